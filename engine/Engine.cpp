@@ -1,0 +1,206 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/SpriteRenderer.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+Engine::Engine(EngineServices services, std::filesystem::path preferencesFile, std::uint64_t seed)
+    : prefs_(std::move(preferencesFile)), random_(seed), cosmetic_(seed ^ 0x5DEECE66Dull) {
+    if (services.audio == nullptr) {
+        ownedAudio_ = platform::makeSilentAudio();
+        services.audio = ownedAudio_.get();
+    }
+    if (services.http == nullptr) {
+        ownedHttp_ = platform::makeOfflineHttpClient();
+        services.http = ownedHttp_.get();
+    }
+    audio_ = services.audio;
+    http_ = services.http;
+    sounds_ = std::make_unique<SoundLibrary>(*audio_);
+    routines_ = std::make_unique<RoutineScheduler>(clock_, *http_);
+    scene_ = std::make_unique<Scene>(this);
+}
+
+Engine::~Engine() {
+    // Routines first (their frames may refer to scene objects), then the scene.
+    routines_->stopAll();
+    routines_->sweep();
+    scene_->clear();
+    routines_->sweep();
+    prefs_.flush();
+}
+
+void Engine::loadAssets(const std::filesystem::path& assetRoot) {
+    sprites_.loadFolder(assetRoot / "sprites");
+    sounds_->loadFolder(assetRoot / "sounds");
+}
+
+int Engine::addScene(SceneBuilder builder) {
+    scenes_.push_back(std::move(builder));
+    return static_cast<int>(scenes_.size()) - 1;
+}
+
+void Engine::loadScene(int index) {
+    if (index < 0 || index >= static_cast<int>(scenes_.size())) {
+        platform::Log::error("no scene with index " + std::to_string(index));
+        return;
+    }
+    if (inFrame_) {
+        pendingScene_ = index;
+    } else {
+        switchScene(index);
+    }
+}
+
+void Engine::switchScene(int index) {
+    routines_->stopAll();
+    routines_->sweep();
+    scene_->clear();
+    routines_->sweep();
+    templates_.clear();
+    stateWriters_.clear();
+    sceneIndex_ = index;
+    clock_.markSceneLoaded();
+    scenes_[static_cast<std::size_t>(index)](*this, *scene_);
+}
+
+void Engine::frame(double seconds, InputSnapshot snapshot) {
+    inFrame_ = true;
+    clock_.beginFrame(seconds);
+    input_.setSnapshot(std::move(snapshot));
+    http_->poll();
+    scene_->beginFrame(clock_.frameCount());
+
+    while (clock_.fixedStepDue()) {
+        clock_.enterFixedStep();
+        scene_->fixedStep();
+        scene_->triggerPass();
+        clock_.exitFixedStep();
+    }
+
+    scene_->update();
+
+    routines_->resumeAll();
+
+    routines_->sweep();
+    scene_->flushRemovals();
+    routines_->sweep();
+
+    inFrame_ = false;
+    if (pendingScene_) {
+        int index = *pendingScene_;
+        pendingScene_.reset();
+        switchScene(index);
+    }
+}
+
+nlohmann::json Engine::observableState() {
+    nlohmann::json state = nlohmann::json::object();
+    for (auto& writer : stateWriters_) writer(*this, state);
+    return state;
+}
+
+Camera* Engine::mainCamera() const {
+    if (Object* cam = scene_->find("Main Camera")) {
+        if (auto* c = cam->get<Camera>()) return c;
+    }
+    for (Object* o : scene_->objects()) {
+        if (!o->activeInHierarchy()) continue;
+        if (auto* c = o->get<Camera>()) return c;
+    }
+    return nullptr;
+}
+
+float Engine::worldPerPixel() const {
+    const Camera* cam = mainCamera();
+    float half = cam != nullptr ? cam->orthographicSize : 5.0f;
+    int h = std::max(input_.screen().height, 1);
+    return 2.0f * half / static_cast<float>(h);
+}
+
+Vec2 Engine::screenToWorld(Vec2 pixels) const {
+    const Camera* cam = mainCamera();
+    Vec3 centre = cam != nullptr ? cam->object().position() : Vec3{};
+    float unit = worldPerPixel();
+    const ScreenInfo& s = input_.screen();
+    return {centre.x + (pixels.x - s.width * 0.5f) * unit, centre.y + (pixels.y - s.height * 0.5f) * unit};
+}
+
+void Engine::render(platform::Renderer& renderer) {
+    const Camera* cam = mainCamera();
+    Color bg = cam != nullptr ? cam->backgroundColor : Color{0, 0, 0, 1};
+    renderer.clear({bg.r, bg.g, bg.b, bg.a});
+    float half = cam != nullptr ? cam->orthographicSize : 5.0f;
+    Vec3 centre = cam != nullptr ? cam->object().position() : Vec3{};
+    float w = static_cast<float>(renderer.width());
+    float h = static_cast<float>(renderer.height());
+    float pixelsPerUnit = h / (2.0f * half);
+    auto toScreenX = [&](float x) { return w * 0.5f + (x - centre.x) * pixelsPerUnit; };
+    auto toScreenY = [&](float y) { return h * 0.5f - (y - centre.y) * pixelsPerUnit; };
+
+    struct Item {
+        int order;
+        float z;
+        std::uint64_t sequence;
+        const Component* component;
+        bool text;
+    };
+    std::vector<Item> items;
+    items.reserve(scene_->size());
+    for (Object* o : scene_->objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            if (!c->enabled()) continue;
+            if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()); sr != nullptr && sr->sprite != nullptr) {
+                items.push_back({sr->sortingOrder, o->position().z, o->sequence(), sr, false});
+            } else if (auto* tr = dynamic_cast<const TextRenderer*>(c.get()); tr != nullptr && !tr->text.empty()) {
+                items.push_back({tr->sortingOrder, o->position().z, o->sequence(), tr, true});
+            }
+        }
+    }
+    // Lower order first; within an order, farther from the camera (larger z) first.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.sequence < b.sequence;
+    });
+
+    for (const Item& item : items) {
+        const Object& o = item.component->object();
+        Vec3 p = o.position();
+        if (item.text) {
+            const auto* tr = static_cast<const TextRenderer*>(item.component);
+            platform::TextAlign align = tr->align == TextRenderer::Align::Left     ? platform::TextAlign::Left
+                                        : tr->align == TextRenderer::Align::Right ? platform::TextAlign::Right
+                                                                                  : platform::TextAlign::Center;
+            renderer.drawText(tr->text, toScreenX(p.x), toScreenY(p.y), tr->size * pixelsPerUnit,
+                              {tr->color.r, tr->color.g, tr->color.b, tr->color.a}, align);
+            continue;
+        }
+        const auto* sr = static_cast<const SpriteRenderer*>(item.component);
+        const Sprite& sprite = *sr->sprite;
+        if (sprite.textureOwner != &renderer || sprite.texture == 0) {
+            sprite.texture = renderer.createTexture(sprite.image);
+            sprite.textureOwner = &renderer;
+        }
+        Vec2 size = sprite.worldSize();
+        Vec3 scale = o.transform().lossyScale();
+        platform::Quad q;
+        q.texture = sprite.texture;
+        q.centerX = toScreenX(p.x);
+        q.centerY = toScreenY(p.y);
+        q.width = std::abs(size.x * scale.x) * pixelsPerUnit;
+        q.height = std::abs(size.y * scale.y) * pixelsPerUnit;
+        q.angleDegrees = -o.transform().rotationZ();  // world rotation is counter-clockwise
+        q.flipX = sr->flipX != (scale.x < 0);
+        q.flipY = sr->flipY != (scale.y < 0);
+        q.tint = {sr->color.r, sr->color.g, sr->color.b, sr->color.a};
+        renderer.draw(q);
+    }
+}
+
+}  // namespace engine

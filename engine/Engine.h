@@ -1,0 +1,131 @@
+#pragma once
+// The engine: clocks, input, the live scene and the services behind it, and the one
+// function that says what a frame does (see frame()).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/SoundLibrary.h"
+#include "engine/SpriteLibrary.h"
+#include "engine/TemplateStore.h"
+#include "platform/Audio.h"
+#include "platform/Http.h"
+#include "platform/Renderer.h"
+
+namespace engine {
+
+class Camera;
+
+struct EngineServices {
+    platform::Audio* audio = nullptr;       // null: a silent twin is made
+    platform::HttpClient* http = nullptr;   // null: an offline twin is made
+};
+
+class Engine {
+public:
+    // Builds a scene's content into a freshly cleared Scene.
+    using SceneBuilder = std::function<void(Engine&, Scene&)>;
+
+    Engine(EngineServices services, std::filesystem::path preferencesFile, std::uint64_t seed);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Loads sprites and sounds from <assets>/sprites and <assets>/sounds.
+    void loadAssets(const std::filesystem::path& assetRoot);
+
+    // Scene registry: index = position of registration. loadScene() takes effect at the end
+    // of the current frame (at once when called outside a frame).
+    int addScene(SceneBuilder builder);
+    void loadScene(int index);
+    int sceneIndex() const { return sceneIndex_; }
+
+    // One frame of `seconds` real time:
+    //  1. clocks advance, the input snapshot is taken, HTTP is polled (so routines and
+    //     scripts see this frame's completions);
+    //  2. fixed steps, as many as fit the game time (movers step before anyone reads them);
+    //     each followed by the trigger pass (the physics of the step);
+    //  3. per-frame updates;
+    //  4. routines, after updates, so a routine sees this frame's state;
+    //  5. the removal flush: objects removed this frame disappear now, and only now;
+    //  6. a pending scene load.
+    // Drawing is separate (render()), so headless runs draw only when they need a picture.
+    void frame(double seconds, InputSnapshot input);
+
+    // Draws the scene as the main camera sees it.
+    void render(platform::Renderer& renderer);
+
+    Scene& scene() { return *scene_; }
+    const Clock& time() const { return clock_; }
+    Clock& clock() { return clock_; }
+    Input& input() { return input_; }
+    Preferences& prefs() { return prefs_; }
+    Random& random() { return random_; }
+    Random& cosmeticRandom() { return cosmetic_; }
+    RoutineScheduler& routines() { return *routines_; }
+    platform::HttpClient& http() { return *http_; }
+    platform::Audio& audio() { return *audio_; }
+    SpriteLibrary& sprites() { return sprites_; }
+    SoundLibrary& sounds() { return *sounds_; }
+    // Templates of the current scene (cleared when another scene loads).
+    TemplateStore& templates() { return templates_; }
+
+    // Rate the window loop aims for (frames per second; 0 = as fast as possible).
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int targetFrameRate() const { return targetFrameRate_; }
+
+    // The camera on "Main Camera" (or the first camera found); null when there is none.
+    Camera* mainCamera() const;
+    // Pixel position (origin bottom left) to world position on the main camera's plane.
+    Vec2 screenToWorld(Vec2 pixels) const;
+    // World units per pixel of the main camera at the current screen size.
+    float worldPerPixel() const;
+
+    // Observable state for headless dumps: each writer adds its keys to the "state" object.
+    // Scene builders register writers; they are cleared when another scene loads.
+    using StateWriter = std::function<void(Engine&, nlohmann::json& state)>;
+    void addStateWriter(StateWriter writer) { stateWriters_.push_back(std::move(writer)); }
+    nlohmann::json observableState();
+
+    // Starts a routine hosted by `host`.
+    template <class T>
+    RoutineHandle startRoutine(Component& host, Task<T> task) {
+        return routines_->start(host, std::move(task));
+    }
+
+private:
+    void switchScene(int index);
+
+    std::unique_ptr<platform::Audio> ownedAudio_;
+    std::unique_ptr<platform::HttpClient> ownedHttp_;
+    platform::Audio* audio_;
+    platform::HttpClient* http_;
+    Clock clock_;
+    Input input_;
+    Preferences prefs_;
+    Random random_;
+    Random cosmetic_;
+    SpriteLibrary sprites_;
+    std::unique_ptr<SoundLibrary> sounds_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    TemplateStore templates_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<SceneBuilder> scenes_;
+    int sceneIndex_ = -1;
+    std::optional<int> pendingScene_;
+    bool inFrame_ = false;
+    int targetFrameRate_ = 60;
+    std::vector<StateWriter> stateWriters_;
+};
+
+}  // namespace engine

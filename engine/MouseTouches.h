@@ -1,0 +1,23 @@
+#pragma once
+// Desktop mouse as touches: the left button is finger 0, the right button finger 1.
+// Turns per-frame button state into touch phases (began, moved, stationary, ended).
+#include "engine/Input.h"
+#include "platform/Window.h"
+
+namespace engine {
+
+class MouseTouches {
+public:
+    // `screenHeight` flips the window's top-left origin to the engine's bottom-left.
+    InputSnapshot snapshot(const platform::WindowEvents& events, int screenHeight);
+
+private:
+    struct Finger {
+        bool down = false;
+        Vec2 last{};
+    };
+    void track(int id, bool down, bool clicked, Vec2 position, InputSnapshot& out);
+    Finger fingers_[2];
+};
+
+}  // namespace engine

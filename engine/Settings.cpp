@@ -1,0 +1,33 @@
+#include "engine/Settings.h"
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+namespace engine {
+
+std::optional<nlohmann::json> Settings::load(const std::string& name) {
+    // Names are plain asset names; anything that could step out of the folder is no asset.
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        platform::Log::warning("settings: \"" + name + "\" is not a valid asset name");
+        return std::nullopt;
+    }
+    std::filesystem::path file = platform::assetPath() / "settings" / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return std::nullopt;
+    std::string error;
+    std::optional<std::string> text = platform::readWholeFile(file, error);
+    if (!text) {
+        platform::Log::error("settings: asset \"" + name + "\" cannot be read: " + error);
+        return std::nullopt;
+    }
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        platform::Log::error("settings: asset \"" + name + "\" is not valid JSON; treated as absent");
+        return std::nullopt;
+    }
+    return doc;
+}
+
+}  // namespace engine

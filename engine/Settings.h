@@ -1,0 +1,17 @@
+#pragma once
+// Settings assets: JSON files under <assets>/settings/, loaded by name (without extension).
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Settings {
+public:
+    // The asset's JSON, or nothing when there is no asset of that name. An asset that is
+    // not valid JSON is logged with its name and treated as absent.
+    static std::optional<nlohmann::json> load(const std::string& name);
+};
+
+}  // namespace engine

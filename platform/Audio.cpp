@@ -1,0 +1,87 @@
+#include "platform/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+class SilentAudio : public Audio {
+public:
+    SoundId load(const std::string& name, const Pcm&) override {
+        names_.push_back(name);
+        return static_cast<SoundId>(names_.size());
+    }
+    void play(SoundId sound, float volume) override {
+        if (sound <= 0 || sound > static_cast<SoundId>(names_.size())) return;
+        plays_.push_back({sound, names_[static_cast<std::size_t>(sound - 1)], volume * master_});
+    }
+    void setMasterVolume(float volume) override { master_ = std::clamp(volume, 0.0f, 1.0f); }
+    float masterVolume() const override { return master_; }
+    const std::vector<Play>& plays() const override { return plays_; }
+
+private:
+    std::vector<std::string> names_;
+    std::vector<Play> plays_;
+    float master_ = 1;
+};
+
+class MixerAudio : public Audio {
+public:
+    ~MixerAudio() override {
+        Mix_HaltChannel(-1);
+        for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk.chunk);
+        Mix_CloseAudio();
+    }
+    SoundId load(const std::string&, const Pcm& pcm) override {
+        // The mixer was opened at 22050 Hz mono S16; clips are made at that rate.
+        Chunk c;
+        c.bytes.resize(pcm.samples.size() * sizeof(std::int16_t));
+        std::memcpy(c.bytes.data(), pcm.samples.data(), c.bytes.size());
+        c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
+        if (c.chunk == nullptr) return 0;
+        SoundId id = next_++;
+        chunks_[id] = std::move(c);
+        return id;
+    }
+    void play(SoundId sound, float volume) override {
+        auto it = chunks_.find(sound);
+        if (it == chunks_.end()) return;
+        int channel = Mix_PlayChannel(-1, it->second.chunk, 0);
+        if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume * master_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
+    void setMasterVolume(float volume) override { master_ = std::clamp(volume, 0.0f, 1.0f); }
+    float masterVolume() const override { return master_; }
+    const std::vector<Play>& plays() const override { return none_; }
+
+private:
+    struct Chunk {
+        std::vector<Uint8> bytes;
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::map<SoundId, Chunk> chunks_;
+    SoundId next_ = 1;
+    float master_ = 1;
+    std::vector<Play> none_;
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> makeSilentAudio() { return std::make_unique<SilentAudio>(); }
+
+std::unique_ptr<Audio> makeMixerAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512) != 0) {
+        Log::warning(std::string("no audio device; playing silently: ") + Mix_GetError());
+        return makeSilentAudio();
+    }
+    Mix_AllocateChannels(32);
+    return std::make_unique<MixerAudio>();
+}
+
+}  // namespace platform

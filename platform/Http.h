@@ -1,0 +1,58 @@
+#pragma once
+// HTTP client interface: requests are started, the client is polled once per frame, and
+// finished requests are taken by id. Nothing here blocks.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/HttpLimits.h"
+
+namespace platform {
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+    enum class Method { Get, Post };
+    Method method = Method::Get;
+    std::string url;
+    FormFields form;  // POST only: sent as application/x-www-form-urlencoded, UTF-8
+    HttpLimits limits = kAnswerLimits;
+};
+
+struct HttpResponse {
+    // True when the request completed with a status below 400.
+    bool ok = false;
+    long status = 0;  // 0 when no status line was received
+    std::string body;
+    // Connection failure: the client's message; status >= 400: the status line.
+    std::string error;
+};
+
+using RequestId = std::uint64_t;
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual RequestId start(HttpRequest request) = 0;
+    // Advances transfers without blocking; call once per frame.
+    virtual void poll() = 0;
+    virtual bool finished(RequestId id) const = 0;
+    // The response of a finished request (once); empty while in flight or unknown.
+    virtual std::optional<HttpResponse> take(RequestId id) = 0;
+    // Abandons a request (in flight or finished and not taken).
+    virtual void cancel(RequestId id) = 0;
+    virtual std::size_t inFlight() const = 0;
+};
+
+// "a=1&b=x%20y": each name and value percent-encoded as UTF-8 bytes.
+std::string encodeForm(const FormFields& fields);
+
+// libcurl multi client.
+std::unique_ptr<HttpClient> makeCurlHttpClient();
+// Null twin: every request fails at once with "network disabled".
+std::unique_ptr<HttpClient> makeOfflineHttpClient();
+
+}  // namespace platform

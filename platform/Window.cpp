@@ -1,0 +1,80 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "platform/Log.h"
+#include "platform/SdlRenderer.h"
+
+namespace platform {
+
+Window::Window(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // pixel art stays crisp
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");    // drags keep reporting outside the window
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) throw std::runtime_error(std::string("cannot open window: ") + SDL_GetError());
+    SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) {
+        Log::warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
+        renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) throw std::runtime_error(std::string("cannot create renderer: ") + SDL_GetError());
+    renderer_ = std::make_unique<SdlRenderer>(renderer, nullptr);
+}
+
+Window::~Window() {
+    renderer_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+WindowEvents Window::pollEvents() {
+    WindowEvents events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: events.quit = true; break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat == 0) events.keysPressed.emplace_back(SDL_GetKeyName(e.key.keysym.sym));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) leftDown_ = true, events.leftClicked = true;
+                if (e.button.button == SDL_BUTTON_RIGHT) rightDown_ = true, events.rightClicked = true;
+                mouseX_ = static_cast<float>(e.button.x), mouseY_ = static_cast<float>(e.button.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) leftDown_ = false;
+                if (e.button.button == SDL_BUTTON_RIGHT) rightDown_ = false;
+                mouseX_ = static_cast<float>(e.button.x), mouseY_ = static_cast<float>(e.button.y);
+                break;
+            case SDL_MOUSEMOTION:
+                mouseX_ = static_cast<float>(e.motion.x), mouseY_ = static_cast<float>(e.motion.y);
+                break;
+            default: break;
+        }
+    }
+    // Window coordinates to drawable pixels (they differ on high-density screens).
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = static_cast<float>(width()) / static_cast<float>(ww > 0 ? ww : 1);
+    float sy = static_cast<float>(height()) / static_cast<float>(wh > 0 ? wh : 1);
+    events.mouseX = mouseX_ * sx;
+    events.mouseY = mouseY_ * sy;
+    events.leftDown = leftDown_;
+    events.rightDown = rightDown_;
+    return events;
+}
+
+int Window::width() const { return renderer_->width(); }
+int Window::height() const { return renderer_->height(); }
+
+float Window::dpi() const {
+    float ddpi = 96, hdpi = 96, vdpi = 96;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0) return ddpi;
+    return 96;
+}
+
+}  // namespace platform

@@ -1,0 +1,187 @@
+// The libcurl client against a real server on 127.0.0.1, and an HTTP wait in a routine.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/Http.h"
+#include "tests/engine/EngineFixture.h"
+
+using namespace std::chrono_literals;
+using platform::HttpRequest;
+using platform::HttpResponse;
+
+namespace {
+
+class LocalServer {
+public:
+    LocalServer() {
+        server.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
+        server.Get("/empty", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
+        server.Get("/missing", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+        server.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(std::string(5000, 'x'), "text/plain");
+        });
+        server.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
+            // Trickles a byte every 300 ms: never stalls, but takes long overall.
+            r.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 20 && sink.is_writable(); ++i) {
+                    sink.write("x", 1);
+                    std::this_thread::sleep_for(300ms);
+                }
+                sink.done();
+                return true;
+            });
+        });
+        server.Get("/stall", [](const httplib::Request&, httplib::Response& r) {
+            r.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                sink.write("s", 1);
+                for (int i = 0; i < 40 && sink.is_writable(); ++i) std::this_thread::sleep_for(100ms);
+                sink.done();
+                return true;
+            });
+        });
+        server.Post("/form", [this](const httplib::Request& req, httplib::Response& r) {
+            received = req.params;
+            r.set_content("got", "text/plain");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    ~LocalServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    httplib::Server server;
+    std::multimap<std::string, std::string> received;
+    int port = 0;
+    std::thread thread;
+};
+
+// A port that was free a moment ago and has nothing listening on it.
+int unusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+HttpResponse fetch(platform::HttpClient& client, HttpRequest request) {
+    platform::RequestId id = client.start(std::move(request));
+    for (int i = 0; i < 2000 && !client.finished(id); ++i) {
+        client.poll();
+        std::this_thread::sleep_for(5ms);
+    }
+    return client.take(id).value_or(HttpResponse{});
+}
+
+HttpRequest get(const std::string& url, platform::HttpLimits limits = platform::kAnswerLimits) {
+    HttpRequest r;
+    r.url = url;
+    r.limits = limits;
+    return r;
+}
+
+class HttpTest : public ::testing::Test {
+protected:
+    LocalServer server;
+    std::unique_ptr<platform::HttpClient> client = platform::makeCurlHttpClient();
+};
+
+TEST_F(HttpTest, AnswersAndErrors) {
+    HttpResponse ok = fetch(*client, get(server.url("/ok")));
+    EXPECT_TRUE(ok.ok);
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.body, "hello");
+
+    HttpResponse empty = fetch(*client, get(server.url("/empty")));
+    EXPECT_TRUE(empty.ok);
+    EXPECT_EQ(empty.body, "");
+
+    HttpResponse missing = fetch(*client, get(server.url("/missing")));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_NE(missing.error.find("404"), std::string::npos) << missing.error;
+
+    int deadPort = unusedPort();
+    HttpResponse refused = fetch(*client, get("http://127.0.0.1:" + std::to_string(deadPort) + "/"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_FALSE(refused.error.empty());
+}
+
+TEST_F(HttpTest, FormBodyDecodesBackToTheSameFields) {
+    HttpRequest post;
+    post.method = HttpRequest::Method::Post;
+    post.url = server.url("/form");
+    post.form = {{"APP_ID", "skx-1"}, {"AD_MESSAGE", "Paid: 250 USD & more=yes?"}, {"text", "Zoë → 日本 +%/#"}, {"empty", ""}};
+    HttpResponse r = fetch(*client, post);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(server.received.size(), post.form.size());
+    for (const auto& [name, value] : post.form) {
+        auto it = server.received.find(name);
+        ASSERT_NE(it, server.received.end()) << name;
+        EXPECT_EQ(it->second, value) << name;
+    }
+}
+
+TEST_F(HttpTest, LimitsEndRequestsAsFailuresThatNameTheCause) {
+    HttpResponse big = fetch(*client, get(server.url("/big"), {30, 15, 1000}));
+    EXPECT_FALSE(big.ok);
+    EXPECT_NE(big.error.find("exceeds the limit of 1000 bytes"), std::string::npos) << big.error;
+
+    HttpResponse slow = fetch(*client, get(server.url("/slow"), {1.0, 15, 1000}));
+    EXPECT_FALSE(slow.ok);
+    EXPECT_NE(slow.error.find("timed out"), std::string::npos) << slow.error;
+
+    HttpResponse stalled = fetch(*client, get(server.url("/stall"), {30, 1, 1000}));
+    EXPECT_FALSE(stalled.ok);
+    EXPECT_NE(stalled.error.find("stalled"), std::string::npos) << stalled.error;
+}
+
+struct Host : engine::ComponentOf<Host> {};
+
+TEST_F(HttpTest, RoutineWaitsForTheResponseWithoutBlockingFrames) {
+    engine::Engine eng({nullptr, client.get()}, {}, 1);
+    Host& host = eng.scene().create("host").add<Host>();
+    HttpResponse got;
+    bool done = false;
+    auto routine = [](platform::HttpClient* c, std::string url, HttpResponse* out, bool* d) -> engine::Task<void> {
+        *out = co_await engine::HttpWait(*c, get(url));
+        *d = true;
+    };
+    eng.startRoutine(host, routine(client.get(), server.url("/ok"), &got, &done));
+    int frames = 0;
+    while (!done && frames < 1000) {
+        eng.frame(1.0 / 60.0, {});
+        std::this_thread::sleep_for(2ms);
+        ++frames;
+    }
+    ASSERT_TRUE(done);
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(got.body, "hello");
+}
+
+TEST_F(HttpTest, DroppingAWaitCancelsTheRequest) {
+    {
+        engine::HttpWait wait(*client, get(server.url("/slow")));
+        EXPECT_EQ(client->inFlight(), 1u);
+    }
+    EXPECT_EQ(client->inFlight(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Object lifetime, lookups, templates and callbacks.
+#include <gtest/gtest.h>
+
+#include "engine/TriggerBox2D.h"
+#include "tests/engine/EngineFixture.h"
+
+using namespace engine;
+using skxtest::EngineFixture;
+using skxtest::Probe;
+
+namespace {
+
+class SceneTest : public ::testing::Test, public EngineFixture {};
+
+// Removes its own object in its first update.
+class SelfRemover : public ComponentOf<SelfRemover> {
+public:
+    void update() override { scene().remove(object()); }
+};
+
+TEST_F(SceneTest, RemovedObjectIsFoundUntilItsFrameEndsAndGoneAfter) {
+    Object& a = scene.create("A");
+    a.setTag("Wall");
+    ObjectRef ref = a.ref();
+    scene.remove(a);
+    EXPECT_EQ(scene.find("A"), &a);
+    EXPECT_EQ(scene.findWithTag("Wall"), &a);
+    EXPECT_TRUE(ref);
+    frames(1);
+    EXPECT_EQ(scene.find("A"), nullptr);
+    EXPECT_EQ(scene.findWithTag("Wall"), nullptr);
+    EXPECT_FALSE(ref) << "a weak reference reads empty once its object is flushed";
+}
+
+TEST_F(SceneTest, RemovedDuringUpdateStillFinishesThatFrameAndGetsNoMoreCallbacks) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    Object& a = scene.create("A");
+    a.add<SelfRemover>();
+    a.add<Probe>(log);
+    frames(1);  // starts, runs fixed steps/update, removes itself; destroy at frame end
+    std::size_t after = log->size();
+    frames(3);
+    EXPECT_EQ(log->size(), after);
+    ASSERT_FALSE(log->empty());
+    EXPECT_EQ(log->back(), "A:destroy");
+    EXPECT_NE(std::find(log->begin(), log->end(), "A:update"), log->end()) << "the probe still updated in its last frame";
+}
+
+TEST_F(SceneTest, CopiesOfCopiesAreNamedCloneClone) {
+    Object& proto = engine.templates().make("X");
+    Object& first = scene.spawn(proto);
+    Object& second = scene.spawn(first);
+    EXPECT_EQ(first.name(), "X(Clone)");
+    EXPECT_EQ(second.name(), "X(Clone)(Clone)");
+    EXPECT_EQ(scene.find("X(Clone)(Clone)"), &second);
+}
+
+TEST_F(SceneTest, SpawnDeepCopiesTreeAndComponents) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    Object& proto = engine.templates().make("Wave");
+    Object& child = engine.templates().make("Seg", &proto);
+    child.transform().setLocalPosition({1, 0, 0});
+    child.setTag("Tail");
+    child.add<Probe>(log);
+    Object& copy = scene.spawn(proto, {10, 5, 0}, 0);
+    ASSERT_EQ(copy.children().size(), 1u);
+    Object* seg = copy.children()[0];
+    EXPECT_EQ(seg->name(), "Seg") << "only the root gets (Clone)";
+    EXPECT_EQ(seg->position(), (Vec3{11, 5, 0}));
+    EXPECT_EQ(scene.findWithTag("Tail"), seg) << "copies can be found at once";
+    EXPECT_EQ(*log, (std::vector<std::string>{"Seg:start", "Seg:enable"})) << "started at spawn";
+    EXPECT_TRUE(proto.children()[0]->get<Probe>() != seg->get<Probe>());
+}
+
+TEST_F(SceneTest, TagLookupReturnsFirstActiveInCreationOrder) {
+    Object& a = scene.create("a");
+    Object& b = scene.create("b");
+    Object& c = scene.create("c");
+    c.setTag("Head");
+    a.setTag("Head");  // retagging an older object keeps creation order
+    b.setTag("Head");
+    EXPECT_EQ(scene.findWithTag("Head"), &a);
+    a.setActive(false);
+    EXPECT_EQ(scene.findWithTag("Head"), &b);
+    std::vector<Object*> all;
+    scene.findAllWithTag("Head", all);
+    EXPECT_EQ(all, (std::vector<Object*>{&b, &c}));
+    Object& parent = scene.create("p");
+    Object& kid = scene.create("k", &parent);
+    kid.setTag("Head");
+    parent.setActive(false);
+    scene.findAllWithTag("Head", all);
+    EXPECT_EQ(all.size(), 2u) << "a child of an inactive parent is inactive in the hierarchy";
+}
+
+TEST_F(SceneTest, ObjectsMadeDuringAFrameFirstUpdateOnTheNext) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    class Spawner : public ComponentOf<Spawner> {
+    public:
+        explicit Spawner(std::shared_ptr<std::vector<std::string>> l) : log(std::move(l)) {}
+        void update() override {
+            if (done) return;
+            done = true;
+            Object& o = scene().create("New");
+            o.add<Probe>(log);
+            scene().start(o);
+        }
+        std::shared_ptr<std::vector<std::string>> log;
+        bool done = false;
+    };
+    scene.create("S").add<Spawner>(log);
+    frames(1);
+    EXPECT_EQ(*log, (std::vector<std::string>{"New:start", "New:enable"}));
+    frames(1);
+    EXPECT_EQ(log->back(), "New:update");
+}
+
+TEST_F(SceneTest, EnableDisableCallbacksFollowTheHierarchy) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    Object& parent = scene.create("P");
+    Object& kid = scene.create("K", &parent);
+    kid.add<Probe>(log);
+    scene.start(parent);
+    log->clear();
+    parent.setActive(false);
+    parent.setActive(true);
+    kid.setActive(false);
+    parent.setActive(false);  // kid already inactive: no second disable
+    EXPECT_EQ(*log, (std::vector<std::string>{"K:disable", "K:enable", "K:disable"}));
+}
+
+TEST_F(SceneTest, WeakReferenceDoesNotResolveToAReusedSlot) {
+    Object& a = scene.create("A");
+    ObjectRef ref = a.ref();
+    scene.remove(a);
+    frames(1);
+    Object& b = scene.create("B");
+    EXPECT_EQ(b.id().index, ref.id().index) << "slot reused";
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(SceneTest, TriggerStayIsReportedToBothObjectsAfterEachFixedStep) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    Object& a = scene.create("A");
+    a.add<TriggerBox2D>(Vec2{2, 2});
+    a.add<Probe>(log);
+    Object& b = scene.create("B");
+    b.setPosition({1.5f, 0, 0});
+    b.add<TriggerBox2D>(Vec2{2, 2});
+    b.add<Probe>(log);
+    Object& far = scene.create("Far");
+    far.setPosition({10, 0, 0});
+    far.add<TriggerBox2D>(Vec2{2, 2});
+    frames(1, 0.02);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "A:trigger:B"), 1);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "B:trigger:A"), 1);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "A:trigger:Far"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Random source, settings assets, sprites, sound synthesis, form encoding, images, links.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "engine/SoundLibrary.h"
+#include "engine/SpriteLibrary.h"
+#include "platform/Image.h"
+#include "platform/Links.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Random, SameSeedSameSequenceAndBothEndsReached) {
+    engine::Random a(7), b(7);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.next(), b.next());
+    bool low = false, high = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = a.range(0, 1);
+        ASSERT_TRUE(v == 0 || v == 1);
+        low |= v == 0;
+        high |= v == 1;
+        float f = a.range(-11.82f, 11.82f);
+        ASSERT_GE(f, -11.82f);
+        ASSERT_LE(f, 11.82f);
+    }
+    EXPECT_TRUE(low && high);
+    EXPECT_EQ(a.range(5, 5), 5);
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = platform::assetPath();
+        root_ = fs::temp_directory_path() / ("skx-settings-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "settings");
+        platform::setAssetPath(root_);
+    }
+    void TearDown() override {
+        platform::setAssetPath(saved_);
+        fs::remove_all(root_);
+    }
+    fs::path saved_, root_;
+};
+
+TEST_F(SettingsTest, LoadsByNameAndTreatsBrokenJsonAsAbsent) {
+    std::ofstream(root_ / "settings" / "Good.json") << R"({"a": 1})";
+    std::ofstream(root_ / "settings" / "Broken.json") << R"({"a": )";
+    platform::LogCapture log;
+    auto good = engine::Settings::load("Good");
+    ASSERT_TRUE(good);
+    EXPECT_EQ((*good)["a"], 1);
+    EXPECT_FALSE(engine::Settings::load("Missing"));
+    EXPECT_FALSE(engine::Settings::load("Broken"));
+    EXPECT_TRUE(log.contains("\"Broken\" is not valid JSON"));
+    EXPECT_FALSE(engine::Settings::load("../settings/Good")) << "names cannot leave the folder";
+}
+
+TEST(SpriteLibrary, ParsesPixelArtAndRejectsUnknownColours) {
+    std::string error;
+    auto sprite = engine::SpriteLibrary::parse("s", "ppu 4\ng = #00ff00\nR = #ff000080\n---\n.g\nRg\n", error);
+    ASSERT_TRUE(sprite) << error;
+    EXPECT_EQ(sprite->image.width, 2);
+    EXPECT_EQ(sprite->image.height, 2);
+    EXPECT_FLOAT_EQ(sprite->worldSize().x, 0.5f);
+    EXPECT_EQ(sprite->image.rgba[3], 0) << "'.' is transparent";
+    EXPECT_EQ(sprite->image.rgba[8 + 3], 0x80);
+    EXPECT_FALSE(engine::SpriteLibrary::parse("bad", "---\nxz\n", error));
+    EXPECT_NE(error.find("'x'"), std::string::npos);
+}
+
+TEST(SoundLibrary, SynthesisesClipsAndRejectsBadDescriptions) {
+    std::string error;
+    auto pcm = engine::SoundLibrary::synthesize(
+        nlohmann::json::parse(R"({"segments":[{"wave":"square","from":440,"seconds":0.1}]})"), error);
+    ASSERT_TRUE(pcm) << error;
+    EXPECT_EQ(pcm->samples.size(), 2205u);
+    EXPECT_FALSE(engine::SoundLibrary::synthesize(nlohmann::json::parse(R"({"segments":[{"seconds":60}]})"), error));
+}
+
+TEST(Image, UndecodableBytesGiveNothingAndALogLine) {
+    platform::LogCapture log;
+    std::vector<std::uint8_t> junk{0x89, 'P', 'N', 'G', 1, 2, 3};
+    EXPECT_FALSE(platform::decodeImage(junk, "test junk"));
+    EXPECT_TRUE(log.contains("test junk"));
+}
+
+TEST(Image, PngRoundTrip) {
+    platform::Image img;
+    img.width = 3;
+    img.height = 2;
+    img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    fs::path file = fs::temp_directory_path() / ("skx-img-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(platform::savePng(img, file.c_str()));
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto back = platform::decodeImage(bytes, "roundtrip");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rgba, img.rgba);
+    fs::remove(file);
+}
+
+TEST(Links, PassedAsOneArgumentAndOptionsRefused) {
+    fs::path dir = fs::temp_directory_path() / ("skx-link-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path out = dir / "args";
+    fs::path script = dir / "opener.sh";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << out.string() << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    platform::setLinkOpener(script.string());
+    platform::LogCapture log;
+    EXPECT_FALSE(platform::openLink("--version"));
+    EXPECT_TRUE(log.contains("refused"));
+    std::string url = "https://example.org/a b;$(touch x)&c=1";
+    ASSERT_TRUE(platform::openLink(url));
+    for (int i = 0; i < 200 && !fs::exists(out); ++i) ::usleep(10000);
+    ::usleep(20000);
+    std::ifstream in(out);
+    std::string count, arg;
+    std::getline(in, count);
+    std::getline(in, arg);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(arg, url);
+    platform::setLinkOpener("xdg-open");
+    fs::remove_all(dir);
+}
+
+}  // namespace
