@@ -1,0 +1,32 @@
+#pragma once
+// Command-line choices of the game executable (parsed in main.cpp, nowhere else).
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    bool demo = false;  // the engine demo scene instead of the game
+    std::uint64_t frames = 600;
+    double fps = 144;
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    std::string assetDir;
+    std::string inputScript;
+    std::string dumpFile;
+    std::uint64_t dumpEvery = 1;
+    std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG path
+    std::string adServer;  // overrides the ad settings' server address when set
+    int width = 540;
+    int height = 960;
+};
+
+// Runs the game in a window until it is closed. Returns the process exit code.
+int runWindow(const AppOptions& options);
+// Runs a fixed number of frames without a window. Returns the process exit code.
+int runHeadless(const AppOptions& options);
+
+}  // namespace app

@@ -1,0 +1,104 @@
+#include "apps/skitterax/InputScript.h"
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+namespace {
+
+std::optional<engine::TouchPhase> phaseNamed(const std::string& name) {
+    if (name == "began") return engine::TouchPhase::Began;
+    if (name == "moved") return engine::TouchPhase::Moved;
+    if (name == "stationary") return engine::TouchPhase::Stationary;
+    if (name == "ended") return engine::TouchPhase::Ended;
+    if (name == "canceled") return engine::TouchPhase::Canceled;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_array()) {
+        error = "input script is not a JSON array";
+        return std::nullopt;
+    }
+    InputScript script;
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        const nlohmann::json& e = doc[i];
+        std::string where = "input script entry " + std::to_string(i) + " (" + e.dump() + ")";
+        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_unsigned() || e["frame"].get<std::uint64_t>() == 0) {
+            error = where + ": needs \"frame\", a whole number from 1";
+            return std::nullopt;
+        }
+        Entry& entry = script.entries_[e["frame"].get<std::uint64_t>()];
+        for (const auto& [key, value] : e.items()) {
+            if (key == "frame") continue;
+            if (key == "call") {
+                if (!value.is_string()) {
+                    error = where + ": \"call\" must be a button action name";
+                    return std::nullopt;
+                }
+                entry.calls.push_back(value.get<std::string>());
+            } else if (key == "keys") {
+                if (!value.is_array()) {
+                    error = where + ": \"keys\" must be an array of key names";
+                    return std::nullopt;
+                }
+                for (const auto& k : value) {
+                    if (!k.is_string()) {
+                        error = where + ": key names must be text";
+                        return std::nullopt;
+                    }
+                    entry.keys.push_back(k.get<std::string>());
+                }
+            } else if (key == "touches") {
+                if (!value.is_array()) {
+                    error = where + ": \"touches\" must be an array";
+                    return std::nullopt;
+                }
+                for (const auto& t : value) {
+                    if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() || !t.contains("phase") ||
+                        !t["phase"].is_string() || !t.contains("x") || !t["x"].is_number() || !t.contains("y") ||
+                        !t["y"].is_number()) {
+                        error = where + ": a touch needs \"id\", \"phase\", \"x\" and \"y\"";
+                        return std::nullopt;
+                    }
+                    auto phase = phaseNamed(t["phase"].get<std::string>());
+                    if (!phase) {
+                        error = where + ": unknown touch phase \"" + t["phase"].get<std::string>() + "\"";
+                        return std::nullopt;
+                    }
+                    entry.touches.push_back({t["id"].get<int>(), *phase, {t["x"].get<float>(), t["y"].get<float>()}});
+                }
+            } else {
+                error = where + ": unknown field \"" + key + "\"";
+                return std::nullopt;
+            }
+        }
+    }
+    return script;
+}
+
+engine::InputSnapshot InputScript::snapshot(std::uint64_t frame) {
+    engine::InputSnapshot out;
+    std::map<int, engine::Touch> touches;
+    for (const auto& [id, pos] : held_) touches[id] = {id, engine::TouchPhase::Stationary, pos};
+    auto it = entries_.find(frame);
+    if (it != entries_.end()) {
+        for (const engine::Touch& t : it->second.touches) touches[t.fingerId] = t;
+        out.keys = it->second.keys;
+    }
+    held_.clear();
+    for (const auto& [id, t] : touches) {
+        out.touches.push_back(t);
+        if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) held_[id] = t.position;
+    }
+    return out;
+}
+
+const std::vector<std::string>& InputScript::calls(std::uint64_t frame) const {
+    auto it = entries_.find(frame);
+    return it != entries_.end() ? it->second.calls : none_;
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+// A headless run's input script: a JSON array of entries
+//   {"frame": F, "touches": [{"id": 0, "phase": "began|moved|stationary|ended", "x": px, "y": py}],
+//    "keys": ["Space"]}
+//   {"frame": F, "call": "startGame"}            presses the button with that action
+// Touches are stateful: a finger that began stays down (reported as stationary, at its last
+// position) on later frames until an entry ends it, so a script lists only changes.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+
+namespace app {
+
+class InputScript {
+public:
+    struct Entry {
+        std::vector<engine::Touch> touches;
+        std::vector<std::string> keys;
+        std::vector<std::string> calls;
+    };
+
+    // Parses the script text; nothing (and `error` naming the entry) when malformed.
+    static std::optional<InputScript> parse(const std::string& text, std::string& error);
+
+    // The snapshot for `frame` (1-based), carrying held fingers over from earlier frames.
+    engine::InputSnapshot snapshot(std::uint64_t frame);
+    // Button actions to press at `frame`.
+    const std::vector<std::string>& calls(std::uint64_t frame) const;
+
+private:
+    std::map<std::uint64_t, Entry> entries_;
+    std::map<int, engine::Vec2> held_;
+    std::vector<std::string> none_;
+};
+
+}  // namespace app

@@ -1,0 +1,178 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "apps/skitterax/AppOptions.h"
+#include "apps/skitterax/DemoScene.h"
+#include "apps/skitterax/InputScript.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/MouseTouches.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Window.h"
+#ifdef SKX_HAVE_GAME
+#include "game/scene/Scenes.h"
+#endif
+
+namespace app {
+namespace {
+
+void setUpPaths(const AppOptions& options) {
+    platform::setPersistentDataPath(options.dataDir.empty() ? platform::defaultPersistentDataPath()
+                                                            : std::filesystem::path(options.dataDir));
+    if (!options.assetDir.empty()) platform::setAssetPath(options.assetDir);
+    std::error_code ec;
+    std::filesystem::create_directories(platform::persistentDataPath(), ec);
+}
+
+void setUpScenes(engine::Engine& engine, const AppOptions& options) {
+#ifdef SKX_HAVE_GAME
+    if (!options.demo) {
+        game::GameConfig config;
+        config.adServer = options.adServer;
+        game::registerScenes(engine, config);
+        engine.loadScene(0);
+        return;
+    }
+#endif
+    engine.addScene(buildDemoScene);
+    engine.loadScene(0);
+    (void)options;
+}
+
+engine::ScreenInfo screenOf(int w, int h, float dpi) {
+    engine::ScreenInfo s;
+    s.width = w;
+    s.height = h;
+    s.dpi = dpi;
+    s.orientation = w > h ? engine::Orientation::LandscapeLeft : engine::Orientation::Portrait;
+    return s;
+}
+
+// Presses the first active button whose action is `name`; false when there is none.
+bool pressButton(engine::Scene& scene, const std::string& name) {
+    for (engine::Object* o : scene.objects()) {
+        if (!o->activeInHierarchy() || o->removed()) continue;
+        for (const auto& c : o->components()) {
+            auto* button = dynamic_cast<engine::Button*>(c.get());
+            if (button != nullptr && button->action == name) {
+                button->press();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+nlohmann::json dumpFrame(engine::Engine& engine) {
+    nlohmann::json objects = nlohmann::json::array();
+    for (const engine::Object* o : engine.scene().objects()) {
+        engine::Vec3 p = o->position();
+        objects.push_back({{"id", o->sequence()},
+                           {"name", o->name()},
+                           {"tag", o->tag()},
+                           {"active", o->activeInHierarchy()},
+                           {"pos", {p.x, p.y, p.z}},
+                           {"parent", o->parent() != nullptr ? nlohmann::json(o->parent()->sequence()) : nlohmann::json()}});
+    }
+    return {{"frame", engine.time().frameCount()},
+            {"time", engine.time().time()},
+            {"objects", objects},
+            {"state", engine.observableState()}};
+}
+
+}  // namespace
+
+int runHeadless(const AppOptions& options) {
+    setUpPaths(options);
+    std::optional<InputScript> script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        std::optional<std::string> text = platform::readWholeFile(options.inputScript, error);
+        if (text) script = InputScript::parse(*text, error);
+        if (!script) {
+            std::cerr << "skitterax: " << error << "\n";
+            return 2;
+        }
+    }
+    std::ofstream dump;
+    if (!options.dumpFile.empty()) {
+        dump.open(options.dumpFile, std::ios::trunc);
+        if (!dump) {
+            std::cerr << "skitterax: cannot write " << options.dumpFile << "\n";
+            return 2;
+        }
+    }
+    std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
+    engine::Engine engine({nullptr, http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
+    engine.input().setScreen(screenOf(options.width, options.height, 96));
+    engine.loadAssets(platform::assetPath());
+    setUpScenes(engine, options);
+    std::unique_ptr<platform::Renderer> renderer;
+    if (!options.screenshots.empty()) renderer = platform::makeSoftwareRenderer(options.width, options.height);
+
+    const double frameSeconds = 1.0 / options.fps;
+    for (std::uint64_t frame = 1; frame <= options.frames; ++frame) {
+        engine::InputSnapshot input = script ? script->snapshot(frame) : engine::InputSnapshot{};
+        if (script) {
+            for (const std::string& call : script->calls(frame)) {
+                if (!pressButton(engine.scene(), call)) {
+                    platform::Log::warning("frame " + std::to_string(frame) + ": no active button \"" + call + "\"");
+                }
+            }
+        }
+        engine.frame(frameSeconds, std::move(input));
+        if (dump && (frame % options.dumpEvery == 0 || frame == options.frames)) dump << dumpFrame(engine).dump() << "\n";
+        for (const auto& [shotFrame, path] : options.screenshots) {
+            if (shotFrame != frame) continue;
+            engine.render(*renderer);
+            if (!renderer->screenshot(path)) return 1;
+        }
+    }
+    return 0;
+}
+
+int runWindow(const AppOptions& options) {
+    setUpPaths(options);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Skitterax");
+    std::unique_ptr<platform::Window> window;
+    try {
+        window = std::make_unique<platform::Window>("Skitterax", options.width, options.height);
+    } catch (const std::exception& e) {
+        std::cerr << "skitterax: " << e.what() << "\n";
+        return 1;
+    }
+    std::unique_ptr<platform::Audio> audio = platform::makeMixerAudio();
+    std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
+    engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
+    engine.input().setScreen(screenOf(window->width(), window->height(), window->dpi()));
+    engine.loadAssets(platform::assetPath());
+    setUpScenes(engine, options);
+    engine::MouseTouches mouse;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (;;) {
+        platform::WindowEvents events = window->pollEvents();
+        if (events.quit) break;
+        engine.input().setScreen(screenOf(window->width(), window->height(), window->dpi()));
+        auto now = Clock::now();
+        double seconds = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.frame(seconds, mouse.snapshot(events, window->height()));
+        engine.render(window->renderer());
+        window->renderer().present();
+        if (int fps = engine.targetFrameRate(); fps > 0) {
+            auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

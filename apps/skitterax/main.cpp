@@ -1,0 +1,39 @@
+// skitterax: the game in a window, or a headless run (see README "How to replay a run").
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "apps/skitterax/AppOptions.h"
+
+int main(int argc, char** argv) {
+    app::AppOptions options;
+    std::vector<std::string> shots;
+    CLI::App cli{"Skitterax"};
+    cli.add_flag("--headless", options.headless, "run without a window");
+    cli.add_flag("--demo", options.demo, "run the engine demo scene instead of the game");
+    cli.add_option("--frames", options.frames, "frames to run (headless)");
+    cli.add_option("--fps", options.fps, "frame rate of a headless run")->check(CLI::Range(1.0, 1000.0));
+    cli.add_option("--seed", options.seed, "seed of the gameplay random source");
+    cli.add_option("--data-dir", options.dataDir, "folder for preferences and the ad cache");
+    cli.add_option("--assets", options.assetDir, "folder of the game's data files");
+    cli.add_option("--input", options.inputScript, "input script (JSON) for a headless run");
+    cli.add_option("--dump", options.dumpFile, "write one JSON line per dumped frame here");
+    cli.add_option("--dump-every", options.dumpEvery, "dump every K-th frame")->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", shots, "FRAME:out.png, a PNG of that frame (repeatable)");
+    cli.add_option("--ad-server", options.adServer, "base address of the ad server (ends with /)");
+    cli.add_option("--width", options.width, "window width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", options.height, "window height in pixels")->check(CLI::Range(64, 8192));
+    CLI11_PARSE(cli, argc, argv);
+
+    for (const std::string& s : shots) {
+        auto colon = s.find(':');
+        try {
+            if (colon == std::string::npos || colon + 1 == s.size()) throw std::invalid_argument(s);
+            options.screenshots.emplace_back(std::stoull(s.substr(0, colon)), s.substr(colon + 1));
+        } catch (const std::exception&) {
+            std::cerr << "skitterax: --screenshot expects FRAME:file.png, got \"" << s << "\"\n";
+            return 2;
+        }
+    }
+    return options.headless ? app::runHeadless(options) : app::runWindow(options);
+}

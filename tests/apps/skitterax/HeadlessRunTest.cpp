@@ -1,0 +1,95 @@
+// Whole headless runs of the executable's runner: the replay guarantee (same seed and script,
+// same dump, byte for byte) and the run's failure modes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "apps/skitterax/AppOptions.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("skx-headless-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // One run in a fresh data folder; returns the dump's text.
+    std::string run(AppOptions options, const std::string& label) {
+        options.headless = true;
+        options.dataDir = (root_ / (label + "-data")).string();
+        options.dumpFile = (root_ / (label + ".jsonl")).string();
+        EXPECT_EQ(runHeadless(options), 0);
+        std::string error;
+        return platform::readWholeFile(options.dumpFile, error).value_or("");
+    }
+
+    fs::path root_;
+};
+
+AppOptions scripted(bool demo, std::uint64_t seed) {
+    AppOptions o;
+    o.demo = demo;
+    o.frames = 900;
+    o.fps = 144;
+    o.seed = seed;
+    o.inputScript = SKX_FIXTURES "/input/taps-and-drags.json";
+    o.dumpEvery = 3;
+    return o;
+}
+
+TEST_F(HeadlessRun, SameSeedAndScriptGiveByteIdenticalDumps) {
+    for (bool demo : {true, false}) {
+        std::string first = run(scripted(demo, 42), "a");
+        std::string second = run(scripted(demo, 42), "b");
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first, second) << (demo ? "demo scene" : "game scene");
+        EXPECT_NE(first, run(scripted(demo, 43), "c")) << "the seed must matter";
+    }
+}
+
+TEST_F(HeadlessRun, ScreenshotIsAPictureOfTheWindowSize) {
+    AppOptions o = scripted(true, 1);
+    o.frames = 200;
+    o.width = 360;
+    o.height = 640;
+    o.screenshots = {{150, (root_ / "shot.png").string()}};
+    run(o, "s");
+    std::string error;
+    auto bytes = platform::readWholeFile(root_ / "shot.png", error);
+    ASSERT_TRUE(bytes) << error;
+    std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    std::optional<platform::Image> image = platform::decodeImage(data, "shot.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 360);
+    EXPECT_EQ(image->height, 640);
+}
+
+TEST_F(HeadlessRun, BrokenInputScriptStopsTheRun) {
+    fs::path bad = root_ / "bad.json";
+    std::ofstream(bad) << R"([{"frame": 3, "touches": [{"id": 0, "phase": "hover", "x": 1, "y": 1}]}])";
+    AppOptions o;
+    o.headless = true;
+    o.demo = true;
+    o.frames = 10;
+    o.dataDir = (root_ / "d").string();
+    o.inputScript = bad.string();
+    EXPECT_EQ(runHeadless(o), 2);
+    o.inputScript = (root_ / "missing.json").string();
+    EXPECT_EQ(runHeadless(o), 2);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "apps/skitterax/InputScript.h"
+
+namespace app {
+namespace {
+
+struct BadScript {
+    const char* text;
+    const char* errorPart;
+};
+
+TEST(InputScript, MalformedEntriesAreRejectedNamingTheEntry) {
+    const BadScript cases[] = {
+        {"{}", "not a JSON array"},
+        {"[{\"frame\": 1}, {\"touches\": []}]", "entry 1"},
+        {"[{\"frame\": 0}]", "needs \"frame\""},
+        {"[{\"frame\": -3}]", "needs \"frame\""},
+        {"[{\"frame\": 2, \"touches\": [{\"id\": 0, \"phase\": \"wiggle\", \"x\": 1, \"y\": 2}]}]",
+         "unknown touch phase \"wiggle\""},
+        {"[{\"frame\": 2, \"touches\": [{\"id\": 0, \"phase\": \"began\", \"x\": 1}]}]", "needs \"id\", \"phase\""},
+        {"[{\"frame\": 2, \"touches\": {}}]", "must be an array"},
+        {"[{\"frame\": 2, \"call\": 5}]", "\"call\""},
+        {"[{\"frame\": 2, \"keys\": [1]}]", "key names"},
+        {"[{\"frame\": 2, \"tap\": true}]", "unknown field \"tap\""},
+    };
+    for (const BadScript& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+TEST(InputScript, HeldFingersCarryOverUntilTheyEnd) {
+    std::string error;
+    auto script = InputScript::parse(R"([
+        {"frame": 2, "touches": [{"id": 0, "phase": "began", "x": 10, "y": 20}]},
+        {"frame": 4, "touches": [{"id": 0, "phase": "moved", "x": 30, "y": 40},
+                                 {"id": 1, "phase": "began", "x": 5, "y": 5}]},
+        {"frame": 6, "touches": [{"id": 0, "phase": "ended", "x": 30, "y": 40}]},
+        {"frame": 6, "call": "startGame"}])", error);
+    ASSERT_TRUE(script) << error;
+
+    EXPECT_TRUE(script->snapshot(1).touches.empty());
+    engine::InputSnapshot began = script->snapshot(2);
+    ASSERT_EQ(began.touches.size(), 1u);
+    EXPECT_EQ(began.touches[0].phase, engine::TouchPhase::Began);
+
+    engine::InputSnapshot held = script->snapshot(3);
+    ASSERT_EQ(held.touches.size(), 1u);
+    EXPECT_EQ(held.touches[0].phase, engine::TouchPhase::Stationary);
+    EXPECT_EQ(held.touches[0].position.x, 10);
+
+    EXPECT_EQ(script->snapshot(4).touches.size(), 2u);
+    engine::InputSnapshot moved = script->snapshot(5);
+    ASSERT_EQ(moved.touches.size(), 2u);
+    EXPECT_EQ(moved.touches[0].position.x, 30);
+
+    engine::InputSnapshot ended = script->snapshot(6);
+    ASSERT_EQ(ended.touches.size(), 2u);
+    EXPECT_EQ(ended.touches[0].phase, engine::TouchPhase::Ended);
+    EXPECT_EQ(script->calls(6), std::vector<std::string>{"startGame"});
+
+    engine::InputSnapshot after = script->snapshot(7);
+    ASSERT_EQ(after.touches.size(), 1u);
+    EXPECT_EQ(after.touches[0].fingerId, 1);
+}
+
+}  // namespace
+}  // namespace app
