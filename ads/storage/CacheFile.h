@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes of cache files. Failures throw
+// StorageError naming the file.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+class CacheFile {
+public:
+    // The file's bytes, or nothing when it does not exist. A file larger than `maxBytes`,
+    // or one that cannot be opened or read, is an error.
+    static std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& path, std::size_t maxBytes);
+
+    // Writes a temporary file in the same folder, syncs it, renames it over `path` and syncs
+    // the folder: after a crash the file holds the old bytes or the new ones. The folder
+    // must exist.
+    static void writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+};

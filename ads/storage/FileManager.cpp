@@ -1,0 +1,59 @@
+#include "ads/storage/FileManager.h"
+
+#include <system_error>
+
+#include "ads/storage/CacheCodec.h"
+#include "ads/storage/CacheFile.h"
+#include "ads/storage/nrbf/CacheSchema.h"
+#include "ads/storage/nrbf/NrbfError.h"
+#include "platform/Paths.h"
+
+namespace {
+
+std::filesystem::path workingDirectoryPath(const std::string& file) { return std::filesystem::path("./" + file); }
+
+std::filesystem::path persistentPath(const std::string& file, const std::string& folder) {
+    return platform::persistentDataPath() / folder / file;
+}
+
+}  // namespace
+
+void FileManager::SaveObject(const CacheObject& data, const std::string& file) {
+    SaveObjectAt(data, workingDirectoryPath(file));
+}
+
+void FileManager::SaveObject(const CacheObject& data, const std::string& file, const std::string& folder) {
+    const std::filesystem::path path = persistentPath(file, folder);
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) throw StorageError(path, "cannot create the folder: " + error.message());
+    SaveObjectAt(data, path);
+}
+
+std::optional<CacheObject> FileManager::LoadObject(const std::string& file) {
+    return LoadObjectAt(workingDirectoryPath(file));
+}
+
+std::optional<CacheObject> FileManager::LoadObject(const std::string& file, const std::string& folder) {
+    return LoadObjectAt(persistentPath(file, folder));
+}
+
+void FileManager::SaveObjectAt(const CacheObject& data, const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = nrbf::encodeCache(data);
+    } catch (const nrbf::NrbfError& error) {
+        throw StorageError(path, error.what());
+    }
+    CacheFile::writeAtomically(path, bytes);
+}
+
+std::optional<CacheObject> FileManager::LoadObjectAt(const std::filesystem::path& path) {
+    std::optional<std::vector<std::uint8_t>> bytes = CacheFile::read(path, nrbf::kMaxFileBytes);
+    if (!bytes) return std::nullopt;
+    try {
+        return nrbf::decodeCache(*bytes);
+    } catch (const nrbf::NrbfError& error) {
+        throw StorageError(path, error.what());
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Writes one whole object to a cache file and reads it back, in MS-NRBF as .NET's binary
+// formatter writes it. Nothing is appended or patched: every save replaces the file
+// atomically, every load reads it whole.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "ads/storage/CacheObject.h"
+#include "ads/storage/StorageError.h"
+
+class FileManager {
+public:
+    // Writes to "./" + file (relative to the working directory).
+    static void SaveObject(const CacheObject& data, const std::string& file);
+    // Writes to persistent data folder / folder / file, creating the folder if needed.
+    static void SaveObject(const CacheObject& data, const std::string& file, const std::string& folder);
+
+    // The object stored at "./" + file, or nothing when the file does not exist.
+    static std::optional<CacheObject> LoadObject(const std::string& file);
+    // The object stored at persistent data folder / folder / file, or nothing when the
+    // file does not exist.
+    static std::optional<CacheObject> LoadObject(const std::string& file, const std::string& folder);
+
+    // The same for a full path. Every failure (unreadable or unwritable file, a file that is
+    // truncated, corrupt or of another shape) throws StorageError naming the file.
+    static void SaveObjectAt(const CacheObject& data, const std::filesystem::path& path);
+    static std::optional<CacheObject> LoadObjectAt(const std::filesystem::path& path);
+};

@@ -1,0 +1,100 @@
+#include "ads/vocabulary/OrbelModuleSettings.h"
+
+#include <stdexcept>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/vocabulary/AdSetting.h"
+#include "engine/Settings.h"
+#include "platform/Log.h"
+
+namespace {
+
+using OrbelDatabaseIds::Device;
+
+using FieldPointer = std::variant<Device OrbelModuleSettings::*, bool OrbelModuleSettings::*,
+                                  std::string OrbelModuleSettings::*>;
+
+struct Field {
+    const char* name;
+    FieldPointer pointer;
+};
+
+// Every field of the asset, in declaration order.
+const Field kFields[] = {
+    {"DevTarget", &OrbelModuleSettings::DevTarget},
+    {"AndroidEnabled", &OrbelModuleSettings::AndroidEnabled},
+    {"AndroidAppId", &OrbelModuleSettings::AndroidAppId},
+    {"AmazonEnabled", &OrbelModuleSettings::AmazonEnabled},
+    {"AmazonAppId", &OrbelModuleSettings::AmazonAppId},
+    {"iOSEnabled", &OrbelModuleSettings::iOSEnabled},
+    {"iOSAppId", &OrbelModuleSettings::iOSAppId},
+    {"NetworkDecisionEnabled", &OrbelModuleSettings::NetworkDecisionEnabled},
+    {"TargetServer", &OrbelModuleSettings::TargetServer},
+    {"DevServer", &OrbelModuleSettings::DevServer},
+    {"GetAdsUri", &OrbelModuleSettings::GetAdsUri},
+    {"GetLocalAdsUri", &OrbelModuleSettings::GetLocalAdsUri},
+    {"ServeAdsUri", &OrbelModuleSettings::ServeAdsUri},
+    {"ServeLocalAdsUri", &OrbelModuleSettings::ServeLocalAdsUri},
+    {"AppListUri", &OrbelModuleSettings::AppListUri},
+};
+
+[[noreturn]] void wrongType(const char* field, const char* expected) {
+    throw std::invalid_argument(std::string("OrbelModuleSettings: field \"") + field + "\" must be " + expected);
+}
+
+Device deviceFrom(const nlohmann::json& value, const char* field) {
+    std::optional<Device> device;
+    if (value.is_string()) {
+        device = OrbelDatabaseIds::parseMember<Device>(value.get<std::string>());
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        for (Device candidate : {Device::Google, Device::Apple, Device::Amazon, Device::Development}) {
+            if (static_cast<std::int64_t>(candidate) == number) device = candidate;
+        }
+    }
+    if (!device) wrongType(field, "a Device name (Google, Apple, Amazon, Development) or its number 1 to 4");
+    return *device;
+}
+
+void readField(OrbelModuleSettings& settings, const Field& field, const nlohmann::json& value) {
+    if (auto* device = std::get_if<Device OrbelModuleSettings::*>(&field.pointer)) {
+        settings.*(*device) = deviceFrom(value, field.name);
+    } else if (auto* flag = std::get_if<bool OrbelModuleSettings::*>(&field.pointer)) {
+        if (!value.is_boolean()) wrongType(field.name, "true or false");
+        settings.*(*flag) = value.get<bool>();
+    } else {
+        auto text = std::get<std::string OrbelModuleSettings::*>(field.pointer);
+        if (!value.is_string()) wrongType(field.name, "a text");
+        settings.*text = value.get<std::string>();
+    }
+}
+
+bool isKnownField(const std::string& name) {
+    for (const Field& field : kFields) {
+        if (name == field.name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+OrbelModuleSettings OrbelModuleSettings::fromJson(const nlohmann::json& asset) {
+    if (!asset.is_object()) throw std::invalid_argument("OrbelModuleSettings: the asset must be a JSON object");
+    OrbelModuleSettings settings;
+    for (const Field& field : kFields) {
+        if (auto it = asset.find(field.name); it != asset.end()) readField(settings, field, *it);
+    }
+    for (const auto& [name, value] : asset.items()) {
+        if (!isKnownField(name)) platform::Log::warning("OrbelModuleSettings: unknown field \"" + name + "\" ignored");
+    }
+    return settings;
+}
+
+std::optional<OrbelModuleSettings> OrbelModuleSettings::load() {
+    const std::optional<nlohmann::json> asset =
+        engine::Settings::load(OrbelDatabaseIds::AdSetting::assetName(OrbelDatabaseIds::AdSetting::OrbelAds));
+    if (!asset) return std::nullopt;
+    return fromJson(*asset);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The ad framework's settings asset ("OrbelAdSettings"): app ids per store, enable flags,
+// ad server base addresses and request paths. A server base address ends with "/" because
+// every request path is appended to it unchanged.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "ads/vocabulary/DatabaseIds.h"
+
+struct OrbelModuleSettings {
+    // Base address of the reference ad server that the game's run command starts locally.
+    static inline const std::string kLocalServer = "http://127.0.0.1:8642/";
+
+    OrbelDatabaseIds::Device DevTarget = OrbelDatabaseIds::Device::Google;  // what Development stands for
+    bool AndroidEnabled = true;
+    std::string AndroidAppId;
+    bool AmazonEnabled = true;
+    std::string AmazonAppId;
+    bool iOSEnabled = true;
+    std::string iOSAppId;
+    bool NetworkDecisionEnabled = true;  // nothing reads it
+    std::string TargetServer = kLocalServer;
+    std::string DevServer = kLocalServer;
+    std::string GetAdsUri = "AppAds/GetAds.php";
+    std::string GetLocalAdsUri = "AppAds/GetOrbelAds.php";
+    std::string ServeAdsUri = "AppAds/ServeAds.php";
+    std::string ServeLocalAdsUri = "AppAds/ServeOrbelAds.php";
+    std::string AppListUri = "AppAds/GetOrbelApps.php";
+
+    // Reads the asset's JSON object, keyed by field name. A missing field keeps its default;
+    // DevTarget is a Device member name ("Google") or its number (1). A field of the wrong
+    // type, or an asset that is not an object, throws std::invalid_argument naming the field.
+    // Unknown fields are logged as warnings and ignored.
+    static OrbelModuleSettings fromJson(const nlohmann::json& asset);
+
+    // The asset "OrbelAdSettings" (AdSetting::OrbelAds without its extension), or nothing
+    // when the build has no asset of that name. A malformed asset throws as fromJson does.
+    static std::optional<OrbelModuleSettings> load();
+
+    friend bool operator==(const OrbelModuleSettings&, const OrbelModuleSettings&) = default;
+};

@@ -1,0 +1,5 @@
+#include "ads/vocabulary/ServedAd.h"
+
+#include <utility>
+
+ServedAd::ServedAd(NullableText AD, std::int32_t PRIOTITY) : adType(std::move(AD)), Priority(PRIOTITY) {}

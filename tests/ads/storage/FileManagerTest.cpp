@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ads/storage/FileManager.h"
+#include "ads/vocabulary/LocalFiles.h"
+#include "platform/Paths.h"
+#include "tests/ads/storage/NrbfBytes.h"
+
+namespace fs = std::filesystem;
+using OrbelLocalFiles::LocalFiles;
+using OrbelLocalFiles::LocalFolders;
+
+namespace {
+
+class FileManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(testing::TempDir()) /
+                ("skx-filemanager-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        platform::setPersistentDataPath(root_ / "data");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path cacheFile(const std::string& file) const { return root_ / "data" / LocalFolders::localFolder / file; }
+    void writeRaw(const fs::path& path, const nrbftest::Bytes& bytes) const {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+
+    fs::path root_;
+};
+
+}  // namespace
+
+TEST_F(FileManagerTest, SavesIntoANewFolderAndLoadsBack) {
+    const CacheObject served = std::vector<ServedAd>{{"OrbelAds", 2}, {"AdMob", 1}};
+    FileManager::SaveObject(served, LocalFiles::localBannerAd, LocalFolders::localFolder);
+    EXPECT_TRUE(fs::is_regular_file(cacheFile(LocalFiles::localBannerAd)));
+    EXPECT_EQ(FileManager::LoadObject(LocalFiles::localBannerAd, LocalFolders::localFolder), served);
+}
+
+TEST_F(FileManagerTest, SaveReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+    const std::string file = LocalFiles::listOfInstalledApps;
+    FileManager::SaveObject(std::string(5000, 'a'), file, LocalFolders::localFolder);
+    FileManager::SaveObject(std::string("com.b"), file, LocalFolders::localFolder);
+    EXPECT_EQ(FileManager::LoadObject(file, LocalFolders::localFolder), CacheObject(std::string("com.b")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(cacheFile(file).parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileManagerTest, WorkingDirectoryForms) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(root_);
+    FileManager::SaveObject(std::string("x"), "here.dat");
+    EXPECT_TRUE(fs::exists(root_ / "here.dat"));
+    EXPECT_EQ(FileManager::LoadObject("here.dat"), CacheObject(std::string("x")));
+    EXPECT_EQ(FileManager::LoadObject("absent.dat"), std::nullopt);
+    fs::current_path(previous);
+}
+
+TEST_F(FileManagerTest, MissingFileGivesNothing) {
+    EXPECT_EQ(FileManager::LoadObject(LocalFiles::dbVersion, LocalFolders::localFolder), std::nullopt);
+    EXPECT_FALSE(fs::exists(cacheFile("")));  // loading creates no folder
+}
+
+TEST_F(FileManagerTest, FailuresNameTheFile) {
+    const nrbftest::Bytes valid = nrbftest::readHexFixture("served-two-capacity4.hex");
+    struct Case {
+        const char* name;
+        nrbftest::Bytes bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated", nrbftest::Bytes(valid.begin(), valid.begin() + 200), "truncated"},
+        {"foreign", {'P', 'K', 3, 4, 0, 0}, "not an MS-NRBF stream"},
+        {"empty", {}, "empty stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(cacheFile(LocalFiles::localRewardAd), c.bytes);
+        try {
+            FileManager::LoadObject(LocalFiles::localRewardAd, LocalFolders::localFolder);
+            ADD_FAILURE() << "loaded";
+        } catch (const StorageError& error) {
+            const std::string text = error.what();
+            EXPECT_EQ(error.file(), cacheFile(LocalFiles::localRewardAd));
+            EXPECT_TRUE(text.starts_with(cacheFile(LocalFiles::localRewardAd).string() + ": ")) << text;
+            EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(FileManagerTest, UnreadableOrUnwritablePlacesAreStorageErrors) {
+    fs::create_directories(cacheFile(LocalFiles::localData));  // a folder where the file should be
+    EXPECT_THROW(FileManager::LoadObject(LocalFiles::localData, LocalFolders::localFolder), StorageError);
+    EXPECT_THROW(FileManager::SaveObject(std::string("x"), LocalFiles::localData, LocalFolders::localFolder),
+                 StorageError);
+    writeRaw(root_ / "data" / "blocker", {1});
+    EXPECT_THROW(FileManager::SaveObject(std::string("x"), "f.dat", "blocker"), StorageError);  // folder is a file
+}
