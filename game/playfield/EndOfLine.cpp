@@ -1,0 +1,15 @@
+#include "game/playfield/EndOfLine.h"
+
+#include "engine/Input.h"
+#include "engine/Scene.h"
+
+namespace game {
+
+void EndOfLine::update() {
+    if (!input().anyKeyDown() || replace == nullptr) return;
+    engine::Vec3 p = object().position();
+    scene().spawn(*replace, {p.x, p.y, 0}, object().transform().rotationZ());
+    scene().remove(object());
+}
+
+}  // namespace game

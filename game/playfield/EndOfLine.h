@@ -1,0 +1,18 @@
+#pragma once
+// Replaces its object by a copy of `replace` on the first key press or touch.
+#include "engine/Component.h"
+
+namespace engine {
+class Object;
+}
+
+namespace game {
+
+class EndOfLine : public engine::ComponentOf<EndOfLine> {
+public:
+    const engine::Object* replace = nullptr;  // template
+
+    void update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#include "game/playfield/GamePrefs.h"
+
+#include <cmath>
+
+#include "engine/AudioSource.h"
+#include "game/playfield/SceneVocabulary.h"
+
+namespace game {
+
+std::optional<float> storedVolume(const engine::Preferences& prefs) {
+    std::optional<float> v = prefs.floatValue(prefkeys::Volume);
+    if (!v || !std::isfinite(*v) || *v < 0.0f || *v > 1.0f) return std::nullopt;
+    return v;
+}
+
+std::optional<int> storedShip(const engine::Preferences& prefs) {
+    std::optional<int> v = prefs.intValue(prefkeys::Ship);
+    if (!v || *v < 0 || *v >= shipCount) return std::nullopt;
+    return v;
+}
+
+std::optional<int> storedHighScore(const engine::Preferences& prefs) {
+    std::optional<int> v = prefs.intValue(prefkeys::HighScore);
+    if (!v || *v < 0) return std::nullopt;
+    return v;
+}
+
+void applyMasterVolume(engine::AudioSource* source, const engine::Preferences& prefs) {
+    if (source == nullptr) return;
+    if (std::optional<float> v = storedVolume(prefs)) source->volume *= *v;
+}
+
+void PrefsFlusher::flush(engine::Preferences& prefs) {
+    std::string text = prefs.serialize();
+    if (written_ && *written_ == text) return;
+    if (prefs.flush()) written_ = std::move(text);
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// One hedge (tag "Wall"): counts hits, shows the scheme's hit tint after the first and
+// goes after the second, follows the colour scheme, is restored while the player's hit is
+// handled and removes itself when a new game starts.
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/ObjectRef.h"
+
+namespace engine {
+struct Sprite;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace game {
+
+class RemoveHedge : public engine::ComponentOf<RemoveHedge> {
+public:
+    int hitCnt = 0;
+    engine::Color hitCol{1, 0, 0, 1};
+    engine::ObjectRef gameControl;  // "MasterMind"
+    const engine::Sprite* head0 = nullptr;
+    const engine::Sprite* head1 = nullptr;
+    const engine::Sprite* head2 = nullptr;
+    const engine::Sprite* head3 = nullptr;
+
+    void start() override;
+    void update() override;
+
+    // Adds `AMM` hits: 1 for a shot, 2 for a RoboNuke head.
+    void killMe(int AMM);
+    // Back to the authored look with no hits counted.
+    void levelComp();
+
+    // Hit tint of each scheme slot.
+    static engine::Color schemeTint(int slot);
+
+private:
+    void showScheme();
+
+    engine::SpriteRenderer* renderer_ = nullptr;  // own, found when created
+};
+
+}  // namespace game
