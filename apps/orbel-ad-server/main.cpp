@@ -1,0 +1,65 @@
+// orbel-ad-server: the reference ad server the game talks to during development.
+// Prints "listening on http://HOST:PORT/" as its first line once it accepts requests, then
+// serves until SIGINT or SIGTERM.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include <pthread.h>
+
+#include <CLI/CLI.hpp>
+
+#include "apps/orbel-ad-server/AdServer.h"
+#include "platform/Paths.h"
+
+namespace {
+
+std::uint64_t timeSeed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+// Blocked before any thread starts, so that only the main thread takes them, in sigwait.
+sigset_t stopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Reference ad server: provider lists, house ads and their images, ad reports"};
+    std::string host = "127.0.0.1";
+    int port = adserver::AdServer::kDefaultPort;
+    std::string catalog = (platform::assetPath() / "adserver").string();
+    std::string db = (platform::defaultPersistentDataPath() / "orbel-ad-server" / "reports.sqlite").string();
+    std::uint64_t seed = timeSeed();
+    app.add_option("--host", host, "address to bind")->capture_default_str();
+    app.add_option("--port", port, "port to listen on; 0 picks a free one")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    app.add_option("--catalog", catalog, "catalogue folder (catalog.json and images/)")->capture_default_str();
+    app.add_option("--db", db, "SQLite file the ad reports are stored in")->capture_default_str();
+    app.add_option("--seed", seed, "seed of the weighted choices (default: from the clock)");
+    CLI11_PARSE(app, argc, argv);
+
+    const sigset_t signals = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    try {
+        adserver::AdServer server(catalog, db, seed);
+        server.start(port, host);
+        std::printf("listening on %s\n", server.baseUrl().c_str());
+        std::fflush(stdout);
+        int received = 0;
+        sigwait(&signals, &received);
+        server.stop();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "orbel-ad-server: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,91 @@
+// The orbel-ad-server executable: prints its address, serves, and stops on SIGTERM.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "tests/adserver/ServerFixture.h"
+
+extern char** environ;
+
+namespace adserver::test {
+namespace {
+
+struct Process {
+    pid_t pid = -1;
+    std::FILE* out = nullptr;  // the child's standard output
+};
+
+Process spawn(std::vector<std::string> args) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    Process process;
+    if (posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) process.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    process.out = fdopen(fds[0], "r");
+    return process;
+}
+
+int stopAndWait(const Process& process) {
+    kill(process.pid, SIGTERM);
+    int status = 0;
+    waitpid(process.pid, &status, 0);
+    std::fclose(process.out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string firstLine(std::FILE* out) {
+    char line[256] = {};
+    return std::fgets(line, sizeof line, out) != nullptr ? line : "";
+}
+
+TEST(ExecutableTest, EphemeralPortIsPrintedAndServed) {
+    TempFolder temp;
+    const Process server = spawn({SKX_AD_SERVER_EXE, "--port", "0", "--db", (temp.path() / "r.sqlite").string(),
+                                  "--catalog", AdServer::defaultCatalogFolder().string(), "--seed", "3"});
+    ASSERT_GT(server.pid, 0);
+    const std::string line = firstLine(server.out);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+)/\n)"))) << line;
+
+    httplib::Client client("127.0.0.1", std::stoi(match[1].str()));
+    const httplib::Result probe = client.Get("/");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->status, 200);
+    const httplib::Result report = client.Post(
+        "/AppAds/Report.php", "APP_ID=a&AD_SOURCE=-1&AD_TYPE=1&AD_ACTION=3&AD_ID=&AD_MESSAGE=",
+        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->status, 200);
+
+    EXPECT_EQ(stopAndWait(server), 0);
+    ASSERT_EQ(readReports(temp.path() / "r.sqlite").size(), 1u);
+    EXPECT_EQ(readReports(temp.path() / "r.sqlite")[0].report.adSource, "-1");
+}
+
+TEST(ExecutableTest, BadCatalogueEndsWithAnError) {
+    TempFolder temp;
+    const Process server = spawn({SKX_AD_SERVER_EXE, "--port", "0", "--db", (temp.path() / "r.sqlite").string(),
+                                  "--catalog", temp.path().string()});
+    ASSERT_GT(server.pid, 0);
+    EXPECT_EQ(firstLine(server.out), "");  // nothing listens
+    int status = 0;
+    waitpid(server.pid, &status, 0);
+    std::fclose(server.out);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace adserver::test

@@ -1,0 +1,145 @@
+// Ad reports land in the SQLite store exactly as sent; malformed requests get a 400 and
+// change nothing.
+#include "platform/Log.h"
+#include "tests/adserver/ServerFixture.h"
+
+namespace adserver::test {
+namespace {
+
+class ReportsTest : public ServerFixture {
+protected:
+    httplib::Result report(const AdReport& r) {
+        return post("/AppAds/Report.php", {{"APP_ID", r.appId}, {"AD_SOURCE", r.adSource}, {"AD_TYPE", r.adType},
+                                           {"AD_ACTION", r.adAction}, {"AD_ID", r.adId}, {"AD_MESSAGE", r.adMessage}});
+    }
+};
+
+void expectSameReports(const std::vector<StoredReport>& rows, const std::vector<AdReport>& sent) {
+    ASSERT_EQ(rows.size(), sent.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const AdReport& got = rows[i].report;
+        const AdReport& want = sent[i];
+        EXPECT_EQ(got.appId, want.appId) << i;
+        EXPECT_EQ(got.adSource, want.adSource) << i;
+        EXPECT_EQ(got.adType, want.adType) << i;
+        EXPECT_EQ(got.adAction, want.adAction) << i;
+        EXPECT_EQ(got.adId, want.adId) << i;
+        EXPECT_EQ(got.adMessage, want.adMessage) << i;
+        EXPECT_EQ(rows[i].received.size(), std::string("2026-12-23T02:23:11.123Z").size()) << rows[i].received;
+        if (i > 0) {
+            EXPECT_GT(rows[i].id, rows[i - 1].id);
+        }
+    }
+}
+
+TEST_F(ReportsTest, ReportsAreStoredVerbatimAndReadBackAfterStop) {
+    const std::vector<AdReport> sent = {
+        {"skitterax-android", "-1", "1", "3", "", ""},
+        {"skitterax-android", "1", "0", "10", "", "Paid: 250 USD"},
+        {"skitterax-ios", "0", "2", "7", "interstitial-zapbloom", "coins"},
+        {"skitterax-amazon", "2", "0", "12", "a&b=c d+e", "Grüße ✓ 100%"},
+        // Text that would change a statement built by pasting: stored as text, table intact.
+        {"x'); DROP TABLE reports; --", "0", "1", "1", "\" OR 1=1 --", "'; DELETE FROM reports; --"},
+    };
+    for (const AdReport& r : sent) {
+        const httplib::Result result = report(r);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200) << result->body;
+    }
+    expectSameReports(server->reports(), sent);
+
+    server->stop();
+    expectSameReports(readReports(db), sent);
+    // A restarted server keeps adding to the same table.
+    startWith(AdServer::defaultCatalogFolder());
+    ASSERT_TRUE(report(sent[0]));
+    EXPECT_EQ(server->reports().size(), sent.size() + 1);
+}
+
+TEST_F(ReportsTest, ReadingAFileWithoutReportsIsAStoreError) {
+    server->stop();
+    EXPECT_THROW(readReports(temp.path() / "missing.sqlite"), ReportStoreError);
+    const std::filesystem::path garbage = temp.path() / "garbage.sqlite";
+    std::FILE* file = std::fopen(garbage.c_str(), "w");
+    std::fputs("not a database, just some text that is long enough to have a header of sorts", file);
+    std::fclose(file);
+    EXPECT_THROW(readReports(garbage), ReportStoreError);
+}
+
+TEST_F(ReportsTest, MalformedRequestsGetA400AndTheServerGoesOn) {
+    const Form goodReport = {{"APP_ID", "a"}, {"AD_SOURCE", "0"}, {"AD_TYPE", "0"},
+                             {"AD_ACTION", "1"}, {"AD_ID", ""},   {"AD_MESSAGE", ""}};
+    auto reportWith = [&](const std::string& key, const std::string& value) {
+        Form form;
+        for (const auto& field : goodReport) {
+            if (field.first != key) form.push_back(field);
+            else if (value != "<missing>") form.emplace_back(key, value);
+        }
+        return form;
+    };
+    const struct {
+        std::string path;
+        Form form;
+        std::string reason;  // part of the 400's text
+    } cases[] = {
+        {"/AppAds/Report.php", reportWith("AD_MESSAGE", "<missing>"), "missing field AD_MESSAGE"},
+        {"/AppAds/Report.php", reportWith("APP_ID", "<missing>"), "missing field APP_ID"},
+        {"/AppAds/Report.php", reportWith("AD_SOURCE", "abc"), "AD_SOURCE"},
+        {"/AppAds/Report.php", reportWith("AD_SOURCE", "3"), "AD_SOURCE"},
+        {"/AppAds/Report.php", reportWith("AD_ACTION", "0"), "AD_ACTION"},
+        {"/AppAds/Report.php", reportWith("AD_ACTION", "13"), "AD_ACTION"},
+        {"/AppAds/Report.php", reportWith("AD_TYPE", "7"), "AD_TYPE"},
+        {"/AppAds/Report.php", reportWith("AD_TYPE", "99999999999"), "AD_TYPE"},
+        {"/AppAds/Report.php", {}, "missing field"},
+        {"/AppAds/GetAds.php", {{"App", "a"}, {"Ad_Type", "0"}}, "Ad_Provider"},
+        {"/AppAds/GetAds.php", {{"App", "a"}, {"Ad_Type", "0x1"}, {"Ad_Provider", ""}}, "Ad_Type"},
+        {"/AppAds/ServeAds.php", {{"Ad_Type", "1"}, {"Ad_Provider", "AdMob"}}, "App"},
+        {"/AppAds/GetOrbelApps.php", {{"App", "a"}, {"Device", "Google"}}, "List_Of_Apps"},
+        {"/AppAds/GetOrbelAds.php", {{"App", "a"}, {"Ad_Type", "1"}, {"List_Of_Apps", ""}}, "Device"},
+        {"/AppAds/ServeOrbelAds.php", {{"App", "a"}, {"Ad_Type", "2"}, {"Device", "Google"}, {"List_Of_Apps", ""}},
+         "Ad_Type"},
+    };
+    platform::LogCapture log;
+    for (const auto& c : cases) {
+        const httplib::Result result = post(c.path, c.form);
+        ASSERT_TRUE(result) << c.path;
+        EXPECT_EQ(result->status, 400) << c.path << " " << c.reason;
+        EXPECT_NE(result->body.find(c.reason), std::string::npos) << result->body;
+    }
+    EXPECT_EQ(log.count(" 400 from 127.0.0.1"), static_cast<int>(std::size(cases)));
+    for (const platform::LogCapture::Line& line : log.lines()) EXPECT_EQ(line.level, platform::LogLevel::Warning);
+
+    const httplib::Result huge = post("/AppAds/Report.php", reportWith("AD_MESSAGE", std::string(100 * 1024, 'x')));
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->status, 413);
+    const httplib::Result notAForm = client->Post("/AppAds/Report.php", "\x01\x02%zz&&==", "text/plain");
+    ASSERT_TRUE(notAForm);
+    EXPECT_EQ(notAForm->status, 400);
+
+    EXPECT_TRUE(server->reports().empty());
+    const httplib::Result probe = client->Get("/");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->status, 200);
+}
+
+TEST_F(ReportsTest, EveryRequestIsLoggedOnceAndJournaled) {
+    platform::LogCapture log;
+    ASSERT_TRUE(client->Get("/"));
+    ASSERT_TRUE(post("/AppAds/GetAds.php", {{"App", "a"}, {"Ad_Type", "2"}, {"Ad_Provider", "OrbelAds,AdMob"}}));
+    ASSERT_TRUE(client->Get("/AppAds/nothing.php"));
+
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_NE(log.lines()[0].text.find("GET / 200"), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[1].text.find("POST /AppAds/GetAds.php 200"), std::string::npos) << log.lines()[1].text;
+    EXPECT_NE(log.lines()[2].text.find("GET /AppAds/nothing.php 404"), std::string::npos) << log.lines()[2].text;
+
+    const std::vector<ReceivedRequest> requests = server->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].path, "/AppAds/GetAds.php");
+    EXPECT_EQ(requests[1].status, 200);
+    EXPECT_EQ(requests[1].fields(), (Form{{"App", "a"}, {"Ad_Type", "2"}, {"Ad_Provider", "OrbelAds,AdMob"}}));
+    EXPECT_EQ(requests[2].status, 404);
+}
+
+}  // namespace
+}  // namespace adserver::test
