@@ -1,0 +1,48 @@
+#pragma once
+// Base of the classes that talk to the ad server (the ad manager and the house-ad module):
+// the server's base address, a connectivity probe, a form POST that gives text and a GET
+// that gives bytes. All four are routines; callers run them in a CoroutineWithData (or
+// await them) and read the final value. They never fail on a bad answer and log nothing:
+// a failure is an error text, nothing or false. Every request runs under the limits of
+// platform/HttpLimits.h (answers 1 MiB, images 8 MiB, 30 s in all, 15 s without a byte);
+// hitting one is a connection failure whose error text names it. Nothing is retried.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Routine.h"
+#include "platform/Http.h"
+#include "platform/HttpLimits.h"
+
+class Downloads {
+public:
+    // The client must outlive every routine started from here (the engine's client does).
+    explicit Downloads(platform::HttpClient& http) : http_(&http) {}
+    virtual ~Downloads() = default;
+
+    // The ad server's base address, ending in "/"; set by the owning class at construction.
+    std::string serverLoc;
+
+    // Limits of answers (probes, forms) and of GETs (icons and ad images). The defaults are
+    // the shared constants; tests shorten them to see each limit hit in little time.
+    platform::HttpLimits answerLimits = platform::kAnswerLimits;
+    platform::HttpLimits imageLimits = platform::kImageLimits;
+
+    // True unless the GET of serverLoc ends in a connection failure or an HTTP error status.
+    engine::Task<bool> CheckOnline() const;
+    // The same for `url`, without serverLoc.
+    engine::Task<bool> CheckOnline(std::string url) const;
+
+    // POSTs FORM (URL-encoded) to the address of LOC. The answer body, or on failure
+    // "ERROR: Download failed from " + address + "\n" + the client's error text.
+    engine::Task<std::string> DownloadString(std::string LOC, platform::FormFields FORM) const;
+
+    // GETs the address of LOC: the body's bytes, or nothing on failure.
+    engine::Task<std::optional<std::vector<std::uint8_t>>> DownloadData(std::string LOC) const;
+
+    platform::HttpClient& http() const { return *http_; }
+
+private:
+    platform::HttpClient* http_;
+};
