@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <regex>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +21,20 @@ std::optional<AdType> adTypeFromValue(int value) {
         default: return std::nullopt;
     }
 }
+
+namespace {
+
+// Letters, digits, "-" and "_" before ".png": nothing that could leave the images folder.
+bool isPlainPngName(std::string_view name) {
+    constexpr std::string_view kSuffix = ".png";
+    if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) return false;
+    name.remove_suffix(kSuffix.size());
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+}  // namespace
 
 // Reads and checks catalog.json; every error names the entry ("banners[2].width").
 class CatalogReader {
@@ -228,8 +241,7 @@ private:
 
     const CatalogImage& loadImage(const std::string& name, const std::string& where) {
         if (const CatalogImage* known = catalog_.image(name)) return *known;
-        static const std::regex kName("[A-Za-z0-9_-]+\\.png");
-        if (!std::regex_match(name, kName)) fail(where + " \"" + name + "\" is not a plain .png file name");
+        if (!isPlainPngName(name)) fail(where + " \"" + name + "\" is not a plain .png file name");
         const std::filesystem::path path = folder_ / AdCatalog::kImageFolder / name;
         std::ifstream in(path, std::ios::binary);
         if (!in) fail(where + ": " + path.string() + " cannot be opened");

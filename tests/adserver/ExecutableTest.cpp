@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 
 #include "tests/adserver/ServerFixture.h"
 
@@ -56,10 +55,14 @@ TEST(ExecutableTest, EphemeralPortIsPrintedAndServed) {
                                   "--catalog", AdServer::defaultCatalogFolder().string(), "--seed", "3"});
     ASSERT_GT(server.pid, 0);
     const std::string line = firstLine(server.out);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+)/\n)"))) << line;
+    const std::string prefix = "listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    std::size_t digits = 0;
+    const int port = std::stoi(line.substr(prefix.size()), &digits);
+    EXPECT_EQ(line.substr(prefix.size() + digits), "/\n");
+    EXPECT_GT(port, 0);
 
-    httplib::Client client("127.0.0.1", std::stoi(match[1].str()));
+    httplib::Client client("127.0.0.1", port);
     const httplib::Result probe = client.Get("/");
     ASSERT_TRUE(probe);
     EXPECT_EQ(probe->status, 200);
