@@ -1,5 +1,10 @@
 // Ad reports land in the SQLite store exactly as sent; malformed requests get a 400 and
 // change nothing.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/Log.h"
 #include "tests/adserver/ServerFixture.h"
 
@@ -116,6 +121,46 @@ TEST_F(ReportsTest, MalformedRequestsGetA400AndTheServerGoesOn) {
     ASSERT_TRUE(notAForm);
     EXPECT_EQ(notAForm->status, 400);
 
+    EXPECT_TRUE(server->reports().empty());
+    const httplib::Result probe = client->Get("/");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->status, 200);
+}
+
+// Sends raw bytes on a fresh connection, ends the sending side and reads until the server
+// closes the connection.
+void rawExchange(int port, const std::string& bytes) {
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        (void)!write(sock, bytes.data(), bytes.size());
+        shutdown(sock, SHUT_WR);
+        char buffer[512];
+        while (read(sock, buffer, sizeof buffer) > 0) continue;
+    }
+    close(sock);
+}
+
+TEST_F(ReportsTest, BrokenHttpIsRefusedWithoutHarm) {
+    platform::LogCapture log;
+    const std::string cases[] = {
+        "GARBAGE\r\n\r\n",
+        "POST /AppAds/Report.php HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n",
+        "POST /AppAds/Report.php HTTP/1.1\r\nContent-Length: 50\r\n\r\nAPP_ID=a",  // body cut short
+        std::string("GET /\0\xff HTTP/1.1\r\n\r\n", 20),
+        "",
+    };
+    for (const std::string& bytes : cases) rawExchange(server->port(), bytes);
+    // One refusal per request; the empty connection is no request at all.
+    ASSERT_EQ(log.lines().size(), std::size(cases) - 1);
+    for (const platform::LogCapture::Line& line : log.lines()) {
+        EXPECT_EQ(line.level, platform::LogLevel::Warning);
+        EXPECT_TRUE(line.text.find(" 400 from") != std::string::npos || line.text.find(" 413 from") != std::string::npos)
+            << line.text;
+    }
     EXPECT_TRUE(server->reports().empty());
     const httplib::Result probe = client->Get("/");
     ASSERT_TRUE(probe);
