@@ -1,0 +1,25 @@
+#pragma once
+// Stand-ins for pieces of the game that are built elsewhere: each is made in one function
+// so that the real template replaces it in one place.
+namespace engine {
+class Engine;
+class Object;
+}  // namespace engine
+
+namespace game {
+
+// "Ship" (tag "Player"): stands at its spot and leaves while the title is shown.
+const engine::Object& makeShipTemplate(engine::Engine& engine);
+// A shot (tag "Shot").
+const engine::Object& makeShotTemplate(engine::Engine& engine);
+// The disruptor (tag "evil"): sweeps the ship's zone for a while.
+const engine::Object& makeDisruptorTemplate(engine::Engine& engine);
+// The lives message shown after the first and second hit.
+const engine::Object& makeLivesMessageTemplate(engine::Engine& engine);
+// The continue panel (tag "buttons"): accept continues, decline or 15 s end the game.
+const engine::Object& makeContinuePanelTemplate(engine::Engine& engine);
+// Contacts of a crawler segment template: heads turn at hedges and at other heads, and a
+// RoboNuke's heads wear hedges down.
+void addSegmentCollisions(engine::Object& segmentTemplate);
+
+}  // namespace game

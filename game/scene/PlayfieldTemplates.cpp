@@ -1,0 +1,192 @@
+#include "game/scene/PlayfieldTemplates.h"
+
+#include <string>
+
+#include "engine/AudioSource.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TriggerBox2D.h"
+#include "game/playfield/HeadorTail.h"
+#include "game/playfield/RemoveHedge.h"
+#include "game/playfield/SceneVocabulary.h"
+#include "game/playfield/destroyer.h"
+#include "game/playfield/gameControler.h"
+#include "game/playfield/spawnshroom.h"
+#include "game/scene/HedgeSeeder.h"
+#include "game/scene/Placeholders.h"
+
+namespace game {
+namespace {
+
+using engine::Engine;
+using engine::Object;
+
+// Waves enter on this row, just above the top of the view.
+constexpr float entryRow = 21.5f;
+// Hedge rows: every row from the top row down to the edge of the ship's zone.
+constexpr float topHedgeRow = 18.5f;
+constexpr float lowestHedgeRow = -6.5f;
+constexpr float fieldWidth = 2 * 11.86f;
+
+// Draw order: hedges under the crawler, the crawler under the title and texts.
+constexpr int hedgeOrder = 1;
+constexpr int segmentOrder = 2;
+constexpr int titleOrder = 5;
+
+const engine::Sprite* sprite(Engine& engine, const std::string& name) { return engine.sprites().get(name); }
+
+void setSchemeSprites(Engine& engine, HeadorTail& segment) {
+    segment.head0 = sprite(engine, "head-0");
+    segment.head1 = sprite(engine, "head-1");
+    segment.head2 = sprite(engine, "head-2");
+    segment.head3 = sprite(engine, "head-3");
+    segment.body0 = sprite(engine, "body-0");
+    segment.body1 = sprite(engine, "body-1");
+    segment.body2 = sprite(engine, "body-2");
+    segment.body3 = sprite(engine, "body-3");
+}
+
+Object& makeSegment(Engine& engine, const char* name, Object* parent, float speed, int delay, const Object& hedge) {
+    Object& segment = engine.templates().make(name, parent);
+    segment.add<engine::SpriteRenderer>(sprite(engine, "body-0"), segmentOrder);
+    segment.add<engine::AudioSource>("crawl", 0.5f);
+    auto& crawler = segment.add<HeadorTail>();
+    setSchemeSprites(engine, crawler);
+    crawler.speed = speed;
+    crawler.delay = delay;
+    crawler.wall = &hedge;
+    addSegmentCollisions(segment);
+    return segment;
+}
+
+void pressStart(Object& button) {
+    engine::Scene& scene = *button.scene();
+    if (Object* master = scene.find(names::MasterMind)) {
+        if (auto* controller = master->get<gameControler>()) controller->startGame();
+    }
+    scene.remove(button.parent() != nullptr ? *button.parent() : button);
+    if (Object* shownTitle = scene.find(names::TitleClone)) scene.remove(*shownTitle);
+}
+
+}  // namespace
+
+const Object& makeHedgeTemplate(Engine& engine) {
+    Object& hedge = engine.templates().make("Hedge");
+    hedge.setTag(std::string(tags::Wall));
+    hedge.add<engine::SpriteRenderer>(sprite(engine, "hedge-0"), hedgeOrder);
+    auto& look = hedge.add<RemoveHedge>();
+    look.head0 = sprite(engine, "hedge-0");
+    look.head1 = sprite(engine, "hedge-1");
+    look.head2 = sprite(engine, "hedge-2");
+    look.head3 = sprite(engine, "hedge-3");
+    return hedge;
+}
+
+const Object& makeWaveTemplate(Engine& engine, const char* name, int segments, float speed, int delay,
+                               const Object& hedge) {
+    Object& wave = engine.templates().make(name);
+    wave.setTag(std::string(tags::Machine));
+    wave.add<destroyer>();
+    // Side by side, ending at the right edge: the rightmost is the head.
+    for (int i = 0; i < segments; ++i) {
+        Object& segment = makeSegment(engine, "Segment", &wave, speed, delay, hedge);
+        segment.transform().setLocalPosition({static_cast<float>(11 - segments + 1 + i), entryRow, 0});
+    }
+    return wave;
+}
+
+const Object& makeNewEnemyTemplate(Engine& engine, const Object& hedge) {
+    // A lone head, as fast as the odd waves.
+    return makeSegment(engine, "NewEnemy", nullptr, 8.333f, 6, hedge);
+}
+
+const Object& makeRoboNukeTemplate(Engine& engine, const Object& hedge) {
+    Object& nuke = engine.templates().make("RoboNuke");
+    nuke.setTag(std::string(tags::Machine));
+    nuke.transform().setLocalPosition({0, entryRow, 0});
+    nuke.add<destroyer>();
+    // Four heads stacked two rows apart, the highest first (trimmed first on early waves);
+    // they zig-zag straight down their column, wearing its hedges away.
+    for (int i = 3; i >= 0; --i) {
+        Object& head = makeSegment(engine, "NukeHead", &nuke, 6.25f, 8, hedge);
+        head.transform().setLocalPosition({0, 2.0f * static_cast<float>(i), 0});
+        head.get<HeadorTail>()->centDrop = true;
+        head.get<engine::SpriteRenderer>()->color = {1, 0.75f, 0.45f, 1};
+    }
+    return nuke;
+}
+
+const Object& makeGiverTemplate(Engine& engine) {
+    Object& giver = engine.templates().make(std::string(names::Giver));
+    giver.setTag(std::string(tags::AddWall));
+    giver.add<engine::SpriteRenderer>(sprite(engine, "giver"), hedgeOrder);
+    giver.add<engine::TriggerBox2D>(engine::Vec2{0.2f, 0.1f});
+    giver.add<HedgeSeeder>();
+    return giver;
+}
+
+const Object& makeTitleTemplate(Engine& engine) {
+    Object& title = engine.templates().make(std::string(names::Title));
+    title.add<engine::SpriteRenderer>(sprite(engine, "title"), titleOrder);
+    return title;
+}
+
+const Object& makeButtonPanelTemplate(Engine& engine) {
+    Object& panel = engine.templates().make("Buttons");
+    panel.setTag(std::string(tags::Buttons));
+    Object& start = engine.templates().make("StartButton", &panel);
+    auto& label = start.add<engine::TextRenderer>();
+    label.text = "[ START ]";
+    label.size = 1.6f;
+    auto& button = start.add<engine::Button>();
+    button.action = "startGame";
+    button.size = {10, 3};
+    button.onClick = pressStart;
+    return panel;
+}
+
+PlayfieldTemplates makePlayfieldTemplates(Engine& engine) {
+    PlayfieldTemplates t;
+    t.hedge = &makeHedgeTemplate(engine);
+    t.theMachine = &makeWaveTemplate(engine, "TheMachine", 12, 8.333f, 6, *t.hedge);
+    t.theFasterMachine = &makeWaveTemplate(engine, "TheFasterMachine", 10, 10.0f, 5, *t.hedge);
+    t.newEnemy = &makeNewEnemyTemplate(engine, *t.hedge);
+    t.roboNuke = &makeRoboNukeTemplate(engine, *t.hedge);
+    t.giver = &makeGiverTemplate(engine);
+    t.title = &makeTitleTemplate(engine);
+    t.buttonPanel = &makeButtonPanelTemplate(engine);
+    return t;
+}
+
+const Object& makeGameViewTemplate(Engine& engine, const PlayfieldTemplates& playfield) {
+    Object& view = engine.templates().make("TheGame");
+    view.setTag(std::string(tags::DasGame));
+
+    Object& master = engine.templates().make(std::string(names::MasterMind), &view);
+    master.add<engine::AudioSource>("score", 0.5f);
+    auto& controller = master.add<gameControler>();
+    controller.enemy = playfield.theMachine;
+    controller.slow = playfield.theFasterMachine;
+    controller.newEnemy = playfield.newEnemy;
+    controller.roboNUKE = playfield.roboNuke;
+    controller.giver = playfield.giver;
+    controller.title = playfield.title;
+    controller.Button = playfield.buttonPanel;
+    controller.ship = &makeShipTemplate(engine);
+    controller.distr = &makeDisruptorTemplate(engine);
+    controller.flashyText = &makeLivesMessageTemplate(engine);
+    controller.box = &makeContinuePanelTemplate(engine);
+    // At 10 the disruptor always waits for its phase; waves only lower it from there.
+    controller.xFactor = 10;
+
+    for (float y = topHedgeRow; y >= lowestHedgeRow; y -= 1.0f) {
+        Object& row = engine.templates().make("HedgeRow", &view);
+        row.transform().setLocalPosition({0, y, 0});
+        row.add<spawnshroom>().wall = playfield.hedge;
+        row.add<engine::TriggerBox2D>(engine::Vec2{fieldWidth, 0.1f});
+    }
+    return view;
+}
+
+}  // namespace game

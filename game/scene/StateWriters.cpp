@@ -1,0 +1,77 @@
+#include "game/scene/StateWriters.h"
+
+#include "engine/Engine.h"
+#include "game/playfield/HeadorTail.h"
+#include "game/playfield/RemoveHedge.h"
+#include "game/playfield/SceneVocabulary.h"
+#include "game/playfield/gameControler.h"
+
+namespace game {
+namespace {
+
+// Ids as the dump's object list gives them, so entries can be matched to objects.
+std::uint64_t idOf(const engine::Object& o) { return o.sequence(); }
+
+void writeController(engine::Engine& engine, nlohmann::json& state) {
+    engine::Object* master = engine.scene().find(names::MasterMind);
+    const gameControler* gc = master != nullptr ? master->get<gameControler>() : nullptr;
+    if (gc == nullptr) {
+        state["controller"] = nullptr;
+        return;
+    }
+    state["controller"] = {{"x", gc->x},
+                           {"hit", gc->hit},
+                           {"score", gc->score},
+                           {"newGame", gc->newGame},
+                           {"nextLevelorHit", gc->nextLevelorHit},
+                           {"GameOver", gc->GameOver},
+                           {"letsBegin", gc->letsBegin},
+                           {"on", gc->on},
+                           {"spawned", gc->spawned},
+                           {"sTime", gc->sTime},
+                           {"xFactor", gc->xFactor},
+                           {"cnter", gc->cnter},
+                           {"mushroomTwo", gc->mushroomTwo},
+                           {"mushroomCount", gc->mushroomCount}};
+}
+
+void writeSegmentsAndHedges(engine::Engine& engine, nlohmann::json& state) {
+    nlohmann::json segments = nlohmann::json::array();
+    nlohmann::json hedges = nlohmann::json::array();
+    for (const engine::Object* o : engine.scene().objects()) {
+        if (const auto* s = o->get<HeadorTail>()) {
+            segments.push_back({{"id", idOf(*o)},
+                                {"tag", o->tag()},
+                                {"left", s->left},
+                                {"drop", s->drop},
+                                {"inv", s->inv},
+                                {"prot", s->prot},
+                                {"bottom", s->bottom},
+                                {"centDrop", s->centDrop},
+                                {"posCount", s->posCount},
+                                {"moving", s->moving},
+                                {"speed", s->speed}});
+        }
+        if (const auto* h = o->get<RemoveHedge>()) hedges.push_back({{"id", idOf(*o)}, {"hitCnt", h->hitCnt}});
+    }
+    state["segments"] = std::move(segments);
+    state["hedges"] = std::move(hedges);
+}
+
+void writePrefs(engine::Engine& engine, nlohmann::json& state) {
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const auto& [key, value] : engine.prefs().values()) {
+        std::visit([&](const auto& v) { prefs[key] = v; }, value);
+    }
+    state["prefs"] = std::move(prefs);
+}
+
+}  // namespace
+
+void addPlayfieldStateWriters(engine::Engine& engine) {
+    engine.addStateWriter(writeController);
+    engine.addStateWriter(writeSegmentsAndHedges);
+    engine.addStateWriter(writePrefs);
+}
+
+}  // namespace game
