@@ -1,0 +1,77 @@
+// The game scene as the app runs it: the title loop, the start button, the dump state.
+#include <gtest/gtest.h>
+
+#include "engine/Button.h"
+#include "game/playfield/HeadorTail.h"
+#include "tests/game/playfield/PlayfieldFixture.h"
+
+namespace {
+
+using skxtest::GameSceneFixture;
+
+class GameSceneTest : public ::testing::Test, public GameSceneFixture {
+protected:
+    bool press(const std::string& action) {
+        for (engine::Object* o : scene.objects()) {
+            auto* b = o->get<engine::Button>();
+            if (b != nullptr && b->action == action && !o->removed()) {
+                b->press();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(GameSceneTest, TitleLoopShowsTitleDemoCrawlerAndStockedRows) {
+    frames(144 * 8);
+    EXPECT_TRUE(gc().GameOver);
+    EXPECT_NE(scene.find("Title(Clone)"), nullptr);
+    EXPECT_NE(scene.findWithTag("buttons"), nullptr);
+    EXPECT_NE(scene.find("TheFasterMachine(Clone)"), nullptr);
+    EXPECT_EQ(scene.find("Ship(Clone)"), nullptr);
+    EXPECT_EQ(countTag("Wall"), 2 * 26) << "every row holds two hedges";
+    EXPECT_EQ(countTag("Head"), 1);
+    EXPECT_EQ(countTag("Tail"), 9);
+    engine::Object* head = scene.findWithTag("Head");
+    EXPECT_LT(head->position().y, 21.5f - 2) << "the demo crawler has come down several rows";
+    EXPECT_EQ(gc().x, 2);
+}
+
+TEST_F(GameSceneTest, StartButtonClearsTheFieldAndStartsWaveOne) {
+    frames(144 * 2);
+    ASSERT_TRUE(press("startGame"));
+    EXPECT_TRUE(gc().newGame);
+    frames(10);
+    EXPECT_EQ(scene.find("Title(Clone)"), nullptr);
+    EXPECT_EQ(scene.findWithTag("buttons"), nullptr);
+    EXPECT_EQ(gc().x, 1);
+    EXPECT_FALSE(gc().GameOver);
+    EXPECT_NE(scene.find("TheMachine(Clone)"), nullptr);
+    EXPECT_EQ(scene.find("TheFasterMachine(Clone)"), nullptr) << "the demo crawler is gone";
+    EXPECT_NE(scene.find("Ship(Clone)"), nullptr);
+    EXPECT_EQ(countTag("Head"), 1);
+    EXPECT_EQ(countTag("Tail"), 11);
+}
+
+TEST_F(GameSceneTest, DumpStateCarriesControllerSegmentsHedgesAndPrefs) {
+    frames(144);
+    nlohmann::json state = engine.observableState();
+    for (const char* key : {"x", "hit", "score", "newGame", "nextLevelorHit", "GameOver", "letsBegin", "on", "spawned",
+                            "sTime", "xFactor", "cnter", "mushroomTwo", "mushroomCount"}) {
+        EXPECT_TRUE(state["controller"].contains(key)) << key;
+    }
+    ASSERT_FALSE(state["segments"].empty());
+    for (const char* key : {"id", "tag", "left", "drop", "inv", "prot", "bottom", "centDrop", "posCount", "moving", "speed"}) {
+        EXPECT_TRUE(state["segments"][0].contains(key)) << key;
+    }
+    ASSERT_FALSE(state["hedges"].empty());
+    EXPECT_TRUE(state["hedges"][0].contains("hitCnt"));
+    EXPECT_EQ(state["prefs"]["Ship"], 0) << "the controller stores Ship when absent";
+    const std::uint64_t id = state["segments"][0]["id"];
+    bool found = false;
+    for (const engine::Object* o : scene.objects()) found = found || (o->sequence() == id && o->get<game::HeadorTail>());
+    EXPECT_TRUE(found) << "segment ids are the dump's object ids";
+}
+
+}  // namespace
