@@ -38,6 +38,7 @@ std::vector<Bytes> validStreams() {
     return {
         nrbftest::readHexFixture("served-two-capacity4.hex"),
         nrbftest::readHexFixture("root-text.hex"),
+        nrbftest::readFixture("mono-local-ads.dat"),
         nrbf::encodeCache(std::vector<OrbelLocalAd>{
             OrbelLocalAd("b1", "l", 1, 2, 3, 4, 0.5f, image, Bytes{}, std::nullopt),
             OrbelLocalAd("b2", std::nullopt, 1, 2, 3, 4, 0.5f, std::nullopt, image, "w")}),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +79,12 @@ inline Bytes readHexFixture(const std::string& name) {
         while (words >> pair) bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
     }
     return bytes;
+}
+
+// Bytes of a binary fixture.
+inline Bytes readFixture(const std::string& name) {
+    std::ifstream in(std::filesystem::path(SKX_FIXTURES) / "nrbf" / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace nrbftest

@@ -103,3 +103,27 @@ TEST(OtherWriters, SharedByteArrayAndNonZeroBooleans) {
     EXPECT_FALSE(apps[1].isInstalled);
     EXPECT_EQ(apps[1].appId, std::nullopt);
 }
+
+// Files written by Mono's BinaryFormatter (tests/interop/Interop.cs), kept as fixtures so that
+// the reader is checked against a real formatter's output even where Mono is not installed.
+TEST(OtherWriters, FilesOfARealFormatter) {
+    const auto served = std::get<std::vector<ServedAd>>(nrbf::decodeCache(nrbftest::readFixture("mono-served.dat")));
+    EXPECT_EQ(served, (std::vector<ServedAd>{{"OrbelAds", 3}, {"AdMob", 1}, {std::nullopt, 0}}));
+    EXPECT_EQ(nrbf::encodeCache(served), nrbftest::readFixture("mono-served.dat"));
+
+    const auto apps = std::get<std::vector<OrbelApps>>(nrbf::decodeCache(nrbftest::readFixture("mono-apps.dat")));
+    ASSERT_EQ(apps.size(), 2u);  // a list made with capacity 10
+    EXPECT_EQ(apps[0].appIcon->size(), 300u);
+    EXPECT_EQ(apps[1].appIcon, std::nullopt);
+    EXPECT_TRUE(apps[1].isInstalled);
+
+    const auto ads = std::get<std::vector<OrbelLocalAd>>(nrbf::decodeCache(nrbftest::readFixture("mono-local-ads.dat")));
+    ASSERT_EQ(ads.size(), 2u);
+    EXPECT_EQ(ads[0].Banner_Delay, 0.1f);
+    EXPECT_EQ(ads[0].Ad_Animated, nrbftest::Bytes{});
+    EXPECT_EQ(ads[0].WiFiAd, "");
+    EXPECT_EQ(ads[1].Ad_Id, "b\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(ads[1].Ad_Link, std::nullopt);
+    EXPECT_EQ(ads[1].Ad_Banner, ads[1].Ad_Animated);  // one array in two members
+    EXPECT_EQ(ads[1].Ad_Banner->size(), 64u);
+}

@@ -1,0 +1,28 @@
+// libFuzzer target for the cache-file decoder: any bytes must give a tree or an NrbfError,
+// never a crash, a hang or an unbounded allocation. What decodes must also print as JSON,
+// and what binds to a cache root kind must re-encode to bytes that decode to the same object.
+#include <cstdint>
+#include <cstdlib>
+
+#include "ads/storage/CacheCodec.h"
+#include "ads/storage/nrbf/NrbfError.h"
+#include "ads/storage/nrbf/NrbfJson.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    nrbf::NrbfTree tree;
+    try {
+        tree = nrbf::NrbfReader::decode(bytes);
+    } catch (const nrbf::NrbfError&) {
+        return 0;
+    }
+    nrbf::treeToJson(tree, {true}).dump();
+    CacheObject object;
+    try {
+        object = nrbf::CacheBinder::bind(tree);
+    } catch (const nrbf::NrbfError&) {
+        return 0;
+    }
+    if (nrbf::decodeCache(nrbf::encodeCache(object)) != object) std::abort();
+    return 0;
+}
