@@ -21,7 +21,8 @@ namespace {
 // The graphs Interop.cs writes, built the same way here.
 Bytes image(int size, int seed) {
     Bytes bytes(static_cast<std::size_t>(size));
-    for (int i = 0; i < size; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 31 + seed) & 0xFF);
+    for (int i = 0; i < size; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 31 + seed) & 0xFF);
     return bytes;
 }
 
@@ -32,10 +33,10 @@ std::vector<std::pair<std::string, CacheObject>> graphs() {
         {"text", std::string("com.orbel.one,com.orbel.zw\xC3\xB6i")},
         {"served", std::vector<ServedAd>{{"OrbelAds", 3}, {"AdMob", 1}, {std::nullopt, 0}}},
         {"apps", std::vector<OrbelApps>{OrbelApps("a1", "com.orbel.one", 2, image(300, 1)), installed}},
-        {"ads", std::vector<OrbelLocalAd>{
-                    OrbelLocalAd("b1", "https://store.example/one", 4, 5, 320, 50, 0.1f, image(1000, 2), Bytes{}, ""),
-                    OrbelLocalAd("b\xC3\xA9\xE2\x82\xAC", std::nullopt, -1, 0, 0, 0, 2.5f, image(64, 9), image(64, 9),
-                                 "http://wifi.example/")}},
+        {"ads", std::vector<OrbelLocalAd>{OrbelLocalAd("b1", "https://store.example/one", 4, 5, 320, 50, 0.1f,
+                                                       image(1000, 2), Bytes{}, ""),
+                                          OrbelLocalAd("b\xC3\xA9\xE2\x82\xAC", std::nullopt, -1, 0, 0, 0, 2.5f,
+                                                       image(64, 9), image(64, 9), "http://wifi.example/")}},
     };
 }
 
@@ -63,8 +64,8 @@ std::string lines(const CacheObject& object) {
         for (const auto& e : *list) {
             o << "OrbelLocalAd " << text(e.Ad_Id) << " " << text(e.Ad_Link) << " " << e.Ad_Version << " "
               << e.Ad_Priority << " " << e.Ad_Width << " " << e.Ad_Height << " "
-              << std::bit_cast<std::int32_t>(e.Banner_Delay) << " " << bytes(e.Ad_Banner) << " "
-              << bytes(e.Ad_Animated) << " " << text(e.WiFiAd) << "\n";
+              << std::bit_cast<std::int32_t>(e.Banner_Delay) << " " << bytes(e.Ad_Banner) << " " << bytes(e.Ad_Animated)
+              << " " << text(e.WiFiAd) << "\n";
         }
     }
     return o.str();
@@ -75,7 +76,8 @@ std::optional<fs::path> onPath(const std::string& program) {
     std::istringstream folders(path ? path : "");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0) return fs::path(folder) / program;
+        if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0)
+            return fs::path(folder) / program;
     }
     return std::nullopt;
 }
@@ -96,7 +98,8 @@ protected:
         fs::create_directories(dir_ / "theirs");
         fs::create_directories(dir_ / "ours");
         program_ = dir_ / "Skitterax.Cache.exe";
-        ASSERT_EQ(run(mcs->string() + " -out:" + quoted(program_) + " " + quoted(SKX_INTEROP_PROGRAM), dir_ / "mcs.log"), 0)
+        ASSERT_EQ(
+            run(mcs->string() + " -out:" + quoted(program_) + " " + quoted(SKX_INTEROP_PROGRAM), dir_ / "mcs.log"), 0)
             << slurp(dir_ / "mcs.log");
     }
     void TearDown() override {
@@ -132,7 +135,8 @@ TEST_F(Interop, OurReaderReadsWhatTheFormatterWrote) {
     // bytes are the same.
     for (const char* name : {"text", "served"}) {
         const std::string theirs = slurp(dir_ / "theirs" / (std::string(name) + ".dat"));
-        const Bytes ours = nrbf::encodeCache(*FileManager::LoadObjectAt(dir_ / "theirs" / (std::string(name) + ".dat")));
+        const Bytes ours =
+            nrbf::encodeCache(*FileManager::LoadObjectAt(dir_ / "theirs" / (std::string(name) + ".dat")));
         EXPECT_EQ(Bytes(theirs.begin(), theirs.end()), ours) << name;
     }
 }

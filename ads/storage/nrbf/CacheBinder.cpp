@@ -172,7 +172,8 @@ private:
         Record entry;
         for (const auto& member : members) {
             const std::string memberWhere = where + ", member \"" + member.name + "\"";
-            const Value& value = element.values[memberIndex(info, member.name, memberTypeOf<Record>(member.pointer), where)];
+            const Value& value =
+                element.values[memberIndex(info, member.name, memberTypeOf<Record>(member.pointer), where)];
             std::visit(
                 [&](auto pointer) {
                     using Member = std::remove_cvref_t<decltype(entry.*pointer)>;

@@ -33,8 +33,8 @@ inline constexpr std::size_t kMaxByteArrayBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxPayloadBytes = kMaxFileBytes;
 
 template <class Record>
-using MemberPointer = std::variant<NullableText Record::*, std::int32_t Record::*, float Record::*,
-                                   bool Record::*, NullableBytes Record::*>;
+using MemberPointer = std::variant<NullableText Record::*, std::int32_t Record::*, float Record::*, bool Record::*,
+                                   NullableBytes Record::*>;
 
 template <class Record>
 struct MemberField {
@@ -88,8 +88,12 @@ struct RecordSchema<OrbelLocalAd> {
 template <class Record>
 MemberType memberTypeOf(const MemberPointer<Record>& pointer) {
     struct Visitor {
-        MemberType operator()(NullableText Record::*) const { return {BinaryType::String, PrimitiveType::None, {}, {}}; }
-        MemberType operator()(std::int32_t Record::*) const { return {BinaryType::Primitive, PrimitiveType::Int32, {}, {}}; }
+        MemberType operator()(NullableText Record::*) const {
+            return {BinaryType::String, PrimitiveType::None, {}, {}};
+        }
+        MemberType operator()(std::int32_t Record::*) const {
+            return {BinaryType::Primitive, PrimitiveType::Int32, {}, {}};
+        }
         MemberType operator()(float Record::*) const { return {BinaryType::Primitive, PrimitiveType::Single, {}, {}}; }
         MemberType operator()(bool Record::*) const { return {BinaryType::Primitive, PrimitiveType::Boolean, {}, {}}; }
         MemberType operator()(NullableBytes Record::*) const {

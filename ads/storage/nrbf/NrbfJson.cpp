@@ -55,7 +55,9 @@ private:
     static void addType(json& into, const MemberType& type) {
         switch (type.binaryType) {
             case BinaryType::Primitive: into["type"] = primitiveTypeName(type.primitive); break;
-            case BinaryType::PrimitiveArray: into["type"] = std::string(primitiveTypeName(type.primitive)) + "[]"; break;
+            case BinaryType::PrimitiveArray:
+                into["type"] = std::string(primitiveTypeName(type.primitive)) + "[]";
+                break;
             default: into["type"] = binaryTypeName(type.binaryType); break;
         }
         if (type.binaryType == BinaryType::Class || type.binaryType == BinaryType::SystemClass) {
@@ -260,10 +262,12 @@ private:
         } else if (entry.contains("array")) {
             object.kind = ObjectKind::Array;
             const auto arrayType = binaryArrayTypeNamed(textField(entry, "array", where));
-            if (!arrayType || *arrayType >= BinaryArrayType::SingleOffset) fail(where, "unknown or unsupported array type");
+            if (!arrayType || *arrayType >= BinaryArrayType::SingleOffset)
+                fail(where, "unknown or unsupported array type");
             object.arrayType = *arrayType;
             object.itemType = readType(field(entry, "itemType", where), where + ", itemType");
-            if (object.itemType.binaryType == BinaryType::Primitive) fail(where, "primitive items belong in a \"bytes\" value");
+            if (object.itemType.binaryType == BinaryType::Primitive)
+                fail(where, "primitive items belong in a \"bytes\" value");
         } else {
             fail(where, "an object needs \"class\" or \"array\"");
         }
@@ -304,7 +308,8 @@ private:
         if (!items.is_array()) fail(where, "\"items\" must be an array");
         tree_.objects[index].lengths = readLengths(entry, items.size(), where);
         const MemberType type = tree_.objects[index].itemType;
-        for (std::size_t i = 0; i < items.size(); ++i) pushValue(index, items[i], type, where + ", item " + std::to_string(i));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            pushValue(index, items[i], type, where + ", item " + std::to_string(i));
     }
 
     static std::vector<std::int32_t> readLengths(const json& entry, std::size_t items, const std::string& where) {
@@ -312,7 +317,8 @@ private:
         std::vector<std::int32_t> lengths;
         std::uint64_t product = 1;
         for (const json& length : entry["lengths"]) {
-            if (!length.is_number_integer() || length.get<std::int64_t>() < 0 || length.get<std::int64_t>() > INT32_MAX) {
+            if (!length.is_number_integer() || length.get<std::int64_t>() < 0 ||
+                length.get<std::int64_t>() > INT32_MAX) {
                 fail(where, "array lengths must be whole numbers from 0");
             }
             lengths.push_back(static_cast<std::int32_t>(length.get<std::int64_t>()));
@@ -337,7 +343,8 @@ private:
         if (value.contains("ref")) {
             const json& id = value["ref"];
             if (!id.is_number_integer()) fail(where, "\"ref\" must be a whole number");
-            pending_.push_back({container, tree_.objects[container].values.size(), id.get<std::int64_t>(), slot, where});
+            pending_.push_back(
+                {container, tree_.objects[container].values.size(), id.get<std::int64_t>(), slot, where});
             return Value::null();
         }
         if (value.contains("bytes")) return placed(makePrimitiveArray(value, where), slot, where);
@@ -402,8 +409,10 @@ private:
             case PrimitiveType::Boolean:
                 if (!value.is_boolean()) fail(where, "expected true or false");
                 return Value::primitive(type, value.get<bool>() ? 1 : 0);
-            case PrimitiveType::Single: return Value::primitive(type, std::bit_cast<std::uint32_t>(static_cast<float>(floating(value, where))));
-            case PrimitiveType::Double: return Value::primitive(type, std::bit_cast<std::uint64_t>(floating(value, where)));
+            case PrimitiveType::Single:
+                return Value::primitive(type, std::bit_cast<std::uint32_t>(static_cast<float>(floating(value, where))));
+            case PrimitiveType::Double:
+                return Value::primitive(type, std::bit_cast<std::uint64_t>(floating(value, where)));
             case PrimitiveType::Char:
             case PrimitiveType::Decimal: {
                 if (!value.is_string()) fail(where, "expected a text");
@@ -450,8 +459,10 @@ private:
             auto target = reference.id > 0 && reference.id <= INT32_MAX
                               ? byId_.find(static_cast<std::int32_t>(reference.id))
                               : byId_.end();
-            if (target == byId_.end()) fail(reference.where, "reference to id " + std::to_string(reference.id) + " that no object has");
-            tree_.objects[reference.object].values[reference.slot] = placed(target->second, reference.type, reference.where);
+            if (target == byId_.end())
+                fail(reference.where, "reference to id " + std::to_string(reference.id) + " that no object has");
+            tree_.objects[reference.object].values[reference.slot] =
+                placed(target->second, reference.type, reference.where);
         }
     }
 
@@ -463,7 +474,9 @@ private:
 
 }  // namespace
 
-nlohmann::ordered_json treeToJson(const NrbfTree& tree, const JsonOptions& options) { return JsonWriter(tree, options).run(); }
+nlohmann::ordered_json treeToJson(const NrbfTree& tree, const JsonOptions& options) {
+    return JsonWriter(tree, options).run();
+}
 
 NrbfTree treeFromJson(const nlohmann::ordered_json& json) { return JsonReader().run(json); }
 

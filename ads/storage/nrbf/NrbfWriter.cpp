@@ -152,7 +152,8 @@ void NrbfWriter::writeClassRecord(std::int32_t id, std::int32_t libraryId) {
     out_.lengthPrefixedString(RecordSchema<Record>::className);
     out_.i32(static_cast<std::int32_t>(members.size()));
     for (const auto& member : members) out_.lengthPrefixedString(member.name);
-    for (const auto& member : members) out_.u8(static_cast<std::uint8_t>(memberTypeOf<Record>(member.pointer).binaryType));
+    for (const auto& member : members)
+        out_.u8(static_cast<std::uint8_t>(memberTypeOf<Record>(member.pointer).binaryType));
     for (const auto& member : members) {
         const MemberType type = memberTypeOf<Record>(member.pointer);
         if (type.primitive != PrimitiveType::None) out_.u8(static_cast<std::uint8_t>(type.primitive));

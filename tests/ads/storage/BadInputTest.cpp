@@ -39,9 +39,9 @@ std::vector<Bytes> validStreams() {
         nrbftest::readHexFixture("served-two-capacity4.hex"),
         nrbftest::readHexFixture("root-text.hex"),
         nrbftest::readFixture("mono-local-ads.dat"),
-        nrbf::encodeCache(std::vector<OrbelLocalAd>{
-            OrbelLocalAd("b1", "l", 1, 2, 3, 4, 0.5f, image, Bytes{}, std::nullopt),
-            OrbelLocalAd("b2", std::nullopt, 1, 2, 3, 4, 0.5f, std::nullopt, image, "w")}),
+        nrbf::encodeCache(
+            std::vector<OrbelLocalAd>{OrbelLocalAd("b1", "l", 1, 2, 3, 4, 0.5f, image, Bytes{}, std::nullopt),
+                                      OrbelLocalAd("b2", std::nullopt, 1, 2, 3, 4, 0.5f, std::nullopt, image, "w")}),
         nrbf::encodeCache(std::vector<OrbelApps>{OrbelApps("a", "b", 1, image)}),
     };
 }
@@ -73,23 +73,32 @@ std::vector<Bad> badStreams() {
         {"members without types", with([](Stream& s) { s.header().u8(0x03).i32(1).lps("C").i32(0).i32(2).end(); }),
          "unsupported record 0x03"},
         {"id defined twice", with([](Stream& s) { s.header().string(1, "x").string(1, "y").end(); }), "defined twice"},
-        {"library id reused by an object",
-         with([](Stream& s) { s.header().library(1, "L").string(1, "y").end(); }), "defined twice"},
+        {"library id reused by an object", with([](Stream& s) { s.header().library(1, "L").string(1, "y").end(); }),
+         "defined twice"},
         {"negative string id", with([](Stream& s) { s.header().string(-4, "x").end(); }), "object id -4"},
-        {"string length of six bytes",
-         with([](Stream& s) { s.header().u8(0x06).i32(1).raw({0x80, 0x80, 0x80, 0x80, 0x80, 0x01}).end(); }),
+        {"string length of six bytes", with([](Stream& s) {
+             s.header().u8(0x06).i32(1).raw({0x80, 0x80, 0x80, 0x80, 0x80, 0x01}).end();
+         }),
          "exceeds 2^31-1"},
-        {"string length above 2^31-1",
-         with([](Stream& s) { s.header().u8(0x06).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}).end(); }),
+        {"string length above 2^31-1", with([](Stream& s) {
+             s.header().u8(0x06).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}).end();
+         }),
          "exceeds 2^31-1"},
-        {"string longer than the stream",
-         with([](Stream& s) { s.header().u8(0x06).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07}); }), "truncated"},
-        {"invalid UTF-8", with([](Stream& s) { s.header().u8(0x06).i32(1).u8(2).raw({0xC0, 0x80}).end(); }),
+        {"string longer than the stream", with([](Stream& s) {
+             s.header().u8(0x06).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07});
+         }),
+         "truncated"},
+        {"invalid UTF-8", with([](Stream& s) {
+             s.header().u8(0x06).i32(1).u8(2).raw({0xC0, 0x80}).end();
+         }),
          "not valid UTF-8"},
-        {"UTF-8 surrogate", with([](Stream& s) { s.header().u8(0x06).i32(1).u8(3).raw({0xED, 0xA0, 0x80}).end(); }),
+        {"UTF-8 surrogate", with([](Stream& s) {
+             s.header().u8(0x06).i32(1).u8(3).raw({0xED, 0xA0, 0x80}).end();
+         }),
          "not valid UTF-8"},
-        {"huge byte array, few bytes",
-         with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(2000000000).u8(0x02).raw({1, 2, 3}).end(); }),
+        {"huge byte array, few bytes", with([](Stream& s) {
+             s.header().u8(0x0F).i32(1).i32(2000000000).u8(0x02).raw({1, 2, 3}).end();
+         }),
          "truncated"},
         {"negative array length", with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(-1).u8(0x02).end(); }),
          "array length -1"},
@@ -99,23 +108,28 @@ std::vector<Bad> badStreams() {
          "too many member values"},
         {"rank 2 single array",
          with([](Stream& s) { s.header().u8(0x07).i32(1).u8(0).i32(2).i32(1).i32(1).u8(0x02).end(); }), "rank 2"},
-        {"offset array",
-         with([](Stream& s) { s.header().u8(0x07).i32(1).u8(3).i32(1).i32(1).i32(0).u8(0x02).end(); }),
+        {"offset array", with([](Stream& s) { s.header().u8(0x07).i32(1).u8(3).i32(1).i32(1).i32(0).u8(0x02).end(); }),
          "lower bounds"},
-        {"unknown library", servedList(1, 1, [](Stream& s) { s.ref(4).servedAdClass(4, 77).string(5, "a").i32(1).end(); }),
+        {"unknown library",
+         servedList(1, 1, [](Stream& s) { s.ref(4).servedAdClass(4, 77).string(5, "a").i32(1).end(); }),
          "library id 77"},
-        {"unknown class metadata", servedList(1, 1, [](Stream& s) { s.ref(4).classWithId(4, 99).string(5, "a").i32(1).end(); }),
+        {"unknown class metadata",
+         servedList(1, 1, [](Stream& s) { s.ref(4).classWithId(4, 99).string(5, "a").i32(1).end(); }),
          "metadata id 99"},
         {"member declared twice",
-         servedList(1, 1, [](Stream& s) {
-             s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("adType").u8(1).u8(1).i32(2);
-             s.string(5, "a").string(6, "b").end();
-         }),
+         servedList(1, 1,
+                    [](Stream& s) {
+                        s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("adType").u8(1).u8(1).i32(2);
+                        s.string(5, "a").string(6, "b").end();
+                    }),
          "declared twice"},
         {"dangling reference", servedList(1, 1, [](Stream& s) { s.ref(4).end(); }), "no record defines"},
         {"reference to id 0", servedList(1, 1, [](Stream& s) { s.ref(0).end(); }), "reference to id 0"},
         {"text member pointing at a class",
-         servedList(2, 2, [](Stream& s) { s.ref(4).ref(5).servedAdClass(4, 2).ref(5).i32(1).classWithId(5, 4).null().i32(2).end(); }),
+         servedList(2, 2,
+                    [](Stream& s) {
+                        s.ref(4).ref(5).servedAdClass(4, 2).ref(5).i32(1).classWithId(5, 4).null().i32(2).end();
+                    }),
          "does not fit a slot of type String"},
         {"null run in a class member",
          servedList(1, 1, [](Stream& s) { s.ref(4).servedAdClass(4, 2).u8(0x0D).u8(1).i32(1).end(); }),
@@ -131,25 +145,32 @@ std::vector<Bad> badStreams() {
          servedList(2, 2, [](Stream& s) { s.ref(4).ref(4).servedAdClass(4, 2).string(5, "a").i32(1).end(); }),
          "appears twice"},
         {"member of the wrong type",
-         servedList(1, 1, [](Stream& s) {
-             s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("Priority").u8(1).u8(1).i32(2);
-             s.string(5, "a").string(6, "1").end();
-         }),
+         servedList(
+             1, 1,
+             [](Stream& s) {
+                 s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("Priority").u8(1).u8(1).i32(2);
+                 s.string(5, "a").string(6, "1").end();
+             }),
          "\"Priority\" is declared String, expected Int32"},
         {"missing member",
-         servedList(1, 1, [](Stream& s) {
-             s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("Weight").u8(1).u8(0).u8(8).i32(2);
-             s.string(5, "a").i32(1).end();
-         }),
+         servedList(
+             1, 1,
+             [](Stream& s) {
+                 s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("Weight").u8(1).u8(0).u8(8).i32(2);
+                 s.string(5, "a").i32(1).end();
+             }),
          "\"Priority\" is missing"},
         {"element of another class",
-         servedList(1, 1, [](Stream& s) {
-             s.ref(4).u8(0x05).i32(4).lps("Other").i32(2).lps("adType").lps("Priority").u8(1).u8(0).u8(8).i32(2);
-             s.string(5, "a").i32(1).end();
-         }),
+         servedList(
+             1, 1,
+             [](Stream& s) {
+                 s.ref(4).u8(0x05).i32(4).lps("Other").i32(2).lps("adType").lps("Priority").u8(1).u8(0).u8(8).i32(2);
+                 s.string(5, "a").i32(1).end();
+             }),
          "not a ServedAd"},
-        {"list of a foreign class",
-         with([](Stream& s) { s.header().library(2, kLib).listRecord(1, "Foe", kLib, 2, 3, 0).classArray(3, 0, "Foe", 2).end(); }),
+        {"list of a foreign class", with([](Stream& s) {
+             s.header().library(2, kLib).listRecord(1, "Foe", kLib, 2, 3, 0).classArray(3, 0, "Foe", 2).end();
+         }),
          "list of \"Foe\""},
         {"foreign root class",
          with([](Stream& s) { s.header().library(2, kLib).servedAdClass(1, 2).string(3, "a").i32(1).end(); }),

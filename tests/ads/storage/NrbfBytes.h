@@ -20,7 +20,8 @@ public:
         return *this;
     }
     Stream& i32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
         return *this;
     }
     Stream& raw(const Bytes& b) {
@@ -62,7 +63,9 @@ public:
         return lps("adType").lps("Priority").u8(0x01).u8(0x00).u8(0x08).i32(libraryId);
     }
     Stream& classWithId(std::int32_t id, std::int32_t metadataId) { return u8(0x01).i32(id).i32(metadataId); }
-    Stream& bytesArray(std::int32_t id, const Bytes& b) { return u8(0x0F).i32(id).i32(static_cast<std::int32_t>(b.size())).u8(0x02).raw(b); }
+    Stream& bytesArray(std::int32_t id, const Bytes& b) {
+        return u8(0x0F).i32(id).i32(static_cast<std::int32_t>(b.size())).u8(0x02).raw(b);
+    }
 
     Bytes bytes;
 };

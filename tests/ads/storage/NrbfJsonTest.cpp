@@ -23,8 +23,8 @@ TEST(NrbfJson, Sha256AndBase64KnownValues) {
     EXPECT_EQ(nrbf::sha256Hex(text("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(nrbf::sha256Hex(text("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    const std::pair<const char*, const char*> base64[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-                                                          {"foob", "Zm9vYg=="}};
+    const std::pair<const char*, const char*> base64[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}};
     for (auto [plain, coded] : base64) {
         EXPECT_EQ(nrbf::base64Encode(text(plain)), coded);
         EXPECT_EQ(nrbf::base64Decode(coded), text(plain));
@@ -64,7 +64,8 @@ TEST(NrbfJson, DumpsAnyGraphFlatIncludingCycles) {
 }
 
 TEST(NrbfJson, MalformedJsonIsNamed) {
-    const ordered_json good = nrbf::treeToJson(nrbf::NrbfReader::decode(nrbf::encodeCache(std::vector<ServedAd>{{"a", 1}})));
+    const ordered_json good =
+        nrbf::treeToJson(nrbf::NrbfReader::decode(nrbf::encodeCache(std::vector<ServedAd>{{"a", 1}})));
     struct Case {
         const char* name;
         std::function<void(ordered_json&)> change;
@@ -74,11 +75,13 @@ TEST(NrbfJson, MalformedJsonIsNamed) {
         {"dangling ref", [](ordered_json& j) { j["root"]["ref"] = 99; }, "reference to id 99"},
         {"id twice", [](ordered_json& j) { j["objects"][1]["id"] = 1; }, "id 1 is used twice"},
         {"id zero", [](ordered_json& j) { j["objects"][0]["id"] = 0; }, "\"id\" must be"},
-        {"Int32 out of range", [](ordered_json& j) { j["objects"][2]["members"][1]["value"] = 4294967296; }, "out of range"},
+        {"Int32 out of range", [](ordered_json& j) { j["objects"][2]["members"][1]["value"] = 4294967296; },
+         "out of range"},
         {"text where Int32 is declared", [](ordered_json& j) { j["objects"][2]["members"][1]["value"] = "1"; },
          "expected a whole number"},
         {"number in a text slot", [](ordered_json& j) { j["objects"][2]["members"][0]["value"] = 5; }, "expected null"},
-        {"unknown type", [](ordered_json& j) { j["objects"][2]["members"][0]["type"] = "Text"; }, "unknown type \"Text\""},
+        {"unknown type", [](ordered_json& j) { j["objects"][2]["members"][0]["type"] = "Text"; },
+         "unknown type \"Text\""},
         {"lengths not matching", [](ordered_json& j) { j["objects"][1]["lengths"] = {3}; }, "\"lengths\" do not match"},
         {"no objects", [](ordered_json& j) { j.erase("objects"); }, "\"objects\" is missing"},
     };

@@ -117,7 +117,8 @@ TEST(OtherWriters, FilesOfARealFormatter) {
     EXPECT_EQ(apps[1].appIcon, std::nullopt);
     EXPECT_TRUE(apps[1].isInstalled);
 
-    const auto ads = std::get<std::vector<OrbelLocalAd>>(nrbf::decodeCache(nrbftest::readFixture("mono-local-ads.dat")));
+    const auto ads =
+        std::get<std::vector<OrbelLocalAd>>(nrbf::decodeCache(nrbftest::readFixture("mono-local-ads.dat")));
     ASSERT_EQ(ads.size(), 2u);
     EXPECT_EQ(ads[0].Banner_Delay, 0.1f);
     EXPECT_EQ(ads[0].Ad_Animated, nrbftest::Bytes{});
