@@ -1,0 +1,43 @@
+#pragma once
+// Rectangles of the hand-made contact test: objects are boxes centred on their position,
+// half the drawn sprite's size (times the local scale) wide and high.
+#include "engine/Math.h"
+
+namespace engine {
+class Object;
+}
+
+namespace game {
+
+struct Rect {
+    float left = 0;
+    float right = 0;
+    float bottom = 0;
+    float top = 0;
+
+    static Rect around(engine::Vec2 centre, engine::Vec2 halfSize) {
+        return {centre.x - halfSize.x, centre.x + halfSize.x, centre.y - halfSize.y, centre.y + halfSize.y};
+    }
+    // Moves every side inward; a margin larger than the half-size leaves an empty box.
+    Rect shrunk(float marginX, float marginY) const {
+        return {left + marginX, right - marginX, bottom + marginY, top - marginY};
+    }
+    bool contains(float px, float py) const { return left <= px && px <= right && bottom <= py && py <= top; }
+};
+
+// The contact rule: `other`'s top-left or bottom-right corner lies in `own`, or `own`'s
+// bottom-left or top-right corner lies in `other`. Two boxes crossing like a plus sign,
+// with no corner of either inside the other, do not touch.
+inline bool cornersOverlap(const Rect& own, const Rect& other) {
+    return own.contains(other.left, other.top) || own.contains(other.right, other.bottom) ||
+           other.contains(own.left, own.bottom) || other.contains(own.right, own.top);
+}
+
+// True when `ME` lies within 0.05 of `TARGET`: the same-row test of crawler heads.
+inline bool MargineOfError(float ME, float TARGET) { return TARGET - 0.05f <= ME && ME <= TARGET + 0.05f; }
+
+// Half-size of an object: its sprite's unscaled size in world units, halved, times its
+// local scale. Zero without a sprite.
+engine::Vec2 halfSizeOf(const engine::Object& object);
+
+}  // namespace game

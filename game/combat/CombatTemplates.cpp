@@ -1,0 +1,70 @@
+#include "game/combat/CombatTemplates.h"
+
+#include <string>
+
+#include "engine/AudioSource.h"
+#include "engine/Engine.h"
+#include "engine/SpriteRenderer.h"
+#include "game/combat/TrackBall.h"
+#include "game/combat/bullet.h"
+#include "game/combat/collisions.h"
+#include "game/combat/distrupt.h"
+#include "game/combat/shoting.h"
+#include "game/playfield/SceneVocabulary.h"
+
+namespace game {
+namespace {
+
+using engine::Engine;
+using engine::Object;
+
+// Above the hedges and the crawler, under the title and texts.
+constexpr int shotOrder = 3;
+constexpr int shipOrder = 4;
+constexpr int disruptorOrder = 4;
+
+const engine::Sprite* sprite(Engine& engine, const std::string& name) { return engine.sprites().get(name); }
+
+}  // namespace
+
+const Object& buildShotTemplate(Engine& engine) {
+    Object& shot = engine.templates().make("Shot");
+    shot.setTag(std::string(tags::Shot));
+    shot.add<engine::SpriteRenderer>(sprite(engine, "shot"), shotOrder);
+    shot.add<bullet>();
+    shot.add<collisions>().worry = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Tail),
+                                    std::string(tags::Evil)};
+    return shot;
+}
+
+const Object& buildShipTemplate(Engine& engine, const Object& shot) {
+    Object& ship = engine.templates().make(std::string(names::Ship));
+    ship.setTag(std::string(tags::Player));
+    ship.add<engine::SpriteRenderer>(sprite(engine, "ship-0"), shipOrder);
+    ship.add<engine::AudioSource>("hit", 0.7f);
+    auto& ball = ship.add<TrackBall>();
+    for (int i = 0; i < shipCount; ++i) ball.ships[static_cast<std::size_t>(i)] = sprite(engine, "ship-" + std::to_string(i));
+    ship.add<shoting>().shot = &shot;
+    return ship;
+}
+
+const Object& buildDisruptorTemplate(Engine& engine) {
+    Object& disruptor = engine.templates().make("Disruptor");
+    disruptor.setTag(std::string(tags::Evil));
+    disruptor.add<engine::SpriteRenderer>(sprite(engine, "disruptor-0"), disruptorOrder);
+    disruptor.add<engine::AudioSource>("buzz", 0.35f);
+    auto& mover = disruptor.add<distrupt>();
+    mover.head0 = sprite(engine, "disruptor-0");
+    mover.head1 = sprite(engine, "disruptor-1");
+    mover.head2 = sprite(engine, "disruptor-2");
+    mover.head3 = sprite(engine, "disruptor-3");
+    disruptor.add<collisions>().worry = {std::string(tags::Shot), std::string(tags::Player)};
+    return disruptor;
+}
+
+void addCrawlerCollisions(Object& segmentTemplate) {
+    segmentTemplate.add<collisions>().worry = {std::string(tags::Wall), std::string(tags::Head),
+                                               std::string(tags::Player)};
+}
+
+}  // namespace game

@@ -1,0 +1,68 @@
+#pragma once
+// The player's ship (tag "Player"), steered like a track-ball: a finger dragged anywhere on
+// the screen moves the ship by the finger's displacement, mapped from pixels to world
+// units, inside the rectangle minX..maxX, minY..maxY. A hit freezes it and removes it
+// 0.75 s later; only the first hit of a ship counts.
+#include <array>
+
+#include "engine/Component.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/ObjectRef.h"
+#include "game/playfield/SceneVocabulary.h"
+
+namespace engine {
+class AudioSource;
+struct Sprite;
+}  // namespace engine
+
+namespace game {
+
+class gameControler;
+
+// World half-width the screen width maps to: wider when the device lies on its side.
+float orientationWidth(engine::Orientation orientation);
+
+// A touch at pixel `touch` (origin bottom left) of a `screenW` × `screenH` screen, mapped to
+// world units: (width · (2·tx/W − 1), height · (2·ty/H − 1)). Positions off the screen map
+// the same way, beyond ±width and ±height.
+engine::Vec2 mapTouch(engine::Vec2 touch, int screenW, int screenH, float width, float height);
+
+class TrackBall : public engine::ComponentOf<TrackBall> {
+public:
+    static constexpr float removalDelay = 0.75f;  // seconds a hit ship stays in place
+
+    engine::AudioSource* source = nullptr;  // own; played when hit
+    float width = 11.831f;
+    float height = 21;
+    float maxY = -7;
+    float minY = -18.5f;
+    float maxX = 10.8f;
+    float minX = -10.8f;
+    bool goodToMove = true;
+    float updateTime = 0;
+    engine::Vec2 currentPosition{};
+    engine::Vec2 currentTouch{};
+    std::array<const engine::Sprite*, shipCount> ships{};  // null entries keep the own sprite
+    engine::ObjectRef gameControl;                          // "MasterMind"
+    bool playing = false;
+
+    void start() override;
+    void update() override;
+
+    // The ship has been hit: freezes it and tells the controller, once per ship.
+    void Hit();
+    // Anchors the drag at the current finger and ship positions.
+    void setCenter();
+
+    // The sprite of ship `index`, or null (keep the own sprite) for 0, an index outside the
+    // table or a missing entry.
+    const engine::Sprite* shipSpriteFor(int index) const;
+
+private:
+    engine::Vec2 mappedTouch0() const;
+    void steer();
+    gameControler* controller() const;
+};
+
+}  // namespace game

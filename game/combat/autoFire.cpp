@@ -1,0 +1,28 @@
+#include "game/combat/autoFire.h"
+
+#include <optional>
+
+#include "engine/Object.h"
+#include "engine/Preferences.h"
+#include "game/combat/Toggle.h"
+#include "game/playfield/SceneVocabulary.h"
+
+namespace game {
+
+void autoFire::start() {
+    autoSet = object().get<Toggle>();
+    std::optional<int> stored = prefs().intValue(prefkeys::AutoFire);
+    if (!stored) {
+        // First run: auto-fire, and the toggle stays as the panel made it.
+        prefs().setInt(prefkeys::AutoFire, 1);
+        return;
+    }
+    if (autoSet != nullptr) autoSet->setIsOn(*stored != 0);
+}
+
+void autoFire::Auto() {
+    if (autoSet == nullptr) return;
+    prefs().setInt(prefkeys::AutoFire, autoSet->isOn() ? 1 : 0);
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#include "game/combat/bullet.h"
+
+#include "engine/AudioSource.h"
+#include "engine/Clock.h"
+#include "engine/Scene.h"
+#include "game/playfield/GamePrefs.h"
+#include "game/playfield/SceneVocabulary.h"
+#include "game/playfield/gameControler.h"
+
+namespace game {
+namespace {
+
+constexpr float aimAhead = 20;  // the shot heads for a point this far above itself
+
+}  // namespace
+
+void bullet::start() {
+    mM = engine::ObjectRef(scene().find(names::MasterMind));
+    applyMasterVolume(object().get<engine::AudioSource>(), prefs());
+}
+
+void bullet::update() {
+    const gameControler* gc = mM.get<gameControler>();
+    if (gc != nullptr && gc->nextLevelorHit) {
+        scene().remove(object());
+        return;
+    }
+    engine::Vec3 p = object().position();
+    p = engine::moveTowards(p, {p.x, p.y + aimAhead, p.z}, speed * time().deltaTime());
+    object().setPosition(p);
+    if (p.y >= topY) scene().remove(object());
+}
+
+}  // namespace game

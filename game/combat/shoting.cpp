@@ -1,0 +1,53 @@
+#include "game/combat/shoting.h"
+
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/Preferences.h"
+#include "engine/Scene.h"
+#include "game/playfield/SceneVocabulary.h"
+#include "game/playfield/gameControler.h"
+
+namespace game {
+
+void shoting::start() { gameControl = engine::ObjectRef(scene().find(names::MasterMind)); }
+
+void shoting::update() {
+    scene().findAllWithTag(tags::Shot, existingShots);
+    if (autoFireOn()) {
+        if (input().touchCount() > 0) shootHer();
+    } else {
+        tapMode();
+    }
+}
+
+bool shoting::autoFireOn() const {
+    const gameControler* gc = gameControl.get<gameControler>();
+    if (gc != nullptr && gc->nextLevelorHit) return true;
+    std::optional<int> stored = prefs().intValue(prefkeys::AutoFire);
+    return !stored || *stored != 0;
+}
+
+void shoting::tapMode() {
+    const engine::Input& in = input();
+    const float now = time().time();
+    if (in.touchCount() > 0 && in.getTouch(0).phase == engine::TouchPhase::Began) {
+        theTime = now;
+        return;
+    }
+    if (in.touchCount() == 0 && now - theTime < cadence) {
+        shootHer();
+    } else if (in.touchCount() >= 2 && in.getTouch(1).phase == engine::TouchPhase::Stationary) {
+        shootHer();
+    }
+}
+
+void shoting::shootHer() {
+    const float now = time().time();
+    if (shot == nullptr || now <= shotTime || static_cast<int>(existingShots.size()) >= maxInFlight) return;
+    const engine::Vec3 p = object().position();
+    engine::Object& fired = scene().spawn(*shot, {p.x, p.y + muzzleHeight, 0}, object().transform().rotationZ());
+    existingShots.push_back(&fired);
+    shotTime = now + cadence;
+}
+
+}  // namespace game

@@ -1,0 +1,306 @@
+// The ship's steering, hits and looks, its firing in both modes, and the auto-fire toggle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/SpriteRenderer.h"
+#include "game/combat/Toggle.h"
+#include "game/combat/TrackBall.h"
+#include "game/combat/autoFire.h"
+#include "game/combat/bullet.h"
+#include "game/combat/shoting.h"
+#include "tests/game/combat/CombatFixture.h"
+
+namespace {
+
+using engine::TouchPhase;
+using skxtest::CombatFixture;
+
+class ShipTest : public ::testing::Test, public CombatFixture {
+protected:
+    engine::Object* ship = nullptr;
+    game::TrackBall* ball = nullptr;
+    game::shoting* gun = nullptr;
+
+    void makeShip(engine::Vec3 at = {0, -11, 0}) {
+        engine::Object& shot = engine.templates().make("Shot");
+        shot.setTag("Shot");
+        shot.add<engine::SpriteRenderer>(box("shot", 0.25f, 0.75f));
+        shot.add<game::bullet>();
+        engine::Object& s = actor("Ship(Clone)", "Player", at, 2.4f, 2.4f);
+        ball = &s.add<game::TrackBall>();
+        gun = &s.add<game::shoting>();
+        gun->shot = &shot;
+        ship = &begin(s);
+    }
+    float shipX() const { return ship->position().x; }
+};
+
+TEST(TouchMapping, ScreenPixelsMapToTheWorldHalfSizes) {
+    struct Row {
+        engine::Vec2 touch;
+        engine::Vec2 world;
+    };
+    const Row rows[] = {{{270, 480}, {0, 0}},              // centre
+                        {{540, 960}, {11.831f, 21}},       // top right
+                        {{0, 0}, {-11.831f, -21}},         // bottom left
+                        {{405, 240}, {5.9155f, -10.5f}},   // a quarter in from the right, a quarter up
+                        {{810, -480}, {23.662f, -42}}};    // outside the window: same formula
+    for (const Row& r : rows) {
+        engine::Vec2 m = game::mapTouch(r.touch, 540, 960, 11.831f, 21);
+        EXPECT_NEAR(m.x, r.world.x, 1e-4) << r.touch.x << "," << r.touch.y;
+        EXPECT_NEAR(m.y, r.world.y, 1e-4) << r.touch.x << "," << r.touch.y;
+    }
+    engine::Vec2 none = game::mapTouch({10, 10}, 0, 0, 11.831f, 21);
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+    EXPECT_FLOAT_EQ(game::orientationWidth(engine::Orientation::Portrait), 11.831f);
+    EXPECT_FLOAT_EQ(game::orientationWidth(engine::Orientation::PortraitUpsideDown), 11.831f);
+    EXPECT_FLOAT_EQ(game::orientationWidth(engine::Orientation::LandscapeLeft), 33.6129f);
+    EXPECT_FLOAT_EQ(game::orientationWidth(engine::Orientation::LandscapeRight), 33.6129f);
+}
+
+TEST_F(ShipTest, DraggingHalfAScreenWidthMovesTheShipTheWorldHalfWidth) {
+    makeShip({-6, -11, 0});
+    frame({finger(TouchPhase::Began, 135, 480)});
+    frame({finger(TouchPhase::Moved, 405, 480)});
+    EXPECT_NEAR(shipX(), -6 + 11.831f, 1e-4);
+    EXPECT_NEAR(ship->position().y, -11, 1e-4);
+    // A new touch anchors afresh: the jump between the fingers does not move the ship.
+    frame({});
+    frame({finger(TouchPhase::Began, 20, 900)});
+    EXPECT_NEAR(shipX(), -6 + 11.831f, 1e-4);
+    frame({finger(TouchPhase::Moved, 20, 900 - 96)});  // a tenth of the height down
+    EXPECT_NEAR(ship->position().y, -11 - 4.2f, 1e-4);
+}
+
+TEST_F(ShipTest, ADragPastAnEdgePinsTheShipAndReversingMovesItBackAtOnce) {
+    makeShip();
+    frame({finger(TouchPhase::Began, 270, 480)});
+    struct Step {
+        float touchX;
+        float shipX;
+    };
+    // 540 and beyond are outside the window; they count like any other position.
+    const Step steps[] = {{540, 10.8f}, {600, 10.8f},  {700, 10.8f},  {680, 10.8f - 0.876370f},
+                          {0, -10.8f},  {-40, -10.8f}, {-20, -10.8f + 0.876370f}};
+    for (const Step& s : steps) {
+        frame({finger(TouchPhase::Moved, s.touchX, 480)});
+        EXPECT_NEAR(shipX(), s.shipX, 1e-3) << "finger at " << s.touchX;
+    }
+    // The same at the top and bottom of the ship's zone.
+    frame({finger(TouchPhase::Moved, 0, 960)});
+    EXPECT_FLOAT_EQ(ship->position().y, ball->maxY);
+    frame({finger(TouchPhase::Moved, 0, -500)});
+    EXPECT_FLOAT_EQ(ship->position().y, ball->minY);
+}
+
+TEST_F(ShipTest, AHitCountsOnceFreezesTheShipAndRemovesItLater) {
+    makeShip();
+    frame({finger(TouchPhase::Began, 270, 480)});
+    ball->Hit();
+    ball->Hit();  // a second contact during the same ship's last moments
+    EXPECT_EQ(gc->hit, 1);
+    EXPECT_TRUE(gc->nextLevelorHit);
+    EXPECT_FALSE(ball->goodToMove);
+    EXPECT_FALSE(ball->playing);
+    frame({finger(TouchPhase::Moved, 500, 480)});
+    EXPECT_FLOAT_EQ(shipX(), 0) << "a hit ship does not steer";
+    engine::ObjectRef ref = ship->ref();
+    frames(100);  // 0.69 s
+    EXPECT_TRUE(ref);
+    frames(10);
+    EXPECT_FALSE(ref) << "gone 0.75 s after the hit";
+    EXPECT_EQ(gc->hit, 1);
+}
+
+TEST_F(ShipTest, TheTitleGraphicRemovesTheShip) {
+    makeShip();
+    frame();
+    scene.create("Title(Clone)");
+    engine::ObjectRef ref = ship->ref();
+    frame();
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ShipTest, TheStoredShipPicksTheSpriteAndBadIndicesShowShipZero) {
+    struct Row {
+        int stored;
+        int shown;  // index of ships[], or -1 for the template's own sprite
+    };
+    const Row rows[] = {{0, -1}, {1, 1}, {10, 10}, {11, -1}, {-1, -1}, {1000, -1}};
+    for (const Row& r : rows) {
+        game::TrackBall look;
+        for (int i = 0; i < game::shipCount; ++i) {
+            look.ships[static_cast<std::size_t>(i)] = box("ship" + std::to_string(i), 1, 1);
+        }
+        const engine::Sprite* expected = r.shown < 0 ? nullptr : look.ships[static_cast<std::size_t>(r.shown)];
+        EXPECT_EQ(look.shipSpriteFor(r.stored), expected) << "stored " << r.stored;
+    }
+    // The whole path: a controller holding 7 shows ship 7 on a new ship.
+    gc->shipSprite = 7;
+    engine::Object& s = actor("Ship(Clone)", "Player", {0, -11, 0}, 2.4f, 2.4f);
+    auto& b = s.add<game::TrackBall>();
+    for (int i = 0; i < game::shipCount; ++i) b.ships[static_cast<std::size_t>(i)] = box("ship" + std::to_string(i), 1, 1);
+    begin(s);
+    EXPECT_EQ(s.get<engine::SpriteRenderer>()->sprite, engine.sprites().get("ship7"));
+}
+
+// Spawn times of shots seen while `touchesAt(frame)` gives the input, and the most in flight.
+struct Firing {
+    std::vector<float> spawned;
+    int mostInFlight = 0;
+};
+
+class FiringTest : public ShipTest {
+protected:
+    template <class Input>
+    Firing run(int n, Input touchesAt) {
+        Firing f;
+        std::vector<std::uint64_t> seen;
+        for (int i = 0; i < n; ++i) {
+            frame(touchesAt(i));
+            std::vector<engine::Object*> shots = scene.findAllWithTag("Shot");
+            f.mostInFlight = std::max(f.mostInFlight, static_cast<int>(shots.size()));
+            for (engine::Object* s : shots) {
+                if (std::find(seen.begin(), seen.end(), s->sequence()) != seen.end()) continue;
+                seen.push_back(s->sequence());
+                f.spawned.push_back(engine.time().time());
+            }
+        }
+        return f;
+    }
+};
+
+TEST_F(FiringTest, AutoFireShootsEvery015SecondsWithAtMostTwoInFlight) {
+    makeShip();
+    Firing f = run(288, [](int i) {  // two seconds with a finger down
+        return std::vector<engine::Touch>{finger(i == 0 ? TouchPhase::Began : TouchPhase::Stationary, 270, 480)};
+    });
+    ASSERT_GE(f.spawned.size(), 4u);
+    EXPECT_EQ(f.mostInFlight, 2);
+    EXPECT_NEAR(f.spawned[1] - f.spawned[0], 0.15, 1.5 / 144);
+    for (std::size_t i = 1; i < f.spawned.size(); ++i) EXPECT_GE(f.spawned[i] - f.spawned[i - 1], 0.15f);
+    // The third waits until the first has left the top (30.3 units at 60 per second).
+    EXPECT_NEAR(f.spawned[2] - f.spawned[0], 0.505, 3.0 / 144);
+    // Shots start above the ship and go straight up.
+    frame();
+    for (engine::Object* s : scene.findAllWithTag("Shot")) EXPECT_FLOAT_EQ(s->position().x, 0);
+}
+
+TEST_F(FiringTest, NoFingerNoShotsInAutoFire) {
+    makeShip();
+    Firing f = run(100, [](int) { return std::vector<engine::Touch>{}; });
+    EXPECT_TRUE(f.spawned.empty());
+}
+
+TEST_F(FiringTest, TapModeFiresOnQuickReleasesAndOnAStillSecondFinger) {
+    struct Row {
+        const char* what;
+        int holdFrames;     // frames between began and ended
+        bool secondFinger;  // a second finger held still meanwhile
+        int expectedShots;
+    };
+    const Row rows[] = {{"a tap of 0.1 s", 14, false, 1},
+                        {"a tap of one frame", 1, false, 1},
+                        {"a hold of 0.3 s", 43, false, 0},
+                        {"a hold of 1 s", 144, false, 0},
+                        {"a still second finger for 1 s", 144, true, 3}};
+    for (const Row& r : rows) {
+        CombatFixture f;
+        f.engine.prefs().setInt("AutoFire", 0);
+        engine::Object& shot = f.engine.templates().make("Shot");
+        shot.setTag("Shot");
+        engine::Object& s = f.actor("Ship(Clone)", "Player", {0, -11, 0}, 2.4f, 2.4f);
+        s.add<game::shoting>().shot = &shot;
+        f.begin(s);
+        f.frames(144);  // the game clock well past the tap window of a touch at 0
+        for (engine::Object* o : f.scene.findAllWithTag("Shot")) f.scene.remove(*o);
+        f.frame();
+        int spawned = 0;
+        for (int i = 0; i <= r.holdFrames + 60; ++i) {
+            std::vector<engine::Touch> touches;
+            if (i <= r.holdFrames) {
+                TouchPhase phase = i == 0 ? TouchPhase::Began : (i == r.holdFrames ? TouchPhase::Ended : TouchPhase::Moved);
+                touches.push_back(finger(phase, 270, 480));
+                if (r.secondFinger && i > 0) touches.push_back(finger(TouchPhase::Stationary, 100, 100, 1));
+            }
+            f.frame(touches);
+            // Shots here never move; clear them so only the cadence limits firing.
+            for (engine::Object* o : f.scene.findAllWithTag("Shot")) {
+                if (!o->removed()) {
+                    ++spawned;
+                    f.scene.remove(*o);
+                }
+            }
+        }
+        // One second of a still second finger: a shot every 0.15 s after the first frame.
+        if (r.secondFinger) {
+            EXPECT_GE(spawned, 6) << r.what;
+        } else {
+            EXPECT_EQ(spawned, r.expectedShots) << r.what;
+        }
+    }
+}
+
+TEST_F(FiringTest, APlayerHitForcesFiringOnAndClearsTheShotsInFlight) {
+    makeShip();
+    engine.prefs().setInt("AutoFire", 0);
+    gc->nextLevelorHit = true;  // replaying after a hit: any finger fires, tap mode or not
+    run(1, [](int) { return std::vector<engine::Touch>{finger(TouchPhase::Began, 270, 480)}; });
+    EXPECT_EQ(count("Shot"), 1);
+    frame();
+    EXPECT_EQ(count("Shot"), 0) << "shots vanish while the hit is handled";
+
+    gc->nextLevelorHit = false;
+    engine.prefs().setInt("AutoFire", 1);
+    run(60, [](int) { return std::vector<engine::Touch>{finger(TouchPhase::Stationary, 270, 480)}; });
+    ASSERT_EQ(count("Shot"), 2);
+    ball->Hit();
+    frame();
+    EXPECT_EQ(count("Shot"), 0);
+}
+
+struct TestToggle : engine::ComponentOf<TestToggle>, game::Toggle {
+    bool on = true;
+    game::autoFire* bound = nullptr;  // the change handler, as the panel binds it
+    bool isOn() const override { return on; }
+    void setIsOn(bool value) override {
+        on = value;
+        if (bound != nullptr) bound->Auto();
+    }
+};
+
+TEST(AutoFireToggle, KeepsThePreferenceAndTheToggleInStep) {
+    struct Row {
+        const char* what;
+        std::optional<int> stored;
+        bool authored;
+        bool shownAfterStart;
+        int storedAfterStart;
+    };
+    const Row rows[] = {{"first run, toggle authored on", std::nullopt, true, true, 1},
+                        {"first run, toggle authored off", std::nullopt, false, false, 1},
+                        {"stored 0", 0, true, false, 0},
+                        {"stored 1", 1, false, true, 1},
+                        {"stored 7", 7, false, true, 7}};
+    for (const Row& r : rows) {
+        CombatFixture f;
+        if (r.stored) f.engine.prefs().setInt("AutoFire", *r.stored);
+        engine::Object& o = f.scene.create("AutoFireToggle");
+        auto& toggle = o.add<TestToggle>();
+        toggle.on = r.authored;
+        auto& store = o.add<game::autoFire>();
+        f.begin(o);
+        EXPECT_EQ(store.autoSet, &toggle) << r.what;
+        EXPECT_EQ(toggle.on, r.shownAfterStart) << r.what;
+        EXPECT_EQ(f.engine.prefs().getInt("AutoFire", -1), r.storedAfterStart) << r.what;
+        toggle.bound = &store;
+        toggle.setIsOn(false);
+        EXPECT_EQ(f.engine.prefs().getInt("AutoFire", -1), 0) << r.what;
+        toggle.setIsOn(true);
+        EXPECT_EQ(f.engine.prefs().getInt("AutoFire", -1), 1) << r.what;
+    }
+}
+
+}  // namespace
