@@ -33,6 +33,20 @@ inline bool cornersOverlap(const Rect& own, const Rect& other) {
            other.contains(own.left, own.bottom) || other.contains(own.right, own.top);
 }
 
+// The contact test of a mover (own) against another object: when either is the ship, the
+// ship's rectangle is shrunk by the mover's margin (the own one when the ship moves).
+inline bool contact(engine::Vec2 ownPos, engine::Vec2 ownHalf, bool ownIsShip, engine::Vec2 otherPos,
+                    engine::Vec2 otherHalf, bool otherIsShip, engine::Vec2 margin) {
+    Rect own = Rect::around(ownPos, ownHalf);
+    Rect other = Rect::around(otherPos, otherHalf);
+    if (ownIsShip) {
+        own = own.shrunk(margin.x, margin.y);
+    } else if (otherIsShip) {
+        other = other.shrunk(margin.x, margin.y);
+    }
+    return cornersOverlap(own, other);
+}
+
 // True when `ME` lies within 0.05 of `TARGET`: the same-row test of crawler heads.
 inline bool MargineOfError(float ME, float TARGET) { return TARGET - 0.05f <= ME && ME <= TARGET + 0.05f; }
 

@@ -65,14 +65,8 @@ void collisions::pass() {
 }
 
 bool collisions::touches(const engine::Object& other, Kind ownKind, Kind otherKind) const {
-    Rect mine = Rect::around(position, size);
-    Rect theirs = Rect::around(other.position().xy(), halfSizeOf(other));
-    if (ownKind == Kind::Player) {
-        mine = mine.shrunk(playerErrorX, playerErrorY);
-    } else if (otherKind == Kind::Player) {
-        theirs = theirs.shrunk(playerErrorX, playerErrorY);
-    }
-    return cornersOverlap(mine, theirs);
+    return contact(position, size, ownKind == Kind::Player, other.position().xy(), halfSizeOf(other),
+                   otherKind == Kind::Player, {playerErrorX, playerErrorY});
 }
 
 void collisions::apply(Kind ownKind, engine::Object& other, Kind otherKind) {
