@@ -20,11 +20,17 @@ for hex in tests/fixtures/nrbf/*.hex; do
   perl -ne 'next if /^#/; s/\s+//g; print pack("H*", $_)' "$hex" > "$corpus/$(basename "$hex" .hex)"
 done
 for bin in tests/fixtures/nrbf/*.dat; do
-  [ -e "$bin" ] && cp "$bin" "$corpus/"
+  if [ -e "$bin" ]; then cp "$bin" "$corpus/"; fi
 done
 
 # -malloc_limit_mb fails any single allocation above 64 MiB; -rss_limit_mb the whole process.
 # The budget covers the sanitizers' own memory as well as the decoder's.
-"$build/fuzz/nrbf/nrbf_decoder_fuzz" "$corpus" -max_total_time="$seconds" -malloc_limit_mb=64 \
-  -rss_limit_mb="${FUZZ_RSS_MB:-2048}" -max_len=65536 -timeout=10 -print_final_stats=1 \
-  -artifact_prefix="$build/" 2>&1 | tail -n 25
+log="$build/nrbf-fuzz.log"
+if ! "$build/fuzz/nrbf/nrbf_decoder_fuzz" "$corpus" -max_total_time="$seconds" -malloc_limit_mb=64 \
+    -rss_limit_mb="${FUZZ_RSS_MB:-2048}" -max_len=65536 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$build/" > "$log" 2>&1; then
+  tail -n 200 "$log"
+  echo "fuzz-nrbf: the decoder failed; the input is saved under $build/"
+  exit 1
+fi
+grep -E '^(Done|stat::)' "$log"
