@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SpriteRenderer.h"
+#include "game/combat/CombatState.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/SocialTemp.h"
 #include "game/scene/PlayfieldTemplates.h"
@@ -32,6 +33,7 @@ void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConf
     const engine::Object& gameView = makeGameViewTemplate(engine, playfield);
     scene.spawn(gameView, {0, 0, 0}, 0);
     addPlayfieldStateWriters(engine);
+    addCombatStateWriters(engine);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/SpriteRenderer.h"
+#include "game/combat/CombatTemplates.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/gameControler.h"
 #include "game/scene/PlaceholderParts.h"
@@ -44,28 +45,11 @@ Object& addPanelButton(Engine& engine, Object& panel, const char* name, const ch
 
 }  // namespace
 
-const Object& makeShipTemplate(Engine& engine) {
-    Object& ship = engine.templates().make(std::string(names::Ship));
-    ship.setTag(std::string(tags::Player));
-    ship.add<engine::SpriteRenderer>(engine.sprites().get("placeholder-ship"), actorOrder);
-    ship.add<ShipStandIn>();
-    return ship;
-}
+const Object& makeShipTemplate(Engine& engine) { return buildShipTemplate(engine, makeShotTemplate(engine)); }
 
-const Object& makeShotTemplate(Engine& engine) {
-    Object& shot = engine.templates().make("Shot");
-    shot.setTag(std::string(tags::Shot));
-    shot.add<engine::SpriteRenderer>(engine.sprites().get("placeholder-shot"), actorOrder);
-    return shot;
-}
+const Object& makeShotTemplate(Engine& engine) { return buildShotTemplate(engine); }
 
-const Object& makeDisruptorTemplate(Engine& engine) {
-    Object& disruptor = engine.templates().make("Disruptor");
-    disruptor.setTag(std::string(tags::Evil));
-    disruptor.add<engine::SpriteRenderer>(engine.sprites().get("placeholder-disruptor"), actorOrder);
-    disruptor.add<DisruptorStandIn>();
-    return disruptor;
-}
+const Object& makeDisruptorTemplate(Engine& engine) { return buildDisruptorTemplate(engine); }
 
 const Object& makeLivesMessageTemplate(Engine& engine) {
     Object& message = engine.templates().make("LivesMessage");
@@ -91,6 +75,6 @@ const Object& makeContinuePanelTemplate(Engine& engine) {
     return panel;
 }
 
-void addSegmentCollisions(Object& segmentTemplate) { segmentTemplate.add<CrawlerContacts>(); }
+void addSegmentCollisions(Object& segmentTemplate) { addCrawlerCollisions(segmentTemplate); }
 
 }  // namespace game

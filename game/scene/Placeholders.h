@@ -8,11 +8,11 @@ class Object;
 
 namespace game {
 
-// "Ship" (tag "Player"): stands at its spot and leaves while the title is shown.
+// "Ship" (tag "Player") with its shot: the combat templates.
 const engine::Object& makeShipTemplate(engine::Engine& engine);
 // A shot (tag "Shot").
 const engine::Object& makeShotTemplate(engine::Engine& engine);
-// The disruptor (tag "evil"): sweeps the ship's zone for a while.
+// The disruptor (tag "evil"): the combat template.
 const engine::Object& makeDisruptorTemplate(engine::Engine& engine);
 // The lives message shown after the first and second hit.
 const engine::Object& makeLivesMessageTemplate(engine::Engine& engine);
