@@ -9,7 +9,7 @@ echo "== dependencies"
 scripts/deps.sh
 
 echo "== build (build/)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKX_TESTS=OFF -DSKX_BENCH=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(skitterax)
 grep -q 'orbel-ad-server' build/build.ninja && targets+=(orbel-ad-server)
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"

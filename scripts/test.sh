@@ -17,12 +17,12 @@ run_suite() {  # run_suite BUILD_DIR [cmake args...]
   echo "== build $dir"
   cmake --build "$dir" -j "$jobs"
   echo "== test $dir"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 900)
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKX_TESTS=ON -DSKX_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DSKX_SANITIZE=ON -DSKX_BENCH=OFF
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DSKX_SANITIZE=ON -DSKX_TESTS=ON -DSKX_BENCH=OFF
 
 for step in scripts/test.d/*.sh; do
   [ -e "$step" ] || continue
