@@ -11,7 +11,7 @@ out=${1:-/tmp/skitterax-replay}
 shift $(( $# < 1 ? $# : 1 ))
 [ "${1:-}" = "--" ] && shift
 script=tests/game/combat/fixtures/whole-game.json
-frames=14000
+frames=11000
 
 build=${SKX_BUILD_DIR:-build}
 [ -x "$build/apps/skitterax/skitterax" ] || {
@@ -25,7 +25,7 @@ mkfifo "$fifo"
 trap 'rm -f "$fifo"' EXIT
 
 shots=()
-for f in 600 3000 6000 8700 9300; do shots+=(--screenshot "$f:$out/frame-$f.png"); done
+for f in 600 3000 4060 8050 8100; do shots+=(--screenshot "$f:$out/frame-$f.png"); done
 echo "== seed 7, $frames frames, input $script -> $out"
 "$build/apps/skitterax/skitterax" --headless --frames "$frames" --seed 7 --input "$script" \
   --data-dir "$out/data" --dump "$fifo" "${shots[@]}" "$@" 2>"$out/run.log" &
@@ -44,6 +44,8 @@ for line in open(sys.argv[1]):
     if prev is not None and end is None:
         pc = prev["controller"]
         hedges = {h["id"]: h["hitCnt"] for h in s["hedges"]}
+        known = {h["id"] for h in prev["hedges"]}
+        awards["hedge"] += sum(n for i, n in hedges.items() if i not in known)
         for h in prev["hedges"]:
             now = hedges.get(h["id"])
             if now is None:

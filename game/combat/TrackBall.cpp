@@ -37,6 +37,9 @@ void TrackBall::start() {
         }
     }
     playing = true;
+    // Anchored at once, so a ship placed under a finger that is already down (a new ship
+    // after a hit) moves with the finger instead of jumping to where the finger points.
+    setCenter();
     source = object().get<engine::AudioSource>();
     applyMasterVolume(source, prefs());
 }

@@ -95,6 +95,16 @@ TEST_F(ShipTest, ADragPastAnEdgePinsTheShipAndReversingMovesItBackAtOnce) {
     EXPECT_FLOAT_EQ(ship->position().y, ball->minY);
 }
 
+TEST_F(ShipTest, AShipPlacedUnderAHeldFingerMovesWithItWithoutJumping) {
+    frame({finger(TouchPhase::Began, 400, 300)});
+    frame({finger(TouchPhase::Moved, 420, 320)});
+    engine.input().setSnapshot({{finger(TouchPhase::Moved, 420, 320)}, {}, false});
+    makeShip();  // as the controller places it mid-frame
+    frame({finger(TouchPhase::Moved, 440, 320)});
+    EXPECT_NEAR(shipX(), 0.876370f, 1e-4);
+    EXPECT_NEAR(ship->position().y, -11, 1e-4);
+}
+
 TEST_F(ShipTest, AHitCountsOnceFreezesTheShipAndRemovesItLater) {
     makeShip();
     frame({finger(TouchPhase::Began, 270, 480)});

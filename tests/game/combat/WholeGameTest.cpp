@@ -23,6 +23,12 @@ struct AwardLedger {
         const nlohmann::json& pc = before["controller"];
         std::map<std::uint64_t, int> hedges;
         for (const auto& h : after["hedges"]) hedges[h["id"]] = h["hitCnt"];
+        std::map<std::uint64_t, bool> known;
+        for (const auto& h : before["hedges"]) known[h["id"]] = true;
+        // A hedge planted and shot in the same frame arrives with its hit.
+        for (const auto& [id, hits] : hedges) {
+            if (!known.count(id)) counts["hedge"] += hits;
+        }
         for (const auto& h : before["hedges"]) {
             auto now = hedges.find(h["id"]);
             const int was = h["hitCnt"];
