@@ -45,9 +45,10 @@ void collisions::update() { pass(); }
 void collisions::pass() {
     const engine::Vec3 own = object().position();
     position = own.xy();
-    // Something already removed this frame (a shot used up, a disruptor shot down) is gone
-    // for the player; letting it act again would score the same contact twice.
     const bool moved = (own - lastPos).sqrMagnitude() >= movedEpsilon;
+    // Something already removed this frame (a shot used up, a disruptor shot down) is gone
+    // for the player, though it stays findable until the frame ends; letting it act or be
+    // hit again would score one contact twice.
     if (moved && !object().removed()) {
         const Kind ownKind = kindOf(object());
         for (std::size_t i = 0; i < worryKinds_.size(); ++i) {

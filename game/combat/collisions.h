@@ -4,7 +4,8 @@
 // tests its rectangle against each object bearing one of those tags and applies the effect
 // of the pair: shots damage hedges and kill segments and the disruptor, heads turn at
 // hedges and at each other, heads, bodies and the disruptor hit the ship. Every score of
-// this game except segment kills is decided here.
+// this game except segment kills is decided here. Objects removed earlier in the frame take
+// no further part, as movers or as targets.
 #include <string>
 #include <vector>
 
