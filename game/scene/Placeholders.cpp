@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/SpriteRenderer.h"
 #include "game/combat/CombatTemplates.h"
@@ -16,32 +15,7 @@ namespace {
 using engine::Engine;
 using engine::Object;
 
-constexpr int actorOrder = 3;
 constexpr int panelOrder = 110;
-
-gameControler* controllerOf(const engine::Scene& scene) {
-    Object* master = scene.find(names::MasterMind);
-    return master != nullptr ? master->get<gameControler>() : nullptr;
-}
-
-Object& addPanelButton(Engine& engine, Object& panel, const char* name, const char* label, const char* action,
-                       engine::Vec3 at, void (*choose)(gameControler&)) {
-    Object& button = engine.templates().make(name, &panel);
-    button.transform().setLocalPosition(at);
-    auto& text = button.add<engine::TextRenderer>();
-    text.text = label;
-    text.size = 1.4f;
-    text.sortingOrder = panelOrder;
-    auto& b = button.add<engine::Button>();
-    b.action = action;
-    b.size = {10, 2.5f};
-    b.onClick = [choose](Object& self) {
-        engine::Scene& scene = *self.scene();
-        if (gameControler* gc = controllerOf(scene)) choose(*gc);
-        scene.remove(self.parent() != nullptr ? *self.parent() : self);
-    };
-    return button;
-}
 
 }  // namespace
 
@@ -64,14 +38,10 @@ const Object& makeContinuePanelTemplate(Engine& engine) {
     Object& panel = engine.templates().make("ContinuePanel");
     panel.setTag(std::string(tags::Buttons));
     auto& heading = panel.add<engine::TextRenderer>();
-    heading.text = "CONTINUE?";
+    heading.text = "GAME OVER";
     heading.size = 2.2f;
     heading.sortingOrder = panelOrder;
     panel.add<ContinueStandIn>();
-    addPanelButton(engine, panel, std::string(names::Coin).c_str(), "[ YES ]", "continueGame", {0, -3, 0},
-                   [](gameControler& gc) { gc.conitune(); });
-    addPanelButton(engine, panel, "No", "[ NO ]", "declineContinue", {0, -6, 0},
-                   [](gameControler& gc) { gc.GameOv(); });
     return panel;
 }
 

@@ -16,7 +16,7 @@ const engine::Object& makeShotTemplate(engine::Engine& engine);
 const engine::Object& makeDisruptorTemplate(engine::Engine& engine);
 // The lives message shown after the first and second hit.
 const engine::Object& makeLivesMessageTemplate(engine::Engine& engine);
-// The continue panel (tag "buttons"): accept continues, decline or 15 s end the game.
+// The continue panel (tag "buttons"); until the continue offer exists it ends the game.
 const engine::Object& makeContinuePanelTemplate(engine::Engine& engine);
 // Contacts of a crawler segment template: heads turn at hedges and at other heads, and a
 // RoboNuke's heads wear hedges down.

@@ -54,6 +54,22 @@ TEST_F(GameSceneTest, StartButtonClearsTheFieldAndStartsWaveOne) {
     EXPECT_EQ(countTag("Tail"), 11);
 }
 
+TEST_F(GameSceneTest, ThirdHitEndsTheGameOneSecondLaterBackOnTheTitle) {
+    frames(144 * 2);
+    ASSERT_TRUE(press("startGame"));
+    frames(10);
+    gc().hit = 2;
+    gc().imHit();
+    scene.remove(*scene.find("Ship(Clone)"));  // as the ship does after its hit
+    frames(140);
+    EXPECT_FALSE(gc().GameOver) << "the controller waits a second first";
+    frames(10);
+    EXPECT_TRUE(gc().GameOver);
+    frames(144);
+    EXPECT_NE(scene.find("Title(Clone)"), nullptr);
+    EXPECT_TRUE(press("startGame")) << "the title's start button is back";
+}
+
 TEST_F(GameSceneTest, DumpStateCarriesControllerSegmentsHedgesAndPrefs) {
     frames(144);
     nlohmann::json state = engine.observableState();
