@@ -1,6 +1,8 @@
 #pragma once
 // Desktop mouse as touches: the left button is finger 0, the right button finger 1.
-// Turns per-frame button state into touch phases (began, moved, stationary, ended).
+// Turns per-frame button state into touch phases (began, moved, stationary, ended). A click
+// shorter than a frame becomes a touch that begins in one frame and ends in the next, so
+// taps reach buttons and tap-to-fire like any other touch.
 #include "engine/Input.h"
 #include "platform/Window.h"
 
@@ -14,6 +16,7 @@ public:
 private:
     struct Finger {
         bool down = false;
+        bool releasePending = false;  // a press began and ended within one frame
         Vec2 last{};
     };
     void track(int id, bool down, bool clicked, Vec2 position, InputSnapshot& out);

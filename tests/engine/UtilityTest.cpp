@@ -1,10 +1,13 @@
-// Random source, settings assets, sprites, sound synthesis, form encoding, images, links.
+// Random source, settings assets, sprites, sound synthesis, form encoding, images, links,
+// mouse buttons as touches.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "engine/MouseTouches.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "engine/SoundLibrary.h"
@@ -13,6 +16,7 @@
 #include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -133,3 +137,45 @@ TEST(Links, PassedAsOneArgumentAndOptionsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MouseFrame {
+    bool leftDown;
+    bool leftClicked;
+    float x;
+    std::vector<engine::TouchPhase> phases;  // touch 0's phase this frame (empty: no touch)
+};
+
+}  // namespace
+
+TEST(MouseTouches, ButtonStateBecomesTouchPhasesAndShortClicksSpanTwoFrames) {
+    using P = engine::TouchPhase;
+    const MouseFrame frames[] = {
+        {false, false, 10, {}},
+        {true, false, 10, {P::Began}},
+        {true, false, 10, {P::Stationary}},
+        {true, false, 40, {P::Moved}},
+        {false, false, 40, {P::Ended}},
+        {false, false, 40, {}},
+        {false, true, 70, {P::Began}},  // pressed and released within one frame
+        {false, false, 90, {P::Ended}},
+        {false, false, 90, {}},
+    };
+    engine::MouseTouches mouse;
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        platform::WindowEvents events;
+        events.leftDown = frames[i].leftDown;
+        events.leftClicked = frames[i].leftClicked;
+        events.mouseX = frames[i].x;
+        events.mouseY = 100;
+        engine::InputSnapshot snap = mouse.snapshot(events, 500);
+        std::vector<P> phases;
+        for (const engine::Touch& t : snap.touches) {
+            EXPECT_EQ(t.fingerId, 0);
+            EXPECT_EQ(t.position.y, 400) << "origin flipped to the bottom left";
+            phases.push_back(t.phase);
+        }
+        EXPECT_EQ(phases, frames[i].phases) << "frame " << i;
+    }
+}
