@@ -117,6 +117,12 @@ int AdServer::start(int port, const std::string& host) {
     if (server_) throw std::runtime_error("the ad server is already running");
     server_ = std::make_unique<httplib::Server>();
     server_->set_payload_max_length(kMaxRequestBody);
+    // Answers go out as headers then body; without this, Nagle's rule holds the body back
+    // until the client's delayed acknowledgement, some 40 ms on every reused connection.
+    server_->set_tcp_nodelay(true);
+    // An idle kept-alive connection holds stop() until it times out; clients ask seldom, so
+    // a short wait costs them little and lets the server stop within a second.
+    server_->set_keep_alive_timeout(1);
     // Address reuse only: a second server on the same fixed port must fail, not share it.
     server_->set_socket_options([](socket_t socket) {
         int yes = 1;
