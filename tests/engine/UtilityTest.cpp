@@ -136,18 +136,12 @@ TEST(Links, PassedAsOneArgumentAndOptionsRefused) {
     fs::remove_all(dir);
 }
 
-}  // namespace
-
-namespace {
-
 struct MouseFrame {
     bool leftDown;
     bool leftClicked;
     float x;
     std::vector<engine::TouchPhase> phases;  // touch 0's phase this frame (empty: no touch)
 };
-
-}  // namespace
 
 TEST(MouseTouches, ButtonStateBecomesTouchPhasesAndShortClicksSpanTwoFrames) {
     using P = engine::TouchPhase;
@@ -179,3 +173,5 @@ TEST(MouseTouches, ButtonStateBecomesTouchPhasesAndShortClicksSpanTwoFrames) {
         EXPECT_EQ(phases, frames[i].phases) << "frame " << i;
     }
 }
+
+}  // namespace
