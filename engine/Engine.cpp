@@ -31,7 +31,7 @@ Engine::~Engine() {
     routines_->sweep();
     scene_->clear();
     routines_->sweep();
-    prefs_.flush();
+    prefs_.finalFlush();
 }
 
 void Engine::loadAssets(const std::filesystem::path& assetRoot) {

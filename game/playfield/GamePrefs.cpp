@@ -30,10 +30,4 @@ void applyMasterVolume(engine::AudioSource* source, const engine::Preferences& p
     if (std::optional<float> v = storedVolume(prefs)) source->volume *= *v;
 }
 
-void PrefsFlusher::flush(engine::Preferences& prefs) {
-    std::string text = prefs.serialize();
-    if (written_ && *written_ == text) return;
-    if (prefs.flush()) written_ = std::move(text);
-}
-
 }  // namespace game

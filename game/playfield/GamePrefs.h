@@ -22,14 +22,12 @@ std::optional<int> storedHighScore(const engine::Preferences& prefs);
 // Scales a freshly created sound source by the stored master volume, when there is one.
 void applyMasterVolume(engine::AudioSource* source, const engine::Preferences& prefs);
 
-// Flushes the store only when its content differs from what this flusher last wrote, so
-// scripts that ask for a flush every frame do not rewrite the file every frame.
+// Flushes the store for scripts that ask for a flush every frame. The store itself writes
+// only when a value changed and holds back retries after a failed write, so a frame that
+// changed nothing costs nothing.
 class PrefsFlusher {
 public:
-    void flush(engine::Preferences& prefs);
-
-private:
-    std::optional<std::string> written_;
+    void flush(engine::Preferences& prefs) { prefs.flush(); }
 };
 
 }  // namespace game

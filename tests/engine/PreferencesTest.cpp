@@ -1,14 +1,22 @@
-// The preference store: types, presence, bad files, and crash safety of flush.
+// The preference store: types, presence, bad files, what a flush writes, failing writes,
+// and crash safety of flush.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
+#include <vector>
 
 #include "engine/Preferences.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 using engine::Preferences;
@@ -21,6 +29,49 @@ fs::path freshFolder(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+fs::path fixture(const std::string& name) { return fs::path(SKX_PREFS_FIXTURES) / name; }
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a path holds, to tell that a store left it as it was.
+std::string describe(const fs::path& p) {
+    fs::file_status s = fs::symlink_status(p);
+    std::string d = std::to_string(static_cast<int>(s.type()));
+    if (s.type() == fs::file_type::symlink) d += " -> " + fs::read_symlink(p).string();
+    if (s.type() == fs::file_type::regular) d += " " + contents(p);
+    return d;
+}
+
+// The store must start with defaults, say once why, and never write over or beside the file.
+void expectLeftAlone(const fs::path& file, const std::string& what) {
+    const fs::path dir = file.parent_path();
+    const std::string before = describe(file);
+    const std::vector<std::string> names = listing(dir);
+    platform::LogCapture log;
+    Preferences p(file);
+    EXPECT_TRUE(p.values().empty()) << what;
+    EXPECT_TRUE(p.leavesFileAlone()) << what;
+    EXPECT_EQ(log.lines().size(), 1u) << what;
+    EXPECT_TRUE(log.contains("will not be saved")) << what;
+    p.setInt("HighScore", 10);
+    EXPECT_FALSE(p.flush()) << what;
+    EXPECT_FALSE(p.finalFlush()) << what;
+    EXPECT_EQ(describe(file), before) << what;
+    EXPECT_EQ(listing(dir), names) << what << ": nothing moved aside or written beside it";
 }
 
 TEST(Preferences, ValuesSurviveAFlushAndWrongTypesReadAsAbsent) {
@@ -42,30 +93,192 @@ TEST(Preferences, ValuesSurviveAFlushAndWrongTypesReadAsAbsent) {
     EXPECT_FALSE(p.intValue("name").has_value());
 }
 
-TEST(Preferences, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+TEST(Preferences, AFileThatDoesNotParseIsKeptAsideAndTheStoreStartsEmpty) {
     fs::path dir = freshFolder("corrupt");
     fs::path file = dir / "prefs.json";
-    std::ofstream(file) << "{\"entries\": {\"HighScore\": {\"int\": 12";  // cut short
+    fs::copy_file(fixture("cut-short.json"), file);
     platform::LogCapture log;
     Preferences p(file);
     EXPECT_TRUE(p.values().empty());
-    EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt"));
+    EXPECT_EQ(contents(dir / "prefs.json.corrupt"), contents(fixture("cut-short.json")));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(log.contains("prefs.json.corrupt"));
+    p.setInt("HighScore", 3);
+    EXPECT_TRUE(p.flush()) << "the store writes a fresh file once the old one is aside";
+    EXPECT_EQ(Preferences(file).getInt("HighScore"), 3);
 }
 
-TEST(Preferences, OutOfRangeAndMistypedEntriesAreDropped) {
-    fs::path file = freshFolder("mistyped") / "prefs.json";
-    std::ofstream(file) << R"({"version":1,"entries":{"a":{"int":99999999999},"b":{"int":"x"},"c":{"int":3},"d":7}})";
+// Running as root, permission bits do not stop a read; a folder in place of the file does.
+TEST(Preferences, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+    fs::path file = freshFolder("unreadable") / "prefs.json";
+    fs::create_directory(file);
+    std::ofstream(file / "keep") << "x";
+    expectLeftAlone(file, "a folder");
+    EXPECT_TRUE(fs::exists(file / "keep"));
+}
+
+TEST(Preferences, OnlyARegularFileWithinTheSizeCapIsRead) {
+    struct Row {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Row rows[] = {
+        {"a FIFO with no writer", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"a file one byte over the cap",
+         [](const fs::path& f) {
+             std::ofstream(f) << "{";
+             fs::resize_file(f, Preferences::maxFileBytes + 1);
+         }},
+    };
+    for (const Row& row : rows) {
+        fs::path file = freshFolder("special") / "prefs.json";
+        row.make(file);
+        expectLeftAlone(file, row.what);
+    }
+}
+
+TEST(Preferences, UnusableEntriesAreKeptAsideBeforeAFlushErasesThem) {
+    fs::path dir = freshFolder("mistyped");
+    fs::path file = dir / "prefs.json";
+    fs::copy_file(fixture("mistyped-entries.json"), file);
     platform::LogCapture log;
-    Preferences p(file);
-    EXPECT_EQ(p.values().size(), 1u);
-    EXPECT_EQ(p.getInt("c"), 3);
-    EXPECT_EQ(log.count("dropped"), 3);
+    {
+        Preferences p(file);
+        EXPECT_EQ(p.values().size(), 1u);
+        EXPECT_EQ(p.getInt("HighScore"), 4200);
+        EXPECT_EQ(log.count("was dropped"), 5);
+        EXPECT_TRUE(log.contains("kept in " + (dir / "prefs.json.dropped").string()));
+        p.setInt("HighScore", 5000);
+        ASSERT_TRUE(p.flush());
+    }
+    nlohmann::json aside = nlohmann::json::parse(contents(dir / "prefs.json.dropped"));
+    EXPECT_EQ(aside["entries"], nlohmann::json::parse(R"({"Ship": {"int": 2.5}, "volume": {"float": "loud"},
+        "GameCount": {"int": 99999999999}, "Date": {"float": 1e39}, "AutoFire": 1})"));
+
+    log.clear();
+    Preferences again(file);
+    EXPECT_EQ(again.getInt("HighScore"), 5000);
+    EXPECT_EQ(again.values().size(), 1u);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"prefs.json", "prefs.json.dropped"}));
 }
 
-// A child process flushes generation after generation; the parent kills it at a random
-// moment. Whatever the moment, the file must hold one whole generation.
+// A file name at the length limit leaves no room for the suffix of a copy aside.
+TEST(Preferences, WhenNoCopyCanBeKeptAsideTheFileIsLeftAlone) {
+    for (const char* name : {"cut-short.json", "mistyped-entries.json"}) {
+        fs::path dir = freshFolder("noaside");
+        fs::path file = dir / std::string(250, 'p');
+        fs::copy_file(fixture(name), file);
+        platform::LogCapture log;
+        Preferences p(file);
+        EXPECT_TRUE(p.leavesFileAlone()) << name;
+        EXPECT_TRUE(log.contains("will not be saved")) << name;
+        p.setInt("HighScore", 1);
+        EXPECT_FALSE(p.flush()) << name;
+        EXPECT_EQ(contents(file), contents(fixture(name))) << name;
+        EXPECT_EQ(listing(dir).size(), 1u) << name;
+    }
+}
+
+// Counts writes and passes them on to the real atomic write.
+struct CountingWriter {
+    int* writes;
+    bool operator()(const fs::path& path, const std::string& bytes, std::string& error) const {
+        ++*writes;
+        return platform::writeFileAtomically(path, bytes, error);
+    }
+};
+
+TEST(Preferences, AFlushWritesOnlyWhenAValueChanged) {
+    struct Row {
+        const char* what;
+        std::function<void(Preferences&)> change;
+        bool writes;
+    };
+    const Row rows[] = {
+        {"nothing", [](Preferences&) {}, false},
+        {"the same int", [](Preferences& p) { p.setInt("HighScore", 10); }, false},
+        {"the same float", [](Preferences& p) { p.setFloat("volume", 0.0f); }, false},
+        {"the same text", [](Preferences& p) { p.setString("name", "ace"); }, false},
+        {"deleting an absent key", [](Preferences& p) { p.deleteKey("Ship"); }, false},
+        {"a new int", [](Preferences& p) { p.setInt("HighScore", 11); }, true},
+        {"another type", [](Preferences& p) { p.setFloat("HighScore", 10.0f); }, true},
+        {"negative zero", [](Preferences& p) { p.setFloat("volume", -0.0f); }, true},
+        {"a new key", [](Preferences& p) { p.setInt("Ship", 1); }, true},
+        {"deleting a key", [](Preferences& p) { p.deleteKey("name"); }, true},
+        {"deleting everything", [](Preferences& p) { p.deleteAll(); }, true},
+    };
+    for (const Row& row : rows) {
+        fs::path file = freshFolder("dirty") / "prefs.json";
+        {
+            Preferences seed(file);
+            seed.setInt("HighScore", 10);
+            seed.setFloat("volume", 0.0f);
+            seed.setString("name", "ace");
+            ASSERT_TRUE(seed.flush());
+        }
+        int writes = 0;
+        Preferences p(file, CountingWriter{&writes});
+        row.change(p);
+        EXPECT_EQ(p.dirty(), row.writes) << row.what;
+        EXPECT_TRUE(p.flush()) << row.what;
+        EXPECT_EQ(writes, row.writes ? 1 : 0) << row.what;
+        EXPECT_TRUE(p.flush()) << row.what;
+        EXPECT_TRUE(p.finalFlush()) << row.what;
+        EXPECT_EQ(writes, row.writes ? 1 : 0) << row.what << ": later flushes find nothing new";
+    }
+}
+
+TEST(Preferences, AFailingWriteIsRetriedLessAndLessOftenAndReportedOnce) {
+    fs::path file = freshFolder("full") / "prefs.json";
+    bool diskFull = true;
+    int attempts = 0;
+    auto writer = [&](const fs::path& path, const std::string& bytes, std::string& error) {
+        ++attempts;
+        if (diskFull) {
+            error = "No space left on device";
+            return false;
+        }
+        return platform::writeFileAtomically(path, bytes, error);
+    };
+    platform::LogCapture log;
+    Preferences p(file, writer);
+    p.setInt("HighScore", 900);
+    int saved = 0;
+    for (int frame = 0; frame < 10000; ++frame) saved += p.flush() ? 1 : 0;
+    EXPECT_EQ(saved, 0);
+    EXPECT_LT(attempts, 30) << "ten thousand frames ask; the store tries a few dozen times at most";
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("No space left on device"));
+
+    diskFull = false;
+    int frames = 1;
+    while (!p.flush() && frames <= Preferences::maxRetryGap) ++frames;
+    EXPECT_FALSE(p.dirty()) << "saved within " << Preferences::maxRetryGap + 1 << " frames of room returning";
+    EXPECT_TRUE(log.contains("saved " + file.string() + " again"));
+    EXPECT_EQ(Preferences(file).getInt("HighScore"), 900);
+    const int attemptsWhenSaved = attempts;
+    EXPECT_TRUE(p.flush());
+    EXPECT_EQ(attempts, attemptsWhenSaved);
+
+    // The last flush does not wait for the back-off to end.
+    diskFull = true;
+    p.setInt("HighScore", 901);
+    EXPECT_FALSE(p.flush());
+    diskFull = false;
+    EXPECT_TRUE(p.finalFlush());
+    EXPECT_EQ(Preferences(file).getInt("HighScore"), 901);
+
+    diskFull = true;
+    p.setInt("HighScore", 902);
+    log.clear();
+    EXPECT_FALSE(p.finalFlush());
+    EXPECT_TRUE(log.contains("are lost"));
+}
+
+// A child process flushes generation after generation; the parent kills it at a point drawn
+// from a fixed seed. Whatever the point, the file must hold one whole generation.
 TEST(Preferences, FlushKilledAtRandomPointsLeavesOldOrNewValues) {
     fs::path file = freshFolder("kill") / "prefs.json";
     {
@@ -74,15 +287,19 @@ TEST(Preferences, FlushKilledAtRandomPointsLeavesOldOrNewValues) {
         ASSERT_TRUE(p.flush());
     }
     std::mt19937 rng(1234);
-    std::uniform_int_distribution<int> delayUs(0, 3000);
-    constexpr int kTrials = 200;
+    std::uniform_int_distribution<int> delayUs(0, 2000);
+    constexpr int kTrials = 1000;
     int lastSeen = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
+        int loaded[2];
+        ASSERT_EQ(::pipe(loaded), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             Preferences p(file);
             int generation = p.getInt("key0");
+            // The delay counts from here, so kill points fall among the flushes, not the start-up.
+            ::write(loaded[1], "L", 1);
             for (;;) {
                 ++generation;
                 for (int k = 0; k < 20; ++k) p.setInt("key" + std::to_string(k), generation);
@@ -90,7 +307,11 @@ TEST(Preferences, FlushKilledAtRandomPointsLeavesOldOrNewValues) {
                 p.flush();
             }
         }
-        ::usleep(static_cast<useconds_t>(500 + delayUs(rng)));
+        char ready = 0;
+        ::close(loaded[1]);
+        ASSERT_EQ(::read(loaded[0], &ready, 1), 1);
+        ::close(loaded[0]);
+        ::usleep(static_cast<useconds_t>(delayUs(rng)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
 
