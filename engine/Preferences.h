@@ -53,9 +53,9 @@ public:
     void deleteKey(const std::string& key);
     void deleteAll();
 
-    // Writes the store to its file when something changed. Returns true when the file holds
-    // the store's values afterwards (or the store has no file), false when they are unsaved:
-    // the write failed, a retry is being held back, or the file is left alone.
+    // Writes the store to its file when something changed. Returns true when no change is
+    // left unsaved (or the store has no file), false when one is: the write failed, a retry
+    // is being held back, or the file is left alone.
     bool flush();
     // The last flush before the store goes away: tries even while a retry is held back.
     bool finalFlush();
