@@ -29,7 +29,7 @@ namespace {
 
 class CurlHttpClient : public HttpClient {
 public:
-    CurlHttpClient() {
+    explicit CurlHttpClient(CurlSettings settings) : settings_(std::move(settings)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
     }
@@ -55,6 +55,7 @@ public:
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        if (!settings_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, settings_.caFile.c_str());
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpClient::onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlHttpClient::onHeader);
@@ -218,6 +219,7 @@ private:
         t.easy = nullptr;
     }
 
+    CurlSettings settings_;
     CURLM* multi_ = nullptr;
     std::map<RequestId, Transfer> transfers_;
     RequestId nextId_ = 1;
@@ -251,7 +253,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpClient> makeCurlHttpClient() { return std::make_unique<CurlHttpClient>(); }
+std::unique_ptr<HttpClient> makeCurlHttpClient(CurlSettings settings) {
+    return std::make_unique<CurlHttpClient>(std::move(settings));
+}
 std::unique_ptr<HttpClient> makeOfflineHttpClient() { return std::make_unique<OfflineHttpClient>(); }
 
 }  // namespace platform

@@ -50,8 +50,14 @@ public:
 // "a=1&b=x%20y": each name and value percent-encoded as UTF-8 bytes.
 std::string encodeForm(const FormFields& fields);
 
+struct CurlSettings {
+    // PEM file of the certificates to trust instead of the system's store; empty: the
+    // system's store. Tests and benchmarks point it at their own local TLS server.
+    std::string caFile;
+};
+
 // libcurl multi client.
-std::unique_ptr<HttpClient> makeCurlHttpClient();
+std::unique_ptr<HttpClient> makeCurlHttpClient(CurlSettings settings = {});
 // Null twin: every request fails at once with "network disabled".
 std::unique_ptr<HttpClient> makeOfflineHttpClient();
 
