@@ -15,10 +15,11 @@ std::string seconds(double s) {
     return text + " s";
 }
 
+// Whether `text` starts with the lower-case `prefix`, in any case.
 bool startsWithNoCase(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char p, char t) { return p == std::tolower(static_cast<unsigned char>(t)); });
 }
 
 // Statuses libcurl follows when the answer names a Location (FOLLOWLOCATION is on).
