@@ -161,25 +161,35 @@ TEST_F(HttpTest, LimitsEndRequestsAsFailuresThatNameTheCause) {
 
 struct Host : engine::ComponentOf<Host> {};
 
+// The routine resumes on the thread that runs the frames, in a later frame than the one
+// that sent the request, although the transfer itself runs on the client's worker.
 TEST_F(HttpTest, RoutineWaitsForTheResponseWithoutBlockingFrames) {
     engine::Engine eng({nullptr, client.get()}, {}, 1);
     Host& host = eng.scene().create("host").add<Host>();
-    HttpResponse got;
-    bool done = false;
-    auto routine = [](platform::HttpClient* c, std::string url, HttpResponse* out, bool* d) -> engine::Task<void> {
-        *out = co_await engine::HttpWait(*c, get(url));
-        *d = true;
+    struct Seen {
+        HttpResponse response;
+        bool done = false;
+        std::uint64_t sentInFrame = 0;
+        std::uint64_t resumedInFrame = 0;
+        std::thread::id resumedOn;
+    } seen;
+    auto routine = [](const engine::Engine* e, platform::HttpClient* c, std::string url, Seen* out) -> engine::Task<void> {
+        out->sentInFrame = e->time().frameCount();
+        out->response = co_await engine::HttpWait(*c, get(url));
+        out->resumedInFrame = e->time().frameCount();
+        out->resumedOn = std::this_thread::get_id();
+        out->done = true;
     };
-    eng.startRoutine(host, routine(client.get(), server.url("/ok"), &got, &done));
-    int frames = 0;
-    while (!done && frames < 1000) {
+    eng.frame(1.0 / 60.0, {});
+    eng.startRoutine(host, routine(&eng, client.get(), server.url("/ok"), &seen));
+    for (int frames = 0; !seen.done && frames < 1000; ++frames) {
         eng.frame(1.0 / 60.0, {});
         std::this_thread::sleep_for(2ms);
-        ++frames;
     }
-    ASSERT_TRUE(done);
-    EXPECT_GT(frames, 0);
-    EXPECT_EQ(got.body, "hello");
+    ASSERT_TRUE(seen.done);
+    EXPECT_EQ(seen.response.body, "hello");
+    EXPECT_GT(seen.resumedInFrame, seen.sentInFrame);
+    EXPECT_EQ(seen.resumedOn, std::this_thread::get_id());
 }
 
 TEST_F(HttpTest, DroppingAWaitCancelsTheRequest) {
