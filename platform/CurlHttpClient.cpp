@@ -1,12 +1,17 @@
 #include <curl/curl.h>
 
-#include <chrono>
-
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "platform/CurlTransfer.h"
 #include "platform/Http.h"
-#include "platform/Log.h"
 
 namespace platform {
 
@@ -27,200 +32,157 @@ std::string encodeForm(const FormFields& fields) {
 
 namespace {
 
+// The game thread starts, polls, takes and cancels; a worker thread of the client runs
+// libcurl's multi handle and every transfer. They meet only in the queues under mutex_:
+// requests to start, ids to cancel, and responses finished since the last poll.
 class CurlHttpClient : public HttpClient {
 public:
-    CurlHttpClient() {
+    explicit CurlHttpClient(CurlSettings settings) : settings_(std::move(settings)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
+        worker_ = std::thread([this] { work(); });
     }
     ~CurlHttpClient() override {
-        for (auto& [id, t] : transfers_) release(t);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        worker_.join();
+        for (auto& [id, t] : running_) curl_multi_remove_handle(multi_, t->easy());
+        running_.clear();
         curl_multi_cleanup(multi_);
     }
 
     RequestId start(HttpRequest request) override {
         RequestId id = nextId_++;
-        Transfer& t = transfers_[id];
-        t.request = std::move(request);
-        t.easy = curl_easy_init();
-        if (t.easy == nullptr) {
-            finish(t, "cannot create a transfer");
-            return id;
+        pending_.insert(id);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            toStart_.emplace_back(id, std::move(request));
         }
-        CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpClient::onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlHttpClient::onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t.request.limits.totalSeconds * 1000));
-        t.lastByte = std::chrono::steady_clock::now();
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &CurlHttpClient::onProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.limits.maxBodyBytes));
-        if (t.request.method == HttpRequest::Method::Post) {
-            t.postBody = encodeForm(t.request.form);
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.postBody.size()));
-        }
-        curl_multi_add_handle(multi_, e);
-        t.inMulti = true;
+        curl_multi_wakeup(multi_);
         return id;
     }
 
     void poll() override {
-        int running = 0;
-        curl_multi_perform(multi_, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            for (auto& [id, t] : transfers_) {
-                if (t.easy == msg->easy_handle) {
-                    complete(t, msg->data.result);
-                    break;
-                }
-            }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            handedOver_.swap(finished_);
         }
+        for (auto& [id, response] : handedOver_) {
+            // A request cancelled after the worker finished it is no longer pending.
+            if (pending_.erase(id) != 0) done_.emplace(id, std::move(response));
+        }
+        handedOver_.clear();
     }
 
-    bool finished(RequestId id) const override {
-        auto it = transfers_.find(id);
-        return it != transfers_.end() && it->second.done;
-    }
+    bool finished(RequestId id) const override { return done_.count(id) != 0; }
 
     std::optional<HttpResponse> take(RequestId id) override {
-        auto it = transfers_.find(id);
-        if (it == transfers_.end() || !it->second.done) return std::nullopt;
-        HttpResponse response = std::move(it->second.response);
-        release(it->second);
-        transfers_.erase(it);
+        auto it = done_.find(id);
+        if (it == done_.end()) return std::nullopt;
+        HttpResponse response = std::move(it->second);
+        done_.erase(it);
         return response;
     }
 
     void cancel(RequestId id) override {
-        auto it = transfers_.find(id);
-        if (it == transfers_.end()) return;
-        release(it->second);
-        transfers_.erase(it);
+        if (done_.erase(id) != 0 || pending_.erase(id) == 0) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            toCancel_.push_back(id);
+        }
+        curl_multi_wakeup(multi_);
     }
 
-    std::size_t inFlight() const override {
-        std::size_t n = 0;
-        for (const auto& [id, t] : transfers_) n += t.done ? 0 : 1;
-        return n;
-    }
+    std::size_t inFlight() const override { return pending_.size(); }
 
 private:
-    struct Transfer {
-        HttpRequest request;
-        CURL* easy = nullptr;
-        bool inMulti = false;
-        bool done = false;
-        bool overCap = false;
-        bool stalled = false;
-        curl_off_t received = 0;
-        std::chrono::steady_clock::time_point lastByte;
-        std::string postBody;
-        std::string statusLine;
-        HttpResponse response;
-        char errorBuffer[CURL_ERROR_SIZE] = {};
-    };
+    using Started = std::vector<std::pair<RequestId, HttpRequest>>;
+    using Finished = std::vector<std::pair<RequestId, HttpResponse>>;
 
-    static size_t onBody(char* data, size_t size, size_t count, void* user) {
-        auto* t = static_cast<Transfer*>(user);
-        size_t n = size * count;
-        if (t->response.body.size() + n > t->request.limits.maxBodyBytes) {
-            t->overCap = true;
-            return 0;  // aborts the transfer
+    // The worker: takes new work, advances every transfer, hands finished ones over, and
+    // sleeps until a socket is ready, a start or cancel wakes it, or 100 ms have passed
+    // while transfers run (so that the stall and deadline checks run at least that often).
+    void work() {
+        Started starts;
+        std::vector<RequestId> cancels;
+        Finished finished;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stopping_) return;
+                starts.swap(toStart_);
+                cancels.swap(toCancel_);
+            }
+            for (auto& [id, request] : starts) begin(id, std::move(request), finished);
+            for (RequestId id : cancels) end(id);
+            starts.clear();
+            cancels.clear();
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            collect(finished);
+            if (!finished.empty()) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (auto& entry : finished) finished_.push_back(std::move(entry));
+            }
+            finished.clear();
+            curl_multi_poll(multi_, nullptr, 0, running_.empty() ? 10000 : 100, nullptr);
         }
-        t->response.body.append(data, n);
-        return n;
     }
 
-    // Aborts a transfer that has received no byte for the stall time.
-    static int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
-        auto* t = static_cast<Transfer*>(user);
-        auto now = std::chrono::steady_clock::now();
-        if (downloaded + uploaded != t->received) {
-            t->received = downloaded + uploaded;
-            t->lastByte = now;
-            return 0;
+    void begin(RequestId id, HttpRequest request, Finished& finished) {
+        auto transfer = std::make_unique<CurlTransfer>(std::move(request), settings_);
+        if (transfer->easy() == nullptr) {
+            finished.emplace_back(id, CurlTransfer::failure("cannot create a transfer"));
+            return;
         }
-        if (std::chrono::duration<double>(now - t->lastByte).count() > t->request.limits.stallSeconds) {
-            t->stalled = true;
-            return 1;
+        curl_easy_setopt(transfer->easy(), CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+        curl_multi_add_handle(multi_, transfer->easy());
+        running_.emplace(id, std::move(transfer));
+    }
+
+    void end(RequestId id) {
+        auto it = running_.find(id);
+        if (it == running_.end()) return;
+        curl_multi_remove_handle(multi_, it->second->easy());
+        running_.erase(it);
+    }
+
+    void collect(Finished& finished) {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            void* tag = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &tag);
+            auto id = static_cast<RequestId>(reinterpret_cast<std::uintptr_t>(tag));
+            auto it = running_.find(id);
+            if (it == running_.end()) continue;
+            finished.emplace_back(id, it->second->finish(msg->data.result));
+            end(id);
         }
-        return 0;
     }
 
-    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
-        auto* t = static_cast<Transfer*>(user);
-        std::string line(data, size * count);
-        // Each response (redirects included) starts with a status line; keep the last.
-        if (line.rfind("HTTP/", 0) == 0) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-            t->statusLine = line;
-        }
-        return size * count;
-    }
-
-    void complete(Transfer& t, CURLcode result) {
-        long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-        t.response.status = status;
-        if (t.overCap || result == CURLE_FILESIZE_EXCEEDED) {
-            finish(t, "answer exceeds the limit of " + std::to_string(t.request.limits.maxBodyBytes) + " bytes");
-        } else if (t.stalled) {
-            finish(t, "stalled: no data for " + seconds(t.request.limits.stallSeconds));
-        } else if (result == CURLE_OPERATION_TIMEDOUT) {
-            finish(t, "timed out: no complete answer within " + seconds(t.request.limits.totalSeconds));
-        } else if (result != CURLE_OK) {
-            finish(t, t.errorBuffer[0] != '\0' ? t.errorBuffer : curl_easy_strerror(result));
-        } else if (status >= 400) {
-            finish(t, t.statusLine.empty() ? "HTTP error " + std::to_string(status) : t.statusLine);
-        } else {
-            t.response.ok = true;
-            t.done = true;
-        }
-        if (!t.response.ok) t.response.body.clear();
-        detach(t);
-    }
-
-    static std::string seconds(double s) {
-        std::string text = std::to_string(s);
-        text.erase(text.find_last_not_of('0') + 1);
-        if (!text.empty() && text.back() == '.') text.pop_back();
-        return text + " s";
-    }
-
-    void finish(Transfer& t, const std::string& error) {
-        t.response.ok = false;
-        t.response.error = error;
-        t.done = true;
-    }
-
-    void detach(Transfer& t) {
-        if (t.inMulti) curl_multi_remove_handle(multi_, t.easy);
-        t.inMulti = false;
-    }
-
-    void release(Transfer& t) {
-        detach(t);
-        if (t.easy != nullptr) curl_easy_cleanup(t.easy);
-        t.easy = nullptr;
-    }
-
+    const CurlSettings settings_;
     CURLM* multi_ = nullptr;
-    std::map<RequestId, Transfer> transfers_;
+
+    // Game thread only.
     RequestId nextId_ = 1;
+    std::set<RequestId> pending_;             // started, response not yet handed over
+    std::map<RequestId, HttpResponse> done_;  // handed over, not yet taken
+    Finished handedOver_;                     // kept to reuse its storage
+
+    // Shared, under mutex_.
+    std::mutex mutex_;
+    bool stopping_ = false;
+    Started toStart_;
+    std::vector<RequestId> toCancel_;
+    Finished finished_;
+
+    // Worker thread only (and the destructor, after the worker has ended).
+    std::map<RequestId, std::unique_ptr<CurlTransfer>> running_;
+    std::thread worker_;
 };
 
 class OfflineHttpClient : public HttpClient {
@@ -251,7 +213,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpClient> makeCurlHttpClient() { return std::make_unique<CurlHttpClient>(); }
+std::unique_ptr<HttpClient> makeCurlHttpClient(CurlSettings settings) {
+    return std::make_unique<CurlHttpClient>(std::move(settings));
+}
 std::unique_ptr<HttpClient> makeOfflineHttpClient() { return std::make_unique<OfflineHttpClient>(); }
 
 }  // namespace platform

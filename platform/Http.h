@@ -1,6 +1,7 @@
 #pragma once
 // HTTP client interface: requests are started, the client is polled once per frame, and
-// finished requests are taken by id. Nothing here blocks.
+// finished requests are taken by id. Every call is made from the game thread and none
+// blocks; a request counts as finished only from the poll that handed its response over.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,7 +17,12 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
     enum class Method { Get, Post };
+    // HeadersOnly: the transfer ends once the final status line and headers are in; the
+    // body is neither read nor held to maxBodyBytes, and the response's body is empty.
+    // For callers that only need the outcome (probes, reports).
+    enum class Answer { Body, HeadersOnly };
     Method method = Method::Get;
+    Answer answer = Answer::Body;
     std::string url;
     FormFields form;  // POST only: sent as application/x-www-form-urlencoded, UTF-8
     HttpLimits limits = kAnswerLimits;
@@ -37,7 +43,7 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
     virtual RequestId start(HttpRequest request) = 0;
-    // Advances transfers without blocking; call once per frame.
+    // Hands over the responses finished since the last poll; never waits. Call once per frame.
     virtual void poll() = 0;
     virtual bool finished(RequestId id) const = 0;
     // The response of a finished request (once); empty while in flight or unknown.
@@ -50,8 +56,15 @@ public:
 // "a=1&b=x%20y": each name and value percent-encoded as UTF-8 bytes.
 std::string encodeForm(const FormFields& fields);
 
-// libcurl multi client.
-std::unique_ptr<HttpClient> makeCurlHttpClient();
+struct CurlSettings {
+    // PEM file of the certificates to trust instead of the system's store; empty: the
+    // system's store. Tests and benchmarks point it at their own local TLS server.
+    std::string caFile;
+};
+
+// libcurl multi client. Transfers (DNS, TLS, sockets) run on a worker thread of the client;
+// poll() only takes over the responses the worker has finished.
+std::unique_ptr<HttpClient> makeCurlHttpClient(CurlSettings settings = {});
 // Null twin: every request fails at once with "network disabled".
 std::unique_ptr<HttpClient> makeOfflineHttpClient();
 

@@ -40,7 +40,10 @@ engine::Task<std::optional<std::vector<std::uint8_t>>> getBytes(platform::HttpCl
 engine::Task<bool> Downloads::CheckOnline() const { return CheckOnline(serverLoc); }
 
 engine::Task<bool> Downloads::CheckOnline(std::string url) const {
-    return probe(http_, makeGet(std::move(url), answerLimits));
+    // Only the status matters: a large or slow page must not make the probe say "offline".
+    platform::HttpRequest request = makeGet(std::move(url), answerLimits);
+    request.answer = platform::HttpRequest::Answer::HeadersOnly;
+    return probe(http_, std::move(request));
 }
 
 engine::Task<std::string> Downloads::DownloadString(std::string LOC, platform::FormFields FORM) const {

@@ -4,8 +4,9 @@
 // that gives bytes. All four are routines; callers run them in a CoroutineWithData (or
 // await them) and read the final value. They never fail on a bad answer and log nothing:
 // a failure is an error text, nothing or false. Every request runs under the limits of
-// platform/HttpLimits.h (answers 1 MiB, images 8 MiB, 30 s in all, 15 s without a byte);
-// hitting one is a connection failure whose error text names it. Nothing is retried.
+// platform/HttpLimits.h (answers 1 MiB in 30 s; images 8 MiB in 30 s plus 1 s per 4 KiB
+// received; 15 s at most without a byte); hitting one is a connection failure whose error
+// text names it. The probe ends at the answer's headers. Nothing is retried.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ public:
     platform::HttpLimits imageLimits = platform::kImageLimits;
 
     // True unless the GET of serverLoc ends in a connection failure or an HTTP error status.
+    // The transfer ends at the headers; the body is never read.
     engine::Task<bool> CheckOnline() const;
     // The same for `url`, without serverLoc.
     engine::Task<bool> CheckOnline(std::string url) const;

@@ -39,5 +39,8 @@ engine::Task<void> SubmitReport::SubmitReportToServer(std::string LOC, platform:
     request.url = serverAddress(ServerLoc, LOC);
     request.form = std::move(FORM);
     request.limits = limits;
+    // The answer is not read: a large or slow body must not turn a stored report into a
+    // logged failure.
+    request.answer = platform::HttpRequest::Answer::HeadersOnly;
     return postReport(http_, std::move(request));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Sends ad reports to the ad server: one form POST to "AppAds/Report.php" per event. The
-// answer is not read; a report that cannot be delivered is logged and lost, never retried.
+// answer is not read (the transfer ends at its headers; the status decides); a report that
+// cannot be delivered is logged and lost, never retried.
 #include <optional>
 #include <string>
 

@@ -3,15 +3,21 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/Http.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/fixtures/http/TlsServer.h"
 
 using namespace std::chrono_literals;
 using platform::HttpRequest;
@@ -155,25 +161,35 @@ TEST_F(HttpTest, LimitsEndRequestsAsFailuresThatNameTheCause) {
 
 struct Host : engine::ComponentOf<Host> {};
 
+// The routine resumes on the thread that runs the frames, in a later frame than the one
+// that sent the request, although the transfer itself runs on the client's worker.
 TEST_F(HttpTest, RoutineWaitsForTheResponseWithoutBlockingFrames) {
     engine::Engine eng({nullptr, client.get()}, {}, 1);
     Host& host = eng.scene().create("host").add<Host>();
-    HttpResponse got;
-    bool done = false;
-    auto routine = [](platform::HttpClient* c, std::string url, HttpResponse* out, bool* d) -> engine::Task<void> {
-        *out = co_await engine::HttpWait(*c, get(url));
-        *d = true;
+    struct Seen {
+        HttpResponse response;
+        bool done = false;
+        std::uint64_t sentInFrame = 0;
+        std::uint64_t resumedInFrame = 0;
+        std::thread::id resumedOn;
+    } seen;
+    auto routine = [](const engine::Engine* e, platform::HttpClient* c, std::string url, Seen* out) -> engine::Task<void> {
+        out->sentInFrame = e->time().frameCount();
+        out->response = co_await engine::HttpWait(*c, get(url));
+        out->resumedInFrame = e->time().frameCount();
+        out->resumedOn = std::this_thread::get_id();
+        out->done = true;
     };
-    eng.startRoutine(host, routine(client.get(), server.url("/ok"), &got, &done));
-    int frames = 0;
-    while (!done && frames < 1000) {
+    eng.frame(1.0 / 60.0, {});
+    eng.startRoutine(host, routine(&eng, client.get(), server.url("/ok"), &seen));
+    for (int frames = 0; !seen.done && frames < 1000; ++frames) {
         eng.frame(1.0 / 60.0, {});
         std::this_thread::sleep_for(2ms);
-        ++frames;
     }
-    ASSERT_TRUE(done);
-    EXPECT_GT(frames, 0);
-    EXPECT_EQ(got.body, "hello");
+    ASSERT_TRUE(seen.done);
+    EXPECT_EQ(seen.response.body, "hello");
+    EXPECT_GT(seen.resumedInFrame, seen.sentInFrame);
+    EXPECT_EQ(seen.resumedOn, std::this_thread::get_id());
 }
 
 TEST_F(HttpTest, DroppingAWaitCancelsTheRequest) {
@@ -182,6 +198,83 @@ TEST_F(HttpTest, DroppingAWaitCancelsTheRequest) {
         EXPECT_EQ(client->inFlight(), 1u);
     }
     EXPECT_EQ(client->inFlight(), 0u);
+}
+
+TEST(HttpsTest, VerifiesTheServerAgainstTheConfiguredTrust) {
+    httpfixture::TlsServer server;
+    struct Case {
+        bool trustTestCertificate;
+        bool ok;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.trustTestCertificate ? "trusted" : "system store only");
+        auto client = platform::makeCurlHttpClient({c.trustTestCertificate ? server.caFile().string() : ""});
+        HttpResponse r = fetch(*client, get(server.url("/ok")));
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.body, c.ok ? "hello" : "");
+    }
+}
+
+TEST_F(HttpTest, ResponsesAppearOnlyAtAPoll) {
+    platform::RequestId id = client->start(get(server.url("/ok")));
+    std::this_thread::sleep_for(200ms);  // the worker has long finished on 127.0.0.1
+    EXPECT_FALSE(client->finished(id));
+    EXPECT_EQ(client->inFlight(), 1u);
+    for (int i = 0; i < 2000 && !client->finished(id); ++i) {
+        client->poll();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(client->finished(id));
+    EXPECT_EQ(client->inFlight(), 0u);
+    EXPECT_EQ(client->take(id)->body, "hello");
+}
+
+// A transfer that blocks inside libcurl holds only the client's worker: here the CA file is
+// a pipe that nobody writes until the polls are over, so the TLS set-up waits in open().
+TEST(HttpsTest, PollsReturnWhileATransferIsBlockedInsideTheClient) {
+    httpfixture::TlsServer server;
+    const std::filesystem::path pipe = server.folder() / "trust.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::stringstream certificate;
+    certificate << std::ifstream(server.caFile()).rdbuf();
+
+    std::atomic<bool> pollsOver{false};
+    std::atomic<bool> fedEarly{false};
+    // Feeds the pipe once the polls are over, or after 10 s if a poll never returns.
+    std::thread feeder([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (!pollsOver && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(1ms);
+        fedEarly = !pollsOver;
+        int fd = -1;
+        while (fd < 0 && std::chrono::steady_clock::now() < giveUp + 10s) {
+            fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // fails until a reader has it open
+            if (fd < 0) std::this_thread::sleep_for(1ms);
+        }
+        if (fd < 0) return;
+        const std::string pem = certificate.str();
+        ::fcntl(fd, F_SETFL, 0);
+        ssize_t written = ::write(fd, pem.data(), pem.size());
+        (void)written;
+        ::close(fd);
+    });
+
+    auto client = platform::makeCurlHttpClient({pipe.string()});
+    platform::RequestId id = client->start(get(server.url("/ok")));
+    for (int i = 0; i < 50; ++i) {
+        client->poll();
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_FALSE(client->finished(id));
+    pollsOver = true;
+    HttpResponse r;
+    for (int i = 0; i < 4000 && !client->finished(id); ++i) {
+        client->poll();
+        std::this_thread::sleep_for(5ms);
+    }
+    feeder.join();
+    EXPECT_FALSE(fedEarly) << "a poll waited for the blocked transfer";
+    r = client->take(id).value_or(HttpResponse{});
+    EXPECT_TRUE(r.ok) << r.error;
 }
 
 }  // namespace

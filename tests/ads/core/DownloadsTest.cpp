@@ -31,6 +31,7 @@ protected:
         both(web.server, "/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
         both(web.server, "/empty", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
         both(web.server, "/missing", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+        both(web.server, "/moved", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/missing"); });
         both(web.server, "/AppAds/echo", [](const httplib::Request& q, httplib::Response& r) {
             r.set_content(q.body, "text/plain");
         });
@@ -177,6 +178,7 @@ TEST_F(DownloadsTest, CheckOnlineLooksOnlyAtTheOutcome) {
         {web.base(), std::nullopt, true},
         {web.base() + "empty", std::nullopt, true},
         {web.base() + "missing", std::nullopt, false},
+        {web.base() + "moved", std::nullopt, false},  // the redirect is followed to its 404
         {dead, std::nullopt, false},
         {dead, web.base() + "ok", true},  // the url form ignores serverLoc
         {web.base(), web.base() + "missing", false},
@@ -209,8 +211,9 @@ TEST_F(DownloadsTest, StallAndDeadlineEndRequestsAsFailuresNamingTheCause) {
         EXPECT_NE(answer->find(c.cause), std::string::npos) << *answer;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "ended by the limit, not by the server";
         EXPECT_EQ(run(downloads.DownloadData(c.loc)), std::make_optional(std::optional<Bytes>()));
+        // The probe ends at the headers (status 200 here), before either limit is reached.
         downloads.serverLoc = web.base() + c.loc;
-        EXPECT_EQ(run(downloads.CheckOnline()), std::optional<bool>(false));
+        EXPECT_EQ(run(downloads.CheckOnline()), std::optional<bool>(true));
         downloads.serverLoc = web.base();
     }
 }
@@ -231,29 +234,35 @@ TEST(DownloadsLimits, EachRoutineRunsUnderTheSharedLimits) {
     ASSERT_EQ(client.requests.size(), 4u);
     struct Expect {
         platform::HttpRequest::Method method;
+        platform::HttpRequest::Answer answer;
         const char* url;
         platform::HttpLimits limits;
     };
     using M = platform::HttpRequest::Method;
+    using A = platform::HttpRequest::Answer;
     const Expect expected[] = {
-        {M::Get, "http://server/", platform::kAnswerLimits},
-        {M::Get, "http://probe/", platform::kAnswerLimits},
-        {M::Post, "http://server/AppAds/GetAds.php", platform::kAnswerLimits},
-        {M::Get, "http://server/img/a.png", platform::kImageLimits},
+        {M::Get, A::HeadersOnly, "http://server/", platform::kAnswerLimits},
+        {M::Get, A::HeadersOnly, "http://probe/", platform::kAnswerLimits},
+        {M::Post, A::Body, "http://server/AppAds/GetAds.php", platform::kAnswerLimits},
+        {M::Get, A::Body, "http://server/img/a.png", platform::kImageLimits},
     };
     for (std::size_t i = 0; i < client.requests.size(); ++i) {
         const platform::HttpRequest& r = client.requests[i];
         SCOPED_TRACE(r.url);
         EXPECT_EQ(r.method, expected[i].method);
+        EXPECT_EQ(r.answer, expected[i].answer);
         EXPECT_EQ(r.url, expected[i].url);
         EXPECT_EQ(r.limits.totalSeconds, expected[i].limits.totalSeconds);
         EXPECT_EQ(r.limits.stallSeconds, expected[i].limits.stallSeconds);
         EXPECT_EQ(r.limits.maxBodyBytes, expected[i].limits.maxBodyBytes);
+        EXPECT_EQ(r.limits.slowestBytesPerSecond, expected[i].limits.slowestBytesPerSecond);
     }
     EXPECT_EQ(platform::kAnswerLimits.totalSeconds, 30.0);
     EXPECT_EQ(platform::kAnswerLimits.stallSeconds, 15.0);
     EXPECT_EQ(platform::kAnswerLimits.maxBodyBytes, 1u << 20);
     EXPECT_EQ(platform::kImageLimits.maxBodyBytes, 8u << 20);
+    EXPECT_EQ(platform::kAnswerLimits.slowestBytesPerSecond, 0.0);  // answers keep a fixed deadline
+    EXPECT_EQ(platform::kImageLimits.slowestBytesPerSecond, 4096.0);
 }
 
 }  // namespace
