@@ -10,6 +10,11 @@
 namespace engine {
 namespace {
 
+// Far more than the text of the largest sprite the image cap allows (a row per line of
+// kMaxImageSide characters, with room for palette and comments); larger files are not read.
+constexpr std::uintmax_t kMaxSpriteFileBytes =
+    std::uintmax_t{platform::kMaxImageSide} * (platform::kMaxImageSide + 2) + (std::uintmax_t{1} << 20);
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -71,7 +76,14 @@ std::optional<Sprite> SpriteLibrary::parse(const std::string& name, const std::s
         }
         std::string row = trimRight(line);
         if (row.empty()) continue;
-        rows.push_back(row);
+        // Checked row by row, before any pixel memory is taken.
+        if (row.size() > static_cast<std::size_t>(platform::kMaxImageSide) ||
+            rows.size() == static_cast<std::size_t>(platform::kMaxImageSide)) {
+            error = "line " + std::to_string(lineNo) + ": the sprite is larger than " + std::to_string(platform::kMaxImageSide) +
+                    " x " + std::to_string(platform::kMaxImageSide) + " pixels";
+            return std::nullopt;
+        }
+        rows.push_back(std::move(row));
     }
     if (rows.empty()) {
         error = "no pixel rows";
@@ -110,7 +122,15 @@ void SpriteLibrary::loadFolder(const std::filesystem::path& folder) {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         std::string error;
-        std::optional<std::string> text = platform::readWholeFile(file, error);
+        std::optional<std::string> text;
+        std::error_code sizeError;
+        std::uintmax_t bytes = std::filesystem::file_size(file, sizeError);
+        if (!sizeError && bytes > kMaxSpriteFileBytes) {
+            error = "the file is larger than any sprite of at most " + std::to_string(platform::kMaxImageSide) + " x " +
+                    std::to_string(platform::kMaxImageSide) + " pixels";
+        } else {
+            text = platform::readWholeFile(file, error);
+        }
         std::optional<Sprite> sprite;
         if (text) sprite = parse(file.stem().string(), *text, error);
         if (!sprite) {

@@ -7,6 +7,7 @@
 //   g = #3aa835           palette: one character = one colour (#RRGGBB or #RRGGBBAA)
 //   ---                   then the rows, top to bottom, all the same width;
 //   ..gggg..              '.' and ' ' are transparent
+// A sprite is an image like any other: at most platform::kMaxImageSide pixels on each side.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,9 +20,9 @@ namespace engine {
 
 class SpriteLibrary {
 public:
-    // Loads all *.txt in `folder`; a malformed file is logged with its name and skipped.
+    // Loads all *.txt in `folder`; a malformed or oversized file is logged with its name and skipped.
     void loadFolder(const std::filesystem::path& folder);
-    // Parses one sprite; nothing (and `error` set) when the text is malformed.
+    // Parses one sprite; nothing (and `error` set) when the text is malformed or over the cap.
     static std::optional<Sprite> parse(const std::string& name, const std::string& text, std::string& error);
 
     void add(Sprite sprite);

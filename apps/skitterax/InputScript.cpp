@@ -14,9 +14,39 @@ std::optional<engine::TouchPhase> phaseNamed(const std::string& name) {
     return std::nullopt;
 }
 
+// A script nests four deep (array, entry, touches, touch); anything much deeper is refused
+// before parsing, so no recursive walk of a JSON value ever meets a deep one.
+constexpr int kMaxNesting = 16;
+
+bool nestsWithin(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;  // the escaped character cannot end the string
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    if (!nestsWithin(text, kMaxNesting)) {
+        error = "input script nests deeper than " + std::to_string(kMaxNesting) + " levels";
+        return std::nullopt;
+    }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_array()) {
         error = "input script is not a JSON array";
@@ -25,7 +55,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
     InputScript script;
     for (std::size_t i = 0; i < doc.size(); ++i) {
         const nlohmann::json& e = doc[i];
-        std::string where = "input script entry " + std::to_string(i) + " (" + e.dump() + ")";
+        std::string where = "input script entry " + std::to_string(i);
         if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_unsigned() || e["frame"].get<std::uint64_t>() == 0) {
             error = where + ": needs \"frame\", a whole number from 1";
             return std::nullopt;

@@ -23,7 +23,8 @@ public:
         std::vector<std::string> calls;
     };
 
-    // Parses the script text; nothing (and `error` naming the entry) when malformed.
+    // Parses the script text; nothing (and `error` naming the entry by its index) when
+    // malformed or nested deeper than any script needs.
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
 
     // The snapshot for `frame` (1-based), carrying held fingers over from earlier frames.

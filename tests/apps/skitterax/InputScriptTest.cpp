@@ -11,9 +11,14 @@ struct BadScript {
 };
 
 TEST(InputScript, MalformedEntriesAreRejectedNamingTheEntry) {
+    // 200 KB of nesting: once cut short, once closed (a valid array whose entry 0 is 100000 deep).
+    const std::string open(200000, '[');
+    const std::string closed = std::string(100000, '[') + std::string(100000, ']');
     const BadScript cases[] = {
+        {open.c_str(), "nests deeper than 16 levels"},
+        {closed.c_str(), "nests deeper than 16 levels"},
         {"{}", "not a JSON array"},
-        {"[{\"frame\": 1}, {\"touches\": []}]", "entry 1"},
+        {"[{\"frame\": 1}, {\"touches\": []}]", "entry 1: needs \"frame\""},
         {"[{\"frame\": 0}]", "needs \"frame\""},
         {"[{\"frame\": -3}]", "needs \"frame\""},
         {"[{\"frame\": 2, \"touches\": [{\"id\": 0, \"phase\": \"wiggle\", \"x\": 1, \"y\": 2}]}]",
@@ -29,6 +34,13 @@ TEST(InputScript, MalformedEntriesAreRejectedNamingTheEntry) {
         EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.text << " gave: " << error;
     }
+}
+
+TEST(InputScript, BracketsInsideTextDoNotCountAsNesting) {
+    std::string error;
+    auto script = InputScript::parse(R"([{"frame": 3, "call": "[[[[[[[[[[[[[[[[[[[[\"{{{{{{{{{{{{{{{{{{"}])", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->calls(3), std::vector<std::string>{"[[[[[[[[[[[[[[[[[[[[\"{{{{{{{{{{{{{{{{{{"});
 }
 
 TEST(InputScript, HeldFingersCarryOverUntilTheyEnd) {
