@@ -24,6 +24,8 @@ public:
     std::string root = "probe";                 // what "/" answers
     // While set, catalogue requests wait without answering until the server stops.
     std::atomic<bool> hangCatalogues{false};
+    // While set, catalogue answers arrive one byte every 100 ms, without end.
+    std::atomic<bool> trickleCatalogues{false};
 
     AnswerServer() {
         auto text = [](httplib::Response& r, const std::string& body) {
@@ -38,6 +40,13 @@ public:
                         [this, text](const httplib::Request&, httplib::Response& r) { text(r, appList); });
         web.server.Post("/AppAds/GetOrbelAds.php", [this, text, type](const httplib::Request& q, httplib::Response& r) {
             while (hangCatalogues && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (trickleCatalogues) {
+                r.set_chunked_content_provider("text/xml", [this](std::size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    return !stopping_ && sink.write("<", 1);
+                });
+                return;
+            }
             text(r, catalogue[type(q)]);
         });
         web.server.Post("/AppAds/ServeOrbelAds.php", [this, text, type](const httplib::Request& q,

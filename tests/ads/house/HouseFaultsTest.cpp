@@ -304,18 +304,27 @@ TEST_F(HouseFaults, UnreadableAppAndInstalledAppFilesAreMissingToo) {
     EXPECT_EQ(data.bytes("localApps.dat"), "not a cache file");
 }
 
-TEST_F(HouseFaults, AHangingServerEndsWithinTheLimitsAndTheCacheStays) {
-    cache("localBannerAds.dat", std::vector<OrbelLocalAd>{cachedAd("cached", 1, 3)});
-    web.hangCatalogues = true;
-    platform::LogCapture log;
-    ModuleRig start(web.base());
-    start.module->answerLimits = {2.0, 0.5, platform::kAnswerLimits.maxBodyBytes};
-    start.settle();
-    EXPECT_EQ(start.bannerIds(), (std::vector<std::string>{"cached"}));
-    EXPECT_EQ(log.count("Download Local Banner Error\nERROR: Download failed from " + web.base() +
-                        "AppAds/GetOrbelAds.php\n"),
-              2);
-    web.hangCatalogues = false;
+TEST_F(HouseFaults, AHangingOrTricklingServerEndsWithinTheLimitsAndTheCacheStays) {
+    for (std::atomic<bool>* fault : {&web.hangCatalogues, &web.trickleCatalogues}) {
+        SCOPED_TRACE(fault == &web.hangCatalogues ? "hangs" : "trickles");
+        cache("localBannerAds.dat", std::vector<OrbelLocalAd>{cachedAd("cached", 1, 3)});
+        const std::string before = data.bytes("localBannerAds.dat");
+        *fault = true;
+        platform::LogCapture log;
+        {
+            ModuleRig start(web.base());
+            start.module->answerLimits = {1.5, 0.5, platform::kAnswerLimits.maxBodyBytes};
+            start.settle();
+            EXPECT_EQ(start.bannerIds(), (std::vector<std::string>{"cached"}));
+            // The local choice still serves from the cache.
+            EXPECT_EQ(start.module->currentOrbelBanner, start.banner("cached"));
+        }
+        EXPECT_EQ(log.count("Download Local Banner Error\nERROR: Download failed from " + web.base() +
+                            "AppAds/GetOrbelAds.php\n"),
+                  2);
+        EXPECT_EQ(data.bytes("localBannerAds.dat"), before);
+        *fault = false;
+    }
 }
 
 }  // namespace
