@@ -13,6 +13,7 @@
 
 #include "apps/orbel-ad-server/AnswerXml.h"
 #include "apps/orbel-ad-server/FormFields.h"
+#include "apps/orbel-ad-server/GuardedServer.h"
 #include "platform/Log.h"
 
 namespace adserver {
@@ -108,21 +109,20 @@ std::vector<std::string> splitList(const std::string& list, char separator) {
 }
 
 AdServer::AdServer(const std::filesystem::path& catalogFolder, const std::filesystem::path& dbPath,
-                   std::uint64_t seed)
-    : catalog_(AdCatalog::load(catalogFolder)), reports_(dbPath), random_(seed) {}
+                   std::uint64_t seed, const ServerLimits& limits)
+    : catalog_(AdCatalog::load(catalogFolder)), reports_(dbPath), random_(seed), limits_(limits) {}
 
 AdServer::~AdServer() { stop(); }
 
 int AdServer::start(int port, const std::string& host) {
     if (server_) throw std::runtime_error("the ad server is already running");
-    server_ = std::make_unique<httplib::Server>();
-    server_->set_payload_max_length(kMaxRequestBody);
+    server_ = std::make_unique<GuardedServer>(limits_, [](const std::string& peer, const Refusal& refusal) {
+        logLine(platform::LogLevel::Warning, "request refused " + std::to_string(refusal.status) + " from " + peer +
+                                                 ": " + refusal.reason);
+    });
     // Answers go out as headers then body; without this, Nagle's rule holds the body back
     // until the client's delayed acknowledgement, some 40 ms on every reused connection.
     server_->set_tcp_nodelay(true);
-    // An idle kept-alive connection holds stop() until it times out; clients ask seldom, so
-    // a short wait costs them little and lets the server stop within a second.
-    server_->set_keep_alive_timeout(1);
     // Address reuse only: a second server on the same fixed port must fail, not share it.
     server_->set_socket_options([](socket_t socket) {
         int yes = 1;
@@ -148,6 +148,7 @@ int AdServer::start(int port, const std::string& host) {
 
 void AdServer::stop() {
     if (!server_) return;
+    server_->abandonConnections();
     server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();

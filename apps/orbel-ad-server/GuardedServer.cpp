@@ -1,0 +1,174 @@
+#include "apps/orbel-ad-server/GuardedServer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace adserver {
+namespace {
+
+constexpr const char* kText = "text/plain; charset=utf-8";
+
+// Reasons for the refusals the library makes with an empty answer.
+const char* libraryRefusal(int status) {
+    switch (status) {
+        case 400: return "malformed request";
+        case 404: return "not found";
+        case 414: return "request line too long";
+        case 416: return "range not satisfiable";
+        default: return "";
+    }
+}
+
+void answerRefusal(httplib::Response& response, const Refusal& refusal) {
+    response.status = refusal.status;
+    response.set_content(refusal.reason, kText);
+    response.set_header("Connection", "close");
+}
+
+}  // namespace
+
+thread_local GuardedStream* GuardedServer::current_ = nullptr;
+
+GuardedServer::GuardedServer(const ServerLimits& limits, RefusalLog refusalLog)
+    : limits_(limits), refusalLog_(std::move(refusalLog)), stopFd_(eventfd(0, EFD_CLOEXEC)) {
+    new_task_queue = [count = limits_.workerCount] { return new httplib::ThreadPool(count); };
+    set_payload_max_length(limits_.maxRequestBody);
+    // The library announces these in its Keep-Alive header; serve() applies them.
+    set_keep_alive_max_count(limits_.keepAliveMaxCount);
+    set_keep_alive_timeout(std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(limits_.keepAliveTimeout).count()));
+    set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        return refuseBeforeRouting(request, response);
+    });
+    set_error_handler(HandlerWithResponse([this](const httplib::Request& request, httplib::Response& response) {
+        return nameError(request, response);
+    }));
+}
+
+GuardedServer::~GuardedServer() {
+    if (stopFd_ >= 0) close(stopFd_);
+}
+
+void GuardedServer::abandonConnections() {
+    const std::uint64_t one = 1;
+    (void)!::write(stopFd_, &one, sizeof one);
+}
+
+bool GuardedServer::process_and_close_socket(socket_t sock) {
+    {
+        GuardedStream stream(sock, stopFd_, limits_);
+        if (admit(stream.peer())) {
+            current_ = &stream;
+            serve(stream);
+            current_ = nullptr;
+            release(stream.peer());
+        } else {
+            stream.refuse(503, "more than " + std::to_string(limits_.connectionsPerPeer) +
+                                   " connections from this address");
+            refuseNow(stream);
+        }
+        if (stream.refusal()) lingeringClose(sock);
+    }
+    shutdown(sock, SHUT_RDWR);
+    close(sock);
+    return true;
+}
+
+void GuardedServer::serve(GuardedStream& stream) {
+    using Clock = GuardedStream::Clock;
+    for (std::size_t served = 0; served < limits_.keepAliveMaxCount; ++served) {
+        if (served > 0 && !stream.awaitRequest(limits_.keepAliveTimeout)) return;
+        switch (stream.readHead(Clock::now() + limits_.requestDeadline)) {
+            case GuardedStream::HeadResult::Complete: break;
+            case GuardedStream::HeadResult::Closed: return;
+            case GuardedStream::HeadResult::Refused: refuseNow(stream); return;
+        }
+        bool connectionClosed = false;
+        const bool last = served + 1 == limits_.keepAliveMaxCount;
+        const bool written = process_request(stream, last, connectionClosed, [&stream](httplib::Request& request) {
+            // Several ranges would make one small request cost many copies of a file.
+            if (request.ranges.size() > 1) {
+                stream.refuse(416, "only one byte range is served, not " + std::to_string(request.ranges.size()));
+                request.ranges.clear();
+            }
+        });
+        if (!written || connectionClosed || stream.refusal()) return;
+    }
+}
+
+void GuardedServer::refuseNow(GuardedStream& stream) {
+    stream.writeRefusal();
+    if (refusalLog_) refusalLog_(stream.peer(), *stream.refusal());
+}
+
+void GuardedServer::lingeringClose(int sock) const {
+    shutdown(sock, SHUT_WR);
+    const auto until = std::chrono::steady_clock::now() + limits_.keepAliveTimeout;
+    char discard[16 * 1024];
+    for (std::size_t drained = 0; drained < limits_.maxRequestBody;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd fds[2] = {{sock, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(left.count())) <= 0 || (fds[1].revents & POLLIN) != 0) return;
+        const ssize_t n = recv(sock, discard, sizeof discard, MSG_DONTWAIT);
+        if (n <= 0) return;
+        drained += static_cast<std::size_t>(n);
+    }
+}
+
+bool GuardedServer::admit(const std::string& peer) {
+    std::lock_guard lock(peersMutex_);
+    std::size_t& count = connectionsByPeer_[peer];
+    if (count >= limits_.connectionsPerPeer) {
+        if (count == 0) connectionsByPeer_.erase(peer);
+        return false;
+    }
+    ++count;
+    return true;
+}
+
+void GuardedServer::release(const std::string& peer) {
+    std::lock_guard lock(peersMutex_);
+    const auto entry = connectionsByPeer_.find(peer);
+    if (entry != connectionsByPeer_.end() && --entry->second == 0) connectionsByPeer_.erase(entry);
+}
+
+httplib::Server::HandlerResponse GuardedServer::refuseBeforeRouting(const httplib::Request& request,
+                                                                    httplib::Response& response) {
+    GuardedStream* stream = current_;
+    if (stream == nullptr) return HandlerResponse::Unhandled;
+    // The library would inflate a compressed body without a bound; no client compresses forms.
+    const std::string encoding = request.get_header_value("Content-Encoding");
+    if (!encoding.empty() && encoding != "identity") stream->refuse(415, "compressed request bodies are not accepted");
+    if (!stream->refusal()) return HandlerResponse::Unhandled;
+    answerRefusal(response, *stream->refusal());
+    return HandlerResponse::Handled;
+}
+
+httplib::Server::HandlerResponse GuardedServer::nameError(const httplib::Request&, httplib::Response& response) {
+    GuardedStream* stream = current_;
+    if (stream != nullptr && stream->refusal()) {
+        answerRefusal(response, *stream->refusal());
+        return HandlerResponse::Handled;
+    }
+    if (!response.body.empty()) return HandlerResponse::Unhandled;
+    const std::string reason = response.status == 413
+                                   ? "request body above " + std::to_string(limits_.maxRequestBody) + " bytes"
+                                   : std::string(libraryRefusal(response.status));
+    if (reason.empty()) return HandlerResponse::Unhandled;
+    // After these the rest of the request may still be unread: the connection ends.
+    const bool framingLost = response.status == 400 || response.status == 413 || response.status == 414;
+    if (stream != nullptr && framingLost) {
+        stream->refuse(response.status, reason);
+        answerRefusal(response, *stream->refusal());
+    } else {
+        response.set_content(reason, kText);
+    }
+    return HandlerResponse::Handled;
+}
+
+}  // namespace adserver

@@ -1,0 +1,59 @@
+#pragma once
+// The HTTP library's server with the limits of ServerLimits put in front of its request
+// parser: each connection is read through a GuardedStream, one peer address may hold only
+// so many connections, a request asking for several byte ranges or sending a compressed
+// body is refused, and every refusal the library makes has a reason in its answer.
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <httplib.h>
+
+#include "apps/orbel-ad-server/GuardedStream.h"
+#include "apps/orbel-ad-server/ServerLimits.h"
+
+namespace adserver {
+
+class GuardedServer : public httplib::Server {
+public:
+    // Told of every refusal made before the library has parsed a request (those do not
+    // reach the library's post-routing handler).
+    using RefusalLog = std::function<void(const std::string& peer, const Refusal& refusal)>;
+
+    GuardedServer(const ServerLimits& limits, RefusalLog refusalLog);
+    ~GuardedServer() override;
+    GuardedServer(const GuardedServer&) = delete;
+    GuardedServer& operator=(const GuardedServer&) = delete;
+
+    // Ends every wait on every connection: requests still arriving are dropped, kept-alive
+    // connections close, an answer to a client that takes nothing is abandoned. Answers
+    // being made still go out. Call before stop(), which then returns at once.
+    void abandonConnections();
+
+private:
+    ServerLimits limits_;
+    RefusalLog refusalLog_;
+    int stopFd_ = -1;
+    std::mutex peersMutex_;
+    std::map<std::string, std::size_t> connectionsByPeer_;
+
+    // The connection the calling worker thread serves, for the library's routing hooks.
+    static thread_local GuardedStream* current_;
+
+    bool process_and_close_socket(socket_t sock) override;
+    void serve(GuardedStream& stream);
+    void refuseNow(GuardedStream& stream);
+    // Reads and drops what the client still sends after a refusal (for a moment and up to
+    // a body's worth), so that closing does not reset the connection before the client has
+    // read the answer.
+    void lingeringClose(int sock) const;
+    bool admit(const std::string& peer);
+    void release(const std::string& peer);
+
+    HandlerResponse refuseBeforeRouting(const httplib::Request& request, httplib::Response& response);
+    HandlerResponse nameError(const httplib::Request& request, httplib::Response& response);
+};
+
+}  // namespace adserver
