@@ -129,7 +129,7 @@ int AdServer::start(int port, const std::string& host) {
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     addRoutes();
-    const int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+    const int bound = server_->bindTo(host, port);
     if (bound <= 0) {
         server_.reset();
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));

@@ -53,6 +53,14 @@ GuardedServer::~GuardedServer() {
     if (stopFd_ >= 0) close(stopFd_);
 }
 
+int GuardedServer::bindTo(const std::string& host, int port) {
+    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+    // The library listens with a backlog of 5: a burst of clients would wait a second for
+    // a retried handshake. Listening again only widens the queue.
+    if (bound > 0) ::listen(svr_sock_, SOMAXCONN);
+    return bound;
+}
+
 void GuardedServer::abandonConnections() {
     const std::uint64_t one = 1;
     (void)!::write(stopFd_, &one, sizeof one);

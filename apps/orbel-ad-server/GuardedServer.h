@@ -27,6 +27,9 @@ public:
     GuardedServer(const GuardedServer&) = delete;
     GuardedServer& operator=(const GuardedServer&) = delete;
 
+    // Binds host:port (port 0 picks a free one); returns the bound port, or -1.
+    int bindTo(const std::string& host, int port);
+
     // Ends every wait on every connection: requests still arriving are dropped, kept-alive
     // connections close, an answer to a client that takes nothing is abandoned. Answers
     // being made still go out. Call before stop(), which then returns at once.
