@@ -25,8 +25,10 @@ struct SharedServer {
         std::string pattern = (std::filesystem::temp_directory_path() / "skx-adserver-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         folder = pattern;
+        adserver::ServerLimits limits;
+        limits.connectionsPerPeer = 64;  // every client is 127.0.0.1
         server = std::make_unique<adserver::AdServer>(adserver::AdServer::defaultCatalogFolder(),
-                                                      folder / "reports.sqlite", 1);
+                                                      folder / "reports.sqlite", 1, limits);
         server->start(0);
     }
     ~SharedServer() {
