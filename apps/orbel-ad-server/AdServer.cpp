@@ -5,7 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include <sys/socket.h>
 
@@ -14,6 +16,7 @@
 #include "apps/orbel-ad-server/AnswerXml.h"
 #include "apps/orbel-ad-server/FormFields.h"
 #include "apps/orbel-ad-server/GuardedServer.h"
+#include "apps/orbel-ad-server/Utf8Text.h"
 #include "platform/Log.h"
 
 namespace adserver {
@@ -33,13 +36,32 @@ void logLine(platform::LogLevel level, const std::string& line) {
     platform::Log::write(level, line);
 }
 
-// A Host header is echoed into every link of an answer, so only a plain host[:port] is used.
-bool isPlainHost(const std::string& host) {
+bool isNameChar(unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; }
+bool isAddressChar(unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }
+
+// ":" then a port number from 1 to 65535, or nothing.
+bool isPortSuffix(std::string_view rest) {
+    if (rest.empty()) return true;
+    if (rest.front() != ':' || rest.size() < 2 || rest.size() > 6) return false;
+    const std::optional<int> port = parseDecimal(rest.substr(1));
+    return std::all_of(rest.begin() + 1, rest.end(), [](unsigned char c) { return std::isdigit(c); }) && port &&
+           *port >= 1 && *port <= 65535;
+}
+
+// A Host header is echoed into every link of an answer, so only a plain host is used: a
+// name or IPv4 address, or an IPv6 address in brackets, with an optional port.
+bool isPlainHost(std::string_view host) {
     constexpr std::size_t kMaxHost = 255;
     if (host.empty() || host.size() > kMaxHost) return false;
-    return std::all_of(host.begin(), host.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-    });
+    if (host.front() == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string_view::npos || close == 1) return false;
+        const std::string_view address = host.substr(1, close - 1);
+        return std::all_of(address.begin(), address.end(), isAddressChar) && isPortSuffix(host.substr(close + 1));
+    }
+    const std::string_view name = host.substr(0, host.find(':'));
+    return !name.empty() && std::all_of(name.begin(), name.end(), isNameChar) &&
+           isPortSuffix(host.substr(name.size()));
 }
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -241,17 +263,32 @@ std::string AdServer::serveAds(const httplib::Request& request) {
 
 std::string AdServer::report(const httplib::Request& request) {
     const FormFields form(request);
+    std::vector<std::string> repaired;
+    // A report is kept whatever its bytes; what is not text is replaced rather than refused.
+    auto storable = [&](const char* name) {
+        const std::string sent = form.text(name);
+        std::string text = toStorableText(sent);
+        if (text != sent) repaired.push_back(name);
+        return text;
+    };
     AdReport report;
-    report.appId = form.text("APP_ID");
-    report.adSource = form.text("AD_SOURCE");
-    report.adType = form.text("AD_TYPE");
-    report.adAction = form.text("AD_ACTION");
-    report.adId = form.text("AD_ID");
-    report.adMessage = form.text("AD_MESSAGE");
+    report.appId = storable("APP_ID");
+    report.adSource = storable("AD_SOURCE");
+    report.adType = storable("AD_TYPE");
+    report.adAction = storable("AD_ACTION");
+    report.adId = storable("AD_ID");
+    report.adMessage = storable("AD_MESSAGE");
     checkedRange(form, "AD_SOURCE", kLowestSource, kHighestSource);
     form.adType("AD_TYPE");
     checkedRange(form, "AD_ACTION", kLowestAction, kHighestAction);
-    return "OK " + std::to_string(reports_.add(report)) + "\n";
+    const long long id = reports_.add(report);
+    if (!repaired.empty()) {
+        std::string fields;
+        for (const std::string& name : repaired) fields += (fields.empty() ? "" : ", ") + name;
+        logLine(platform::LogLevel::Warning, "report " + std::to_string(id) + " from " + request.remote_addr +
+                                                 ": bytes that are not UTF-8 text replaced by U+FFFD in " + fields);
+    }
+    return "OK " + std::to_string(id) + "\n";
 }
 
 std::string AdServer::getOrbelApps(const httplib::Request& request) const {
