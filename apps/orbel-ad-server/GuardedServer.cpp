@@ -1,7 +1,9 @@
 #include "apps/orbel-ad-server/GuardedServer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <optional>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -12,6 +14,8 @@ namespace adserver {
 namespace {
 
 constexpr const char* kText = "text/plain; charset=utf-8";
+// What a refused client may still send before the connection is closed under it.
+constexpr std::size_t kLingerBytes = 256 * 1024;
 
 // Reasons for the refusals the library makes with an empty answer.
 const char* libraryRefusal(int status) {
@@ -22,6 +26,14 @@ const char* libraryRefusal(int status) {
         case 416: return "range not satisfiable";
         default: return "";
     }
+}
+
+// Digits only; nullopt for anything else, and for values beyond size_t.
+std::optional<std::size_t> contentLength(const std::string& text) {
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 void answerRefusal(httplib::Response& response, const Refusal& refusal) {
@@ -108,6 +120,10 @@ void GuardedServer::serve(GuardedStream& stream) {
     }
 }
 
+std::string GuardedServer::bodyTooLarge() const {
+    return "request body above " + std::to_string(limits_.maxRequestBody) + " bytes";
+}
+
 void GuardedServer::refuseNow(GuardedStream& stream) {
     stream.writeRefusal();
     if (refusalLog_) refusalLog_(stream.peer(), *stream.refusal());
@@ -117,7 +133,7 @@ void GuardedServer::lingeringClose(int sock) const {
     shutdown(sock, SHUT_WR);
     const auto until = std::chrono::steady_clock::now() + limits_.keepAliveTimeout;
     char discard[16 * 1024];
-    for (std::size_t drained = 0; drained < limits_.maxRequestBody;) {
+    for (std::size_t drained = 0; drained < kLingerBytes;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
         pollfd fds[2] = {{sock, POLLIN, 0}, {stopFd_, POLLIN, 0}};
@@ -152,6 +168,12 @@ httplib::Server::HandlerResponse GuardedServer::refuseBeforeRouting(const httpli
     // The library would inflate a compressed body without a bound; no client compresses forms.
     const std::string encoding = request.get_header_value("Content-Encoding");
     if (!encoding.empty() && encoding != "identity") stream->refuse(415, "compressed request bodies are not accepted");
+    // Refused before reading: the library would otherwise wait for every declared byte.
+    if (request.has_header("Content-Length")) {
+        const std::optional<std::size_t> length = contentLength(request.get_header_value("Content-Length"));
+        if (!length) stream->refuse(400, "malformed Content-Length");
+        else if (*length > limits_.maxRequestBody) stream->refuse(413, bodyTooLarge());
+    }
     if (!stream->refusal()) return HandlerResponse::Unhandled;
     answerRefusal(response, *stream->refusal());
     return HandlerResponse::Handled;
@@ -164,9 +186,7 @@ httplib::Server::HandlerResponse GuardedServer::nameError(const httplib::Request
         return HandlerResponse::Handled;
     }
     if (!response.body.empty()) return HandlerResponse::Unhandled;
-    const std::string reason = response.status == 413
-                                   ? "request body above " + std::to_string(limits_.maxRequestBody) + " bytes"
-                                   : std::string(libraryRefusal(response.status));
+    const std::string reason = response.status == 413 ? bodyTooLarge() : std::string(libraryRefusal(response.status));
     if (reason.empty()) return HandlerResponse::Unhandled;
     // After these the rest of the request may still be unread: the connection ends.
     const bool framingLost = response.status == 400 || response.status == 413 || response.status == 414;

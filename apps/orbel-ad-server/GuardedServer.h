@@ -48,8 +48,9 @@ private:
     bool process_and_close_socket(socket_t sock) override;
     void serve(GuardedStream& stream);
     void refuseNow(GuardedStream& stream);
+    std::string bodyTooLarge() const;
     // Reads and drops what the client still sends after a refusal (for a moment and up to
-    // a body's worth), so that closing does not reset the connection before the client has
+    // a bound), so that closing does not reset the connection before the client has
     // read the answer.
     void lingeringClose(int sock) const;
     bool admit(const std::string& peer);

@@ -19,8 +19,10 @@ struct ServerLimits {
     // Request line and header lines together, line ends included.
     std::size_t maxHeadBytes = 16 * 1024;
     std::size_t maxHeaderLines = 100;
-    // The body as sent (chunk framing included); the framework's forms are a few hundred bytes.
-    std::size_t maxRequestBody = 64 * 1024;
+    // The body as sent (chunk framing included). The HTTP library refuses forms above 8 KiB
+    // whatever this says, so one limit serves all; the framework's forms are a few hundred
+    // bytes.
+    std::size_t maxRequestBody = 8 * 1024;
     // Connections served at once; more wait for a worker.
     std::size_t workerCount = 32;
     // Connections one peer address may hold at once; more are refused with a 503, so that

@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(HostileClientsTest, OversizedRequestsAreRefusedWithTheirReason) {
-    const std::string bigForm = kReportForm + std::string(100 * 1024, 'x');
+    const std::string bigForm = kReportForm + std::string(20 * 1024, 'x');
     const struct {
         const char* what;
         std::string request;
@@ -60,15 +60,19 @@ TEST_F(HostileClientsTest, OversizedRequestsAreRefusedWithTheirReason) {
         {"chunked body above the cap",
          std::string(kReportHead) + "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n" +
              chunked(bigForm, 4096),
-         413, "request body above 65536 bytes"},
+         413, "request body above 8192 bytes"},
         {"chunked body of many small chunks",
          std::string(kReportHead) + "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n" +
              chunked(std::string(15'000, 'x'), 1),
-         413, "request body above 65536 bytes"},
+         413, "request body above 8192 bytes"},
         {"declared length above the cap",
          std::string(kReportHead) + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
              std::to_string(bigForm.size()) + "\r\n\r\n" + bigForm,
-         413, "request body above 65536 bytes"},
+         413, "request body above 8192 bytes"},
+        {"declared length without the body", std::string(kReportHead) + "Content-Length: 99999999999\r\n\r\n", 413,
+         "request body above 8192 bytes"},
+        {"declared length that is no number", std::string(kReportHead) + "Content-Length: 12abc\r\n\r\n", 400,
+         "malformed Content-Length"},
         {"compressed body", std::string(kReportHead) + "Content-Encoding: gzip\r\nContent-Length: 4\r\n\r\nabcd", 415,
          "compressed request bodies are not accepted"},
         {"many byte ranges",
