@@ -39,7 +39,7 @@ std::optional<std::size_t> contentLength(const std::string& text) {
 void answerRefusal(httplib::Response& response, const Refusal& refusal) {
     response.status = refusal.status;
     response.set_content(refusal.reason, kText);
-    response.set_header("Connection", "close");
+    if (!response.has_header("Connection")) response.set_header("Connection", "close");
 }
 
 }  // namespace

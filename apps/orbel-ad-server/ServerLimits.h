@@ -24,10 +24,11 @@ struct ServerLimits {
     // bytes.
     std::size_t maxRequestBody = 8 * 1024;
     // Connections served at once; more wait for a worker.
-    std::size_t workerCount = 32;
+    std::size_t workerCount = 64;
     // Connections one peer address may hold at once; more are refused with a 503, so that
-    // one client cannot take every worker.
-    std::size_t connectionsPerPeer = 16;
+    // one client cannot take every worker. Half of them: a client that reconnects may for a
+    // moment hold its old connection as well.
+    std::size_t connectionsPerPeer = 32;
 };
 
 }  // namespace adserver
