@@ -228,7 +228,9 @@ void chunkedBody(const ServerProcess& server, std::size_t limit) {
     if (sent >= limit) sendAll(sock, "0\r\n\r\n");
     const std::string answer = readAnswer(sock, 10);
     close(sock);
-    std::printf("chunked body: %zu MiB sent before the server stopped reading, answer \"%s\"\n", sent >> 20,
+    std::printf("chunked body: %zu KiB sent (socket buffers included) before the server stopped taking it, "
+                "answer \"%s\"\n",
+                sent >> 10,
                 answer.substr(0, answer.find('\r')).c_str());
 }
 
