@@ -224,8 +224,9 @@ void AdServer::recordRequest(const httplib::Request& request, const httplib::Res
         journal_.push_back({request.method, request.path, request.body, response.status});
         if (journal_.size() > kJournalLength) journal_.pop_front();
     }
-    std::string line = request.method + " " + request.path + " " + std::to_string(response.status) + " from " +
-                       request.remote_addr + ", " + std::to_string(response.body.size()) + " bytes";
+    const std::string peer = request.remote_addr.empty() ? GuardedServer::currentPeer() : request.remote_addr;
+    std::string line = request.method + " " + request.path + " " + std::to_string(response.status) + " from " + peer +
+                       ", " + std::to_string(response.body.size()) + " bytes";
     if (response.status >= 400 || response.body.rfind("ERROR", 0) == 0) line += ": " + response.body;
     const platform::LogLevel level = response.status >= 500   ? platform::LogLevel::Error
                                      : response.status >= 400 ? platform::LogLevel::Warning

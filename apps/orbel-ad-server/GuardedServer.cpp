@@ -65,6 +65,8 @@ GuardedServer::~GuardedServer() {
     if (stopFd_ >= 0) close(stopFd_);
 }
 
+std::string GuardedServer::currentPeer() { return current_ != nullptr ? current_->peer() : std::string(); }
+
 int GuardedServer::bindTo(const std::string& host, int port) {
     const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
     // The library listens with a backlog of 5: a burst of clients would wait a second for

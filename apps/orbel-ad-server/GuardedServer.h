@@ -27,6 +27,10 @@ public:
     GuardedServer(const GuardedServer&) = delete;
     GuardedServer& operator=(const GuardedServer&) = delete;
 
+    // The peer address of the connection the calling thread serves ("" outside a request);
+    // known even when the library could not parse the request.
+    static std::string currentPeer();
+
     // Binds host:port (port 0 picks a free one); returns the bound port, or -1.
     int bindTo(const std::string& host, int port);
 

@@ -236,7 +236,8 @@ TEST_F(ReportsTest, BrokenHttpIsRefusedWithoutHarm) {
     ASSERT_EQ(log.lines().size(), std::size(cases) - 1);
     for (const platform::LogCapture::Line& line : log.lines()) {
         EXPECT_EQ(line.level, platform::LogLevel::Warning);
-        EXPECT_TRUE(line.text.find(" 400 from") != std::string::npos || line.text.find(" 413 from") != std::string::npos)
+        EXPECT_TRUE(line.text.find(" 400 from 127.0.0.1") != std::string::npos ||
+                    line.text.find(" 413 from 127.0.0.1") != std::string::npos)
             << line.text;
     }
     EXPECT_TRUE(server->reports().empty());
