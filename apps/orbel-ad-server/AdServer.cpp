@@ -138,10 +138,15 @@ AdServer::~AdServer() { stop(); }
 
 int AdServer::start(int port, const std::string& host) {
     if (server_) throw std::runtime_error("the ad server is already running");
-    server_ = std::make_unique<GuardedServer>(limits_, [](const std::string& peer, const Refusal& refusal) {
-        logLine(platform::LogLevel::Warning, "request refused " + std::to_string(refusal.status) + " from " + peer +
-                                                 ": " + refusal.reason);
-    });
+    server_ = std::make_unique<GuardedServer>(
+        limits_,
+        [](const std::string& peer, const Refusal& refusal) {
+            logLine(platform::LogLevel::Warning,
+                    "request refused " + std::to_string(refusal.status) + " from " + peer + ": " + refusal.reason);
+        },
+        [this](const httplib::Request& request, const httplib::Response& response) {
+            recordRequest(request, response);
+        });
     // Answers go out as headers then body; without this, Nagle's rule holds the body back
     // until the client's delayed acknowledgement, some 40 ms on every reused connection.
     server_->set_tcp_nodelay(true);
@@ -205,9 +210,6 @@ void AdServer::addRoutes() {
             return;
         }
         response.set_content(reinterpret_cast<const char*>(image->bytes.data()), image->bytes.size(), "image/png");
-    });
-    server_->set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        recordRequest(request, response);
     });
 }
 

@@ -46,8 +46,11 @@ void answerRefusal(httplib::Response& response, const Refusal& refusal) {
 
 thread_local GuardedStream* GuardedServer::current_ = nullptr;
 
-GuardedServer::GuardedServer(const ServerLimits& limits, RefusalLog refusalLog)
-    : limits_(limits), refusalLog_(std::move(refusalLog)), stopFd_(eventfd(0, EFD_CLOEXEC)) {
+GuardedServer::GuardedServer(const ServerLimits& limits, RefusalLog refusalLog, AnswerLog answerLog)
+    : limits_(limits),
+      refusalLog_(std::move(refusalLog)),
+      answerLog_(std::move(answerLog)),
+      stopFd_(eventfd(0, EFD_CLOEXEC)) {
     new_task_queue = [count = limits_.workerCount] { return new httplib::ThreadPool(count); };
     set_payload_max_length(limits_.maxRequestBody);
     // The library announces these in its Keep-Alive header; serve() applies them.
@@ -55,6 +58,9 @@ GuardedServer::GuardedServer(const ServerLimits& limits, RefusalLog refusalLog)
     set_keep_alive_timeout(std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(limits_.keepAliveTimeout).count()));
     set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         return refuseBeforeRouting(request, response);
+    });
+    set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        beforeAnswer(request, response);
     });
     set_error_handler(HandlerWithResponse([this](const httplib::Request& request, httplib::Response& response) {
         return nameError(request, response);
@@ -120,6 +126,12 @@ void GuardedServer::serve(GuardedStream& stream) {
         });
         if (!written || connectionClosed || stream.refusal()) return;
     }
+}
+
+void GuardedServer::beforeAnswer(const httplib::Request& request, httplib::Response& response) {
+    // The library announces keep-alive even on an answer that closes the connection.
+    if (response.get_header_value("Connection") == "close") response.headers.erase("Keep-Alive");
+    if (answerLog_) answerLog_(request, response);
 }
 
 std::string GuardedServer::bodyTooLarge() const {

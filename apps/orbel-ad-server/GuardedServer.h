@@ -22,7 +22,10 @@ public:
     // reach the library's post-routing handler).
     using RefusalLog = std::function<void(const std::string& peer, const Refusal& refusal)>;
 
-    GuardedServer(const ServerLimits& limits, RefusalLog refusalLog);
+    // Runs for every answer the library writes, just before it goes out.
+    using AnswerLog = std::function<void(const httplib::Request& request, const httplib::Response& response)>;
+
+    GuardedServer(const ServerLimits& limits, RefusalLog refusalLog, AnswerLog answerLog);
     ~GuardedServer() override;
     GuardedServer(const GuardedServer&) = delete;
     GuardedServer& operator=(const GuardedServer&) = delete;
@@ -42,6 +45,7 @@ public:
 private:
     ServerLimits limits_;
     RefusalLog refusalLog_;
+    AnswerLog answerLog_;
     int stopFd_ = -1;
     std::mutex peersMutex_;
     std::map<std::string, std::size_t> connectionsByPeer_;
@@ -62,6 +66,7 @@ private:
 
     HandlerResponse refuseBeforeRouting(const httplib::Request& request, httplib::Response& response);
     HandlerResponse nameError(const httplib::Request& request, httplib::Response& response);
+    void beforeAnswer(const httplib::Request& request, httplib::Response& response);
 };
 
 }  // namespace adserver
