@@ -36,6 +36,10 @@ std::string chunked(const std::string& body, std::size_t chunkSize) {
 
 class HostileClientsTest : public ServerFixture {
 protected:
+    // Each test starts the server itself, with the limits it needs.
+    void SetUp() override {}
+    void start(const ServerLimits& limits = {}) { startWith(AdServer::defaultCatalogFolder(), limits); }
+
     bool probeAnswers() {
         const httplib::Result probe = client->Get("/");
         return probe && probe->status == 200;
@@ -43,6 +47,7 @@ protected:
 };
 
 TEST_F(HostileClientsTest, OversizedRequestsAreRefusedWithTheirReason) {
+    start();
     const std::string bigForm = kReportForm + std::string(20 * 1024, 'x');
     const struct {
         const char* what;
@@ -99,6 +104,7 @@ TEST_F(HostileClientsTest, OversizedRequestsAreRefusedWithTheirReason) {
 }
 
 TEST_F(HostileClientsTest, RequestsWithinTheLimitsAreServed) {
+    start();
     const std::string image = "GET /AppAds/Images/interstitial-zapbloom-sheet.png HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     const struct {
         const char* what;
@@ -128,8 +134,7 @@ TEST_F(HostileClientsTest, RequestsWithinTheLimitsAreServed) {
 TEST_F(HostileClientsTest, EveryRequestHasADeadline) {
     ServerLimits limits;
     limits.requestDeadline = std::chrono::milliseconds(200);
-    server->stop();
-    startWith(AdServer::defaultCatalogFolder(), limits);
+    start(limits);
     const struct {
         const char* what;
         std::string request;
@@ -165,6 +170,7 @@ private:
 };
 
 TEST_F(HostileClientsTest, SlowClientsLeaveWorkersForOthers) {
+    start();
     // Default limits: the slow clients would keep their workers for the whole deadline.
     Tricklers slow(server->port(), 14);
     EXPECT_TRUE(probeAnswers());
@@ -178,8 +184,7 @@ TEST_F(HostileClientsTest, OnePeerCannotHoldMoreThanItsShareOfConnections) {
     ServerLimits limits;
     limits.connectionsPerPeer = 2;
     limits.keepAliveTimeout = std::chrono::hours(1);
-    server->stop();
-    startWith(AdServer::defaultCatalogFolder(), limits);
+    start(limits);
     // Two kept-alive connections, each known to hold its worker once it has been answered.
     std::vector<std::unique_ptr<RawClient>> held;
     for (int i = 0; i < 2; ++i) {
@@ -199,8 +204,7 @@ TEST_F(HostileClientsTest, StopDoesNotWaitForSlowOrIdleClients) {
     ServerLimits limits;
     limits.requestDeadline = std::chrono::hours(1);
     limits.keepAliveTimeout = std::chrono::hours(1);
-    server->stop();
-    startWith(AdServer::defaultCatalogFolder(), limits);
+    start(limits);
     RawClient idle(server->port());
     idle.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     ASSERT_EQ(statusOf(idle.readHead()), 200);
