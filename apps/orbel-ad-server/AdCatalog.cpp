@@ -215,9 +215,10 @@ private:
 
     float readDelay(const json& value, const std::string& where) const {
         if (!value.is_number()) fail(where + " must be a number");
-        const double seconds = value.get<double>();
+        // Checked as the float it is served as: 1e-50 would be served as 0.
+        const auto seconds = static_cast<float>(value.get<double>());
         if (!std::isfinite(seconds) || seconds <= 0 || seconds > 60) fail(where + " must lie in (0, 60] seconds");
-        return static_cast<float>(seconds);
+        return seconds;
     }
 
     // The views cut the sheet into frames of the ad's size, and a house banner shows its still

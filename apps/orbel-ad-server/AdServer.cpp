@@ -5,7 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include <sys/socket.h>
 
@@ -13,6 +15,8 @@
 
 #include "apps/orbel-ad-server/AnswerXml.h"
 #include "apps/orbel-ad-server/FormFields.h"
+#include "apps/orbel-ad-server/GuardedServer.h"
+#include "apps/orbel-ad-server/Utf8Text.h"
 #include "platform/Log.h"
 
 namespace adserver {
@@ -32,13 +36,32 @@ void logLine(platform::LogLevel level, const std::string& line) {
     platform::Log::write(level, line);
 }
 
-// A Host header is echoed into every link of an answer, so only a plain host[:port] is used.
-bool isPlainHost(const std::string& host) {
+bool isNameChar(unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; }
+bool isAddressChar(unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }
+
+// ":" then a port number from 1 to 65535, or nothing.
+bool isPortSuffix(std::string_view rest) {
+    if (rest.empty()) return true;
+    if (rest.front() != ':' || rest.size() < 2 || rest.size() > 6) return false;
+    const std::optional<int> port = parseDecimal(rest.substr(1));
+    return std::all_of(rest.begin() + 1, rest.end(), [](unsigned char c) { return std::isdigit(c); }) && port &&
+           *port >= 1 && *port <= 65535;
+}
+
+// A Host header is echoed into every link of an answer, so only a plain host is used: a
+// name or IPv4 address, or an IPv6 address in brackets, with an optional port.
+bool isPlainHost(std::string_view host) {
     constexpr std::size_t kMaxHost = 255;
     if (host.empty() || host.size() > kMaxHost) return false;
-    return std::all_of(host.begin(), host.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-    });
+    if (host.front() == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string_view::npos || close == 1) return false;
+        const std::string_view address = host.substr(1, close - 1);
+        return std::all_of(address.begin(), address.end(), isAddressChar) && isPortSuffix(host.substr(close + 1));
+    }
+    const std::string_view name = host.substr(0, host.find(':'));
+    return !name.empty() && std::all_of(name.begin(), name.end(), isNameChar) &&
+           isPortSuffix(host.substr(name.size()));
 }
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -108,28 +131,32 @@ std::vector<std::string> splitList(const std::string& list, char separator) {
 }
 
 AdServer::AdServer(const std::filesystem::path& catalogFolder, const std::filesystem::path& dbPath,
-                   std::uint64_t seed)
-    : catalog_(AdCatalog::load(catalogFolder)), reports_(dbPath), random_(seed) {}
+                   std::uint64_t seed, const ServerLimits& limits)
+    : catalog_(AdCatalog::load(catalogFolder)), reports_(dbPath), random_(seed), limits_(limits) {}
 
 AdServer::~AdServer() { stop(); }
 
 int AdServer::start(int port, const std::string& host) {
     if (server_) throw std::runtime_error("the ad server is already running");
-    server_ = std::make_unique<httplib::Server>();
-    server_->set_payload_max_length(kMaxRequestBody);
+    server_ = std::make_unique<GuardedServer>(
+        limits_,
+        [](const std::string& peer, const Refusal& refusal) {
+            logLine(platform::LogLevel::Warning,
+                    "request refused " + std::to_string(refusal.status) + " from " + peer + ": " + refusal.reason);
+        },
+        [this](const httplib::Request& request, const httplib::Response& response) {
+            recordRequest(request, response);
+        });
     // Answers go out as headers then body; without this, Nagle's rule holds the body back
     // until the client's delayed acknowledgement, some 40 ms on every reused connection.
     server_->set_tcp_nodelay(true);
-    // An idle kept-alive connection holds stop() until it times out; clients ask seldom, so
-    // a short wait costs them little and lets the server stop within a second.
-    server_->set_keep_alive_timeout(1);
     // Address reuse only: a second server on the same fixed port must fail, not share it.
     server_->set_socket_options([](socket_t socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     addRoutes();
-    const int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+    const int bound = server_->bindTo(host, port);
     if (bound <= 0) {
         server_.reset();
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
@@ -148,6 +175,7 @@ int AdServer::start(int port, const std::string& host) {
 
 void AdServer::stop() {
     if (!server_) return;
+    server_->abandonConnections();
     server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
@@ -183,9 +211,6 @@ void AdServer::addRoutes() {
         }
         response.set_content(reinterpret_cast<const char*>(image->bytes.data()), image->bytes.size(), "image/png");
     });
-    server_->set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        recordRequest(request, response);
-    });
 }
 
 std::vector<StoredReport> AdServer::reports() { return reports_.all(); }
@@ -201,8 +226,9 @@ void AdServer::recordRequest(const httplib::Request& request, const httplib::Res
         journal_.push_back({request.method, request.path, request.body, response.status});
         if (journal_.size() > kJournalLength) journal_.pop_front();
     }
-    std::string line = request.method + " " + request.path + " " + std::to_string(response.status) + " from " +
-                       request.remote_addr + ", " + std::to_string(response.body.size()) + " bytes";
+    const std::string peer = request.remote_addr.empty() ? GuardedServer::currentPeer() : request.remote_addr;
+    std::string line = request.method + " " + request.path + " " + std::to_string(response.status) + " from " + peer +
+                       ", " + std::to_string(response.body.size()) + " bytes";
     if (response.status >= 400 || response.body.rfind("ERROR", 0) == 0) line += ": " + response.body;
     const platform::LogLevel level = response.status >= 500   ? platform::LogLevel::Error
                                      : response.status >= 400 ? platform::LogLevel::Warning
@@ -240,17 +266,32 @@ std::string AdServer::serveAds(const httplib::Request& request) {
 
 std::string AdServer::report(const httplib::Request& request) {
     const FormFields form(request);
+    std::vector<std::string> repaired;
+    // A report is kept whatever its bytes; what is not text is replaced rather than refused.
+    auto storable = [&](const char* name) {
+        const std::string sent = form.text(name);
+        std::string text = toStorableText(sent);
+        if (text != sent) repaired.push_back(name);
+        return text;
+    };
     AdReport report;
-    report.appId = form.text("APP_ID");
-    report.adSource = form.text("AD_SOURCE");
-    report.adType = form.text("AD_TYPE");
-    report.adAction = form.text("AD_ACTION");
-    report.adId = form.text("AD_ID");
-    report.adMessage = form.text("AD_MESSAGE");
+    report.appId = storable("APP_ID");
+    report.adSource = storable("AD_SOURCE");
+    report.adType = storable("AD_TYPE");
+    report.adAction = storable("AD_ACTION");
+    report.adId = storable("AD_ID");
+    report.adMessage = storable("AD_MESSAGE");
     checkedRange(form, "AD_SOURCE", kLowestSource, kHighestSource);
     form.adType("AD_TYPE");
     checkedRange(form, "AD_ACTION", kLowestAction, kHighestAction);
-    return "OK " + std::to_string(reports_.add(report)) + "\n";
+    const long long id = reports_.add(report);
+    if (!repaired.empty()) {
+        std::string fields;
+        for (const std::string& name : repaired) fields += (fields.empty() ? "" : ", ") + name;
+        logLine(platform::LogLevel::Warning, "report " + std::to_string(id) + " from " + request.remote_addr +
+                                                 ": bytes that are not UTF-8 text replaced by U+FFFD in " + fields);
+    }
+    return "OK " + std::to_string(id) + "\n";
 }
 
 std::string AdServer::getOrbelApps(const httplib::Request& request) const {

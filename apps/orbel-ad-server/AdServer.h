@@ -17,13 +17,16 @@
 #include "apps/orbel-ad-server/ReportStore.h"
 #include "apps/orbel-ad-server/WeightedChoice.h"
 
+#include "apps/orbel-ad-server/ServerLimits.h"
+
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
 
 namespace adserver {
+
+class GuardedServer;
 
 // One request as it arrived, for tests that check what a client sent.
 struct ReceivedRequest {
@@ -39,8 +42,6 @@ struct ReceivedRequest {
 class AdServer {
 public:
     static constexpr int kDefaultPort = 8642;
-    // Larger request bodies get a 413; the framework's forms are a few hundred bytes.
-    static constexpr std::size_t kMaxRequestBody = 64 * 1024;
     // requests() keeps this many of the latest requests.
     static constexpr std::size_t kJournalLength = 1000;
 
@@ -49,7 +50,7 @@ public:
 
     // Loads the catalogue (CatalogError) and opens the report database (ReportStoreError).
     AdServer(const std::filesystem::path& catalogFolder, const std::filesystem::path& dbPath,
-             std::uint64_t seed);
+             std::uint64_t seed, const ServerLimits& limits = {});
     ~AdServer();
     AdServer(const AdServer&) = delete;
     AdServer& operator=(const AdServer&) = delete;
@@ -57,7 +58,8 @@ public:
     // Binds host:port (port 0 picks a free one) and starts serving; returns the bound port.
     // Throws std::runtime_error when the address cannot be bound or the server is running.
     int start(int port, const std::string& host = "127.0.0.1");
-    // Stops accepting, finishes the requests in flight and joins the threads. Idempotent.
+    // Stops accepting, finishes the answers being made, drops requests still arriving and
+    // joins the threads; returns within moments whatever the clients do. Idempotent.
     void stop();
 
     int port() const { return port_; }
@@ -74,7 +76,8 @@ private:
     AdCatalog catalog_;
     ReportStore reports_;
     RandomSource random_;
-    std::unique_ptr<httplib::Server> server_;
+    ServerLimits limits_;
+    std::unique_ptr<GuardedServer> server_;
     std::thread thread_;
     std::atomic<bool> listenEnded_{false};
     mutable std::mutex journalMutex_;

@@ -89,44 +89,105 @@ ReportStore::ReportStore(const std::filesystem::path& path) : path_(path) {
         throw ReportStoreError(path_.string() + ": " + message);
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+    // WAL: a commit is one append and one sync of the log. FULL: that sync happens before
+    // the commit returns, so a stored report survives a power cut.
+    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(db_);
+        sqlite3_finalize(insert_);
         sqlite3_close(db_);
         db_ = nullptr;
         throw ReportStoreError(path_.string() + ": " + message);
     }
+    writer_ = std::thread([this] { writeBatches(); });
 }
 
 ReportStore::~ReportStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        closing_ = true;
+    }
+    queued_.notify_all();
+    writer_.join();
     sqlite3_finalize(insert_);
     sqlite3_close(db_);
 }
 
-void ReportStore::fail(const std::string& what) const {
-    throw ReportStoreError(path_.string() + ": " + what + ": " + sqlite3_errmsg(db_));
+std::string ReportStore::message(const std::string& what) const {
+    return path_.string() + ": " + what + ": " + sqlite3_errmsg(db_);
 }
 
 long long ReportStore::add(const AdReport& report) {
-    const std::string received = utcTimestamp();
-    const std::string* values[] = {&received,        &report.appId, &report.adSource, &report.adType,
-                                   &report.adAction, &report.adId,  &report.adMessage};
-    std::lock_guard lock(mutex_);
+    Pending pending{report, utcTimestamp(), 0, {}, false};
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(&pending);
+    queued_.notify_one();
+    committed_.wait(lock, [&pending] { return pending.done; });
+    if (!pending.error.empty()) throw ReportStoreError(pending.error);
+    return pending.id;
+}
+
+void ReportStore::writeBatches() {
+    for (;;) {
+        std::vector<Pending*> batch;
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // closing, nothing left to store
+            while (!queue_.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(queue_.front());
+                queue_.pop_front();
+            }
+        }
+        commit(batch);
+        {
+            std::lock_guard lock(queueMutex_);
+            for (Pending* pending : batch) pending->done = true;
+        }
+        committed_.notify_all();
+    }
+}
+
+void ReportStore::commit(const std::vector<Pending*>& batch) {
+    std::lock_guard lock(dbMutex_);
+    std::string error;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = message("cannot begin storing reports");
+    }
+    for (Pending* pending : batch) {
+        if (!error.empty()) break;
+        error = insert(*pending);
+    }
+    if (error.empty() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = message("cannot commit reports");
+    }
+    if (error.empty()) return;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (Pending* pending : batch) pending->error = error;
+}
+
+std::string ReportStore::insert(Pending& pending) {
+    const AdReport& report = pending.report;
+    const std::string* values[] = {&pending.received, &report.appId, &report.adSource, &report.adType,
+                                   &report.adAction,  &report.adId,  &report.adMessage};
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
     int column = 1;
     for (const std::string* value : values) {
         if (sqlite3_bind_text(insert_, column++, value->data(), static_cast<int>(value->size()),
                               SQLITE_TRANSIENT) != SQLITE_OK) {
-            fail("cannot bind a report field");
+            return message("cannot bind a report field");
         }
     }
-    if (sqlite3_step(insert_) != SQLITE_DONE) fail("cannot store a report");
-    return sqlite3_last_insert_rowid(db_);
+    if (sqlite3_step(insert_) != SQLITE_DONE) return message("cannot store a report");
+    pending.id = sqlite3_last_insert_rowid(db_);
+    return {};
 }
 
 std::vector<StoredReport> ReportStore::all() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(dbMutex_);
     return selectAll(db_, path_);
 }
 

@@ -1,11 +1,16 @@
 #pragma once
-// Keeps every ad report the server receives in an SQLite table. Values are stored as the
-// client sent them (text), always through bound parameters. Safe to use from the request
-// threads: one connection, one lock.
+// Keeps every ad report the server receives in an SQLite table. Values are stored as text,
+// always through bound parameters. Safe to use from the request threads: add() returns
+// once its row is on disk. The table is in WAL mode and one writer thread commits the
+// reports waiting at that moment together, so that many clients share one sync.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -54,18 +59,42 @@ public:
     ReportStore(const ReportStore&) = delete;
     ReportStore& operator=(const ReportStore&) = delete;
 
-    // Returns the new row's id. Throws ReportStoreError when the row cannot be written.
+    // Most reports one transaction takes; more wait for the next.
+    static constexpr std::size_t kMaxBatch = 256;
+
+    // Stores the report and returns the new row's id once the row is durable. Throws
+    // ReportStoreError when the row cannot be written.
     long long add(const AdReport& report);
     // Every stored row, oldest first. Throws ReportStoreError.
     std::vector<StoredReport> all();
 
 private:
+    // One report waiting for its commit, owned by the add() call that waits for it.
+    struct Pending {
+        const AdReport& report;
+        std::string received;
+        long long id = 0;
+        std::string error;  // why it was not stored; empty when it was
+        bool done = false;
+    };
+
     std::filesystem::path path_;
-    std::mutex mutex_;
+    std::mutex dbMutex_;  // the connection: the writer's transactions and all()
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
 
-    [[noreturn]] void fail(const std::string& what) const;
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::condition_variable committed_;
+    std::deque<Pending*> queue_;
+    bool closing_ = false;
+    std::thread writer_;
+
+    void writeBatches();
+    // Stores the whole batch in one transaction, or none of it.
+    void commit(const std::vector<Pending*>& batch);
+    std::string insert(Pending& pending);
+    std::string message(const std::string& what) const;
 };
 
 // The rows of a report database written by a server that may have stopped since.

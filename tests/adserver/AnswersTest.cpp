@@ -214,7 +214,20 @@ TEST_F(AnswersTest, LocationsUseTheAddressTheRequestCameIn) {
     const struct {
         std::string hostHeader;
         std::string expectedBase;
-    } cases[] = {{host, "http://" + host + "/"}, {"evil\"/><x>", server->baseUrl()}};
+    } cases[] = {
+        {host, "http://" + host + "/"},
+        {"localhost", "http://localhost/"},
+        {"[::1]:8642", "http://[::1]:8642/"},
+        {"evil\"/><x>", server->baseUrl()},
+        {"127.0.0.1:1:2:3", server->baseUrl()},
+        {"127.0.0.1:", server->baseUrl()},
+        {"127.0.0.1:99999", server->baseUrl()},
+        {"127.0.0.1:+80", server->baseUrl()},
+        {"[::1", server->baseUrl()},
+        {"[::1]x", server->baseUrl()},
+        {"[]:80", server->baseUrl()},
+        {":80", server->baseUrl()},
+    };
     for (const auto& c : cases) {
         const httplib::Headers headers = {{"Host", c.hostHeader}};
         const httplib::Result result = client->Post("/AppAds/ServeOrbelAds.php", headers,
@@ -224,7 +237,7 @@ TEST_F(AnswersTest, LocationsUseTheAddressTheRequestCameIn) {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_string(result->body.c_str())) << result->body;
         const std::string location = doc.child("OrbelAd").child_value("Banner_Location");
-        EXPECT_EQ(location.rfind(c.expectedBase + "AppAds/Images/", 0), 0u) << location;
+        EXPECT_EQ(location.rfind(c.expectedBase + "AppAds/Images/", 0), 0u) << c.hostHeader << ": " << location;
     }
 }
 

@@ -99,6 +99,8 @@ TEST_F(CatalogTest, BrokenEntriesAreRefusedByName) {
         {[](json& c) { c["banners"][0]["width"] = 30; }, "banners[0].image is 20x10, not the banner's 30x10"},
         {[](json& c) { c["interstitials"][0]["height"] = 15; }, "interstitials[0].sheet is 40x20, not a whole grid"},
         {[](json& c) { c["banners"][0]["delay"] = 0; }, "banners[0].delay"},
+        {[](json& c) { c["banners"][0]["delay"] = 1e-50; }, "banners[0].delay must lie in (0, 60]"},
+        {[](json& c) { c["banners"][0]["delay"] = 1e300; }, "banners[0].delay must lie in (0, 60]"},
         {[](json& c) { c["banners"][0]["version"] = "1"; }, "banners[0].version must be an integer"},
         {[](json& c) { c["banners"][0]["priority"] = 3000000000LL; }, "banners[0].priority must lie between"},
     };

@@ -5,6 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <set>
+#include <thread>
+
 #include "platform/Log.h"
 #include "tests/adserver/ServerFixture.h"
 
@@ -59,6 +64,79 @@ TEST_F(ReportsTest, ReportsAreStoredVerbatimAndReadBackAfterStop) {
     startWith(AdServer::defaultCatalogFolder());
     ASSERT_TRUE(report(sent[0]));
     EXPECT_EQ(server->reports().size(), sent.size() + 1);
+}
+
+TEST_F(ReportsTest, TextThatIsNotUtf8IsStoredWithReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        std::string sent;
+        std::string stored;
+    } cases[] = {
+        {"Gr\xC3\xBC\xC3\x9F\xE2\x9C\x93 \xF0\x9F\x98\x80", "Gr\xC3\xBC\xC3\x9F\xE2\x9C\x93 \xF0\x9F\x98\x80"},
+        {"a\xFF" "b", "a" + fffd + "b"},
+        {"cut \xC3", "cut " + fffd},
+        {"cut \xF0\x9F\x98", "cut " + fffd},                     // one maximal subpart
+        {"\xC0\xAF", fffd + fffd},                                // overlong '/'
+        {"\xED\xA0\x80", fffd + fffd + fffd},                     // a surrogate half
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},          // above U+10FFFF
+        {"\x80\xBF", fffd + fffd},                                // stray continuations
+        {std::string("nul\0inside", 10), "nul" + fffd + "inside"},
+    };
+    platform::LogCapture log;
+    std::vector<AdReport> expected;
+    for (const auto& c : cases) {
+        const httplib::Result result = report({"app\xFE", "0", "1", "1", c.sent, c.sent});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200) << result->body;
+        expected.push_back({"app" + fffd, "0", "1", "1", c.stored, c.stored});
+    }
+    expectSameReports(server->reports(), expected);
+    // Every report is stored; the repaired ones say so, naming the fields.
+    EXPECT_EQ(log.count("bytes that are not UTF-8 text replaced by U+FFFD in APP_ID"), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(log.count("bytes that are not UTF-8 text replaced by U+FFFD in APP_ID, AD_ID, AD_MESSAGE"),
+              static_cast<int>(std::size(cases)) - 1);
+}
+
+TEST_F(ReportsTest, ConcurrentReportsAreEachStoredOnceUnderTheirOwnId) {
+    constexpr int kClients = 16;
+    constexpr int kReportsEach = 25;
+    std::vector<std::vector<std::pair<std::string, long long>>> answered(kClients);  // AD_ID, row id
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([this, c, &answered] {
+            httplib::Client own("127.0.0.1", server->port());
+            for (int n = 0; n < kReportsEach; ++n) {
+                const std::string adId = "client" + std::to_string(c) + "-" + std::to_string(n);
+                const httplib::Result result =
+                    own.Post("/AppAds/Report.php", "APP_ID=a&AD_SOURCE=0&AD_TYPE=1&AD_ACTION=1&AD_ID=" + adId + "&AD_MESSAGE=",
+                             "application/x-www-form-urlencoded");
+                if (result && result->status == 200 && result->body.rfind("OK ", 0) == 0) {
+                    answered[c].emplace_back(adId, std::stoll(result->body.substr(3)));
+                }
+            }
+        });
+    }
+    for (std::thread& thread : clients) thread.join();
+    server->stop();
+
+    // Read from the file by a connection of its own: what was answered is on disk.
+    const std::vector<StoredReport> rows = readReports(db);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kClients * kReportsEach));
+    std::map<long long, std::string> adIdOfRow;
+    for (const StoredReport& row : rows) adIdOfRow[row.id] = row.report.adId;
+    ASSERT_EQ(adIdOfRow.size(), rows.size());
+    for (const auto& answers : answered) {
+        ASSERT_EQ(answers.size(), static_cast<std::size_t>(kReportsEach));
+        for (const auto& [adId, id] : answers) EXPECT_EQ(adIdOfRow[id], adId);
+    }
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &check, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* mode = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(check, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+    sqlite3_finalize(mode);
+    sqlite3_close(check);
 }
 
 TEST_F(ReportsTest, ReadingAFileWithoutReportsIsAStoreError) {
@@ -158,7 +236,8 @@ TEST_F(ReportsTest, BrokenHttpIsRefusedWithoutHarm) {
     ASSERT_EQ(log.lines().size(), std::size(cases) - 1);
     for (const platform::LogCapture::Line& line : log.lines()) {
         EXPECT_EQ(line.level, platform::LogLevel::Warning);
-        EXPECT_TRUE(line.text.find(" 400 from") != std::string::npos || line.text.find(" 413 from") != std::string::npos)
+        EXPECT_TRUE(line.text.find(" 400 from 127.0.0.1") != std::string::npos ||
+                    line.text.find(" 413 from 127.0.0.1") != std::string::npos)
             << line.text;
     }
     EXPECT_TRUE(server->reports().empty());

@@ -49,8 +49,8 @@ protected:
 
     void SetUp() override { startWith(AdServer::defaultCatalogFolder()); }
 
-    void startWith(const std::filesystem::path& catalog) {
-        server = std::make_unique<AdServer>(catalog, db, kSeed);
+    void startWith(const std::filesystem::path& catalog, const ServerLimits& limits = {}) {
+        server = std::make_unique<AdServer>(catalog, db, kSeed, limits);
         const int port = server->start(0);
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
     }
