@@ -82,8 +82,9 @@ TEST_F(ShipTest, ADragPastAnEdgePinsTheShipAndReversingMovesItBackAtOnce) {
         float shipX;
     };
     // 540 and beyond are outside the window; they count like any other position.
-    const Step steps[] = {{540, 10.8f}, {600, 10.8f},  {700, 10.8f},  {680, 10.8f - 0.876370f},
-                          {0, -10.8f},  {-40, -10.8f}, {-20, -10.8f + 0.876370f}};
+    const float right = ball->maxX, left = ball->minX;
+    const Step steps[] = {{540, right}, {600, right},  {700, right},  {680, right - 0.876370f},
+                          {0, left},    {-40, left},   {-20, left + 0.876370f}};
     for (const Step& s : steps) {
         frame({finger(TouchPhase::Moved, s.touchX, 480)});
         EXPECT_NEAR(shipX(), s.shipX, 1e-3) << "finger at " << s.touchX;
