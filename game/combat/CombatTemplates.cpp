@@ -43,6 +43,7 @@ const Object& buildShotTemplate(Engine& engine) {
     Object& shot = engine.templates().make("Shot");
     shot.setTag(std::string(tags::Shot));
     shot.add<engine::SpriteRenderer>(sprite(engine, "shot"), shotOrder);
+    shot.add<engine::AudioSource>("shot", 0.3f);
     shot.add<bullet>();
     shot.add<collisions>().worry = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Tail),
                                     std::string(tags::Evil)};
