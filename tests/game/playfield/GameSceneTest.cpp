@@ -3,6 +3,7 @@
 
 #include "engine/Button.h"
 #include "game/playfield/HeadorTail.h"
+#include "game/playfield/spawnshroom.h"
 #include "tests/game/playfield/PlayfieldFixture.h"
 
 namespace {
@@ -68,6 +69,33 @@ TEST_F(GameSceneTest, ThirdHitEndsTheGameOneSecondLaterBackOnTheTitle) {
     frames(144);
     EXPECT_NE(scene.find("Title(Clone)"), nullptr);
     EXPECT_TRUE(press("startGame")) << "the title's start button is back";
+}
+
+TEST_F(GameSceneTest, TheGiverPlantsOnEveryRowItPasses) {
+    // The giver rests 8 s at the top; just before it falls, take one hedge from every row
+    // (a row with one hedge left does not restock), so each row has a slot to plant into.
+    frames(144 * 8 - 20);
+    engine::Object* giver = scene.find("Giver(Clone)");
+    ASSERT_NE(giver, nullptr);
+    const float giverX = giver->position().x;
+    const engine::ObjectRef falling = giver->ref();
+    std::vector<game::spawnshroom*> rows;
+    for (engine::Object* o : scene.objects()) {
+        if (auto* row = o->get<game::spawnshroom>()) rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 26u);
+    for (game::spawnshroom* row : rows) scene.remove(*row->cube.get());
+    frames(1);
+    for (game::spawnshroom* row : rows) ASSERT_FALSE(row->cube);
+    frames(144 * 4);  // 26.5 units down at 10 a second
+    EXPECT_FALSE(falling) << "the giver has reached the bottom";
+    for (game::spawnshroom* row : rows) {
+        const float rowY = row->object().position().y;
+        ASSERT_TRUE(row->cube) << "no hedge planted on row " << rowY;
+        EXPECT_FLOAT_EQ(row->cube.get()->position().x, giverX) << "row " << rowY;
+        EXPECT_FLOAT_EQ(row->cube.get()->position().y, rowY);
+    }
+    EXPECT_EQ(countTag("Wall"), 2 * 26) << "one hedge planted per row";
 }
 
 TEST_F(GameSceneTest, DumpStateCarriesControllerSegmentsHedgesAndPrefs) {
