@@ -5,6 +5,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/StepInterpolation.h"
 #include "game/combat/TrackBall.h"
 #include "game/combat/bullet.h"
 #include "game/combat/collisions.h"
@@ -68,6 +69,7 @@ const Object& buildDisruptorTemplate(Engine& engine) {
     disruptor.add<engine::SpriteRenderer>(sprite(engine, "disruptor-0"), disruptorOrder);
     disruptor.add<engine::AudioSource>("buzz", 0.35f);
     auto& mover = disruptor.add<distrupt>();
+    disruptor.add<engine::StepInterpolation>();  // moves in fixed steps
     mover.head0 = sprite(engine, "disruptor-0");
     mover.head1 = sprite(engine, "disruptor-1");
     mover.head2 = sprite(engine, "disruptor-2");

@@ -1,6 +1,8 @@
 // The game scene as the app runs it: the title loop, the start button, the dump state.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Button.h"
 #include "game/playfield/HeadorTail.h"
 #include "game/playfield/spawnshroom.h"
@@ -96,6 +98,31 @@ TEST_F(GameSceneTest, TheGiverPlantsOnEveryRowItPasses) {
         EXPECT_FLOAT_EQ(row->cube.get()->position().y, rowY);
     }
     EXPECT_EQ(countTag("Wall"), 2 * 26) << "one hedge planted per row";
+}
+
+TEST_F(GameSceneTest, AtA144HzFrameRateTheCrawlerIsDrawnFurtherOnEveryFrameBetweenItsSteps) {
+    frames(144 * 3);
+    const engine::Object* head = scene.findWithTag("Head");
+    ASSERT_NE(head, nullptr);
+    // Three consecutive frames hold one fixed step between them (50 steps to 144 frames).
+    engine::Vec3 stepped[4], drawn[4];
+    stepped[0] = head->position();
+    drawn[0] = engine.drawnPosition(*head);
+    int framesWithoutStep = 0;
+    for (int i = 1; i <= 3; ++i) {
+        engine::Vec3 before = head->position();
+        frames(1);
+        stepped[i] = head->position();
+        drawn[i] = engine.drawnPosition(*head);
+        framesWithoutStep += stepped[i] == before ? 1 : 0;
+        EXPECT_FALSE(drawn[i] == drawn[i - 1]) << "frame " << i << " draws the head where the last one did";
+    }
+    EXPECT_GE(framesWithoutStep, 1);
+    // Drawn behind the stepped head, no more than a step of 0.2 units (10 a second).
+    for (int i = 0; i <= 3; ++i) {
+        const engine::Vec3 lag = stepped[i] - drawn[i];
+        EXPECT_LE(std::sqrt(lag.x * lag.x + lag.y * lag.y), 0.2f + 1e-4f) << "frame " << i;
+    }
 }
 
 TEST_F(GameSceneTest, DumpStateCarriesControllerSegmentsHedgesAndPrefs) {
