@@ -73,6 +73,33 @@ TEST_F(GameSceneTest, ThirdHitEndsTheGameOneSecondLaterBackOnTheTitle) {
     EXPECT_TRUE(press("startGame")) << "the title's start button is back";
 }
 
+TEST_F(GameSceneTest, AWaveWhoseOnlyHeadIsShotIsNotClearedAndItsDisruptorStillComes) {
+    frames(144 * 2);
+    ASSERT_TRUE(press("startGame"));
+    frames(10);
+    gc().on = true;  // disruptors on, as from the first even wave of a game
+    // Shoot the head so that the frame after the one that removes it holds no fixed step
+    // (two frames in three at 144 a second, each a third of a step): until its follower is
+    // promoted at the next step, the wave has body segments and no "Head".
+    while (engine.time().stepFraction() > 0.3f) frames(1);
+    scene.findWithTag("Head")->get<game::HeadorTail>()->killMe();
+    frames(1);  // the head goes at the end of this frame
+    ASSERT_EQ(scene.findWithTag("Head"), nullptr);
+    frames(1);
+    ASSERT_EQ(scene.findWithTag("Head"), nullptr) << "the follower is not promoted yet";
+    ASSERT_EQ(countTag("Tail"), 11);
+    EXPECT_FALSE(gc().letsBegin) << "a wave with a live segment is not cleared";
+    // The disruptor is due 225 frames after the ship was placed; the wave is still on.
+    bool disruptor = false;
+    for (int f = 0; f < 144 * 2 && !disruptor; ++f) {
+        frames(1);
+        disruptor = scene.findWithTag("evil") != nullptr;
+    }
+    EXPECT_TRUE(disruptor);
+    EXPECT_FALSE(gc().letsBegin);
+    EXPECT_EQ(gc().x, 1);
+}
+
 TEST_F(GameSceneTest, TheGiverPlantsOnEveryRowItPasses) {
     // The giver rests 8 s at the top; just before it falls, take one hedge from every row
     // (a row with one hedge left does not restock), so each row has a slot to plant into.
