@@ -92,7 +92,7 @@ TEST_F(HeadlessRun, BrokenInputScriptStopsTheRun) {
     EXPECT_EQ(runHeadless(o), 2);
 }
 
-TEST(FramePacing, TheWindowLoopSleepsToTheTargetOrJustAboveTheRefreshRateWithVsync) {
+TEST(FramePacing, TheWindowLoopSleepsToTheTargetOrWithVsyncJustAboveTheRefreshRate) {
     struct Row {
         const char* what;
         bool vsync;
@@ -103,7 +103,7 @@ TEST(FramePacing, TheWindowLoopSleepsToTheTargetOrJustAboveTheRefreshRateWithVsy
     const Row rows[] = {
         {"no vsync: the target", false, 60, 144, 144},
         {"vsync on a 60 Hz display: capped a little above 60", true, 60, 144, 63},
-        {"vsync on a 144 Hz display: the target", true, 144, 144, 144},
+        {"vsync on a 144 Hz display: capped a little above 144", true, 144, 144, 151},
         {"vsync on a 240 Hz display: the target", true, 240, 144, 144},
         {"vsync, refresh rate unknown: the target", true, 0, 144, 144},
         {"vsync, no target: the refresh rate's cap", true, 60, 0, 63},
