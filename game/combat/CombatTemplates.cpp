@@ -69,11 +69,11 @@ const Object& buildDisruptorTemplate(Engine& engine) {
     disruptor.add<engine::SpriteRenderer>(sprite(engine, "disruptor-0"), disruptorOrder);
     disruptor.add<engine::AudioSource>("buzz", 0.35f);
     auto& mover = disruptor.add<distrupt>();
-    disruptor.add<engine::StepInterpolation>();  // moves in fixed steps
     mover.head0 = sprite(engine, "disruptor-0");
     mover.head1 = sprite(engine, "disruptor-1");
     mover.head2 = sprite(engine, "disruptor-2");
     mover.head3 = sprite(engine, "disruptor-3");
+    disruptor.add<engine::StepInterpolation>();  // moves in fixed steps
     auto& contacts = disruptor.add<collisions>();
     contacts.worry = {std::string(tags::Shot), std::string(tags::Player)};
     setShipMargin(contacts);
