@@ -14,6 +14,11 @@ void Clock::setFixedDeltaTime(float seconds) { fixedStepNs_ = std::max<std::int6
 
 void Clock::setMaximumDeltaTime(float seconds) { maxFrameNs_ = std::max<std::int64_t>(toNs(seconds), 1'000'000); }
 
+float Clock::stepFraction() const {
+    const double past = static_cast<double>(gameNs_ - fixedNs_) / static_cast<double>(fixedStepNs_);
+    return static_cast<float>(std::clamp(past, 0.0, 1.0));
+}
+
 void Clock::beginFrame(double realSeconds) {
     ++frame_;
     realFrameNs_ = std::max<std::int64_t>(toNs(realSeconds), 0);

@@ -19,6 +19,9 @@ public:
     float unscaledDeltaTime() const { return seconds(realFrameNs_); }
     float fixedDeltaTime() const { return seconds(fixedStepNs_); }
     std::uint64_t frameCount() const { return frame_; }
+    // How far (0..1 of a fixed step) the game clock has run past the last fixed step:
+    // where between their last two steps fixed-step movers are drawn.
+    float stepFraction() const;
     bool inFixedStep() const { return inFixedStep_; }
     float timeScale() const { return timeScale_; }
 

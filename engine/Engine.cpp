@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/SpriteRenderer.h"
+#include "engine/StepInterpolation.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -77,8 +78,10 @@ void Engine::frame(double seconds, InputSnapshot snapshot) {
 
     while (clock_.fixedStepDue()) {
         clock_.enterFixedStep();
+        scene_->stepInterpolationBegins();
         scene_->fixedStep();
         scene_->triggerPass();
+        scene_->stepInterpolationEnds();
         clock_.exitFixedStep();
     }
 
@@ -130,6 +133,11 @@ Vec2 Engine::screenToWorld(Vec2 pixels) const {
     return {centre.x + (pixels.x - s.width * 0.5f) * unit, centre.y + (pixels.y - s.height * 0.5f) * unit};
 }
 
+Vec3 Engine::drawnPosition(const Object& object) const {
+    if (const auto* smooth = object.get<StepInterpolation>()) return smooth->drawnPosition(clock_.stepFraction());
+    return object.position();
+}
+
 void Engine::render(platform::Renderer& renderer) {
     const Camera* cam = mainCamera();
     Color bg = cam != nullptr ? cam->backgroundColor : Color{0, 0, 0, 1};
@@ -171,7 +179,7 @@ void Engine::render(platform::Renderer& renderer) {
 
     for (const Item& item : items) {
         const Object& o = item.component->object();
-        Vec3 p = o.position();
+        Vec3 p = drawnPosition(o);
         if (item.text) {
             const auto* tr = static_cast<const TextRenderer*>(item.component);
             platform::TextAlign align = tr->align == TextRenderer::Align::Left     ? platform::TextAlign::Left

@@ -54,7 +54,8 @@ public:
     //  1. clocks advance, the input snapshot is taken, HTTP is polled (so routines and
     //     scripts see this frame's completions);
     //  2. fixed steps, as many as fit the game time (movers step before anyone reads them);
-    //     each followed by the trigger pass (the physics of the step);
+    //     each followed by the trigger pass (the physics of the step), with the positions
+    //     before and after noted for smooth drawing;
     //  3. per-frame updates;
     //  4. routines, after updates, so a routine sees this frame's state;
     //  5. the removal flush: objects removed this frame disappear now, and only now;
@@ -64,6 +65,9 @@ public:
 
     // Draws the scene as the main camera sees it.
     void render(platform::Renderer& renderer);
+    // Where render() draws an object: its position, or for a fixed-step mover with a
+    // StepInterpolation, between its last two steps.
+    Vec3 drawnPosition(const Object& object) const;
 
     Scene& scene() { return *scene_; }
     const Clock& time() const { return clock_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/StepInterpolation.h"
 #include "engine/TriggerBox2D.h"
 
 namespace engine {
@@ -246,6 +247,18 @@ void Scene::walk(F&& call) {
 
 void Scene::fixedStep() {
     walk([](Component& c) { c.fixedUpdate(); });
+}
+
+void Scene::stepInterpolationBegins() {
+    walk([](Component& c) {
+        if (auto* smooth = dynamic_cast<StepInterpolation*>(&c)) smooth->stepBegins();
+    });
+}
+
+void Scene::stepInterpolationEnds() {
+    walk([](Component& c) {
+        if (auto* smooth = dynamic_cast<StepInterpolation*>(&c)) smooth->stepEnds();
+    });
 }
 
 void Scene::update() {

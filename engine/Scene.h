@@ -61,6 +61,10 @@ public:
     // during the frame get their first fixed step and update on the next frame.
     void beginFrame(std::uint64_t frame);
     void fixedStep();
+    // Around each fixed step: StepInterpolation components note where their objects stand
+    // before the step and where it left them.
+    void stepInterpolationBegins();
+    void stepInterpolationEnds();
     void triggerPass();
     void update();
     // Deletes every removed object (onDestroy first, children before parents' slots free).

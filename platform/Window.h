@@ -37,10 +37,16 @@ public:
     int width() const;   // drawable size in pixels
     int height() const;
     float dpi() const;
+    // Whether present() waits for the display's refresh (asked for when the window is made;
+    // some drivers and virtual displays cannot).
+    bool vsync() const { return vsync_; }
+    // Refresh rate of the display the window is on, in hertz; 0 when the display does not say.
+    int refreshRate() const;
 
 private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    bool vsync_ = false;
     bool leftDown_ = false;
     bool rightDown_ = false;
     float mouseX_ = 0, mouseY_ = 0;

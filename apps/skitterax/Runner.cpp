@@ -7,6 +7,7 @@
 
 #include "apps/skitterax/AppOptions.h"
 #include "apps/skitterax/DemoScene.h"
+#include "apps/skitterax/FramePacing.h"
 #include "apps/skitterax/InputScript.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
@@ -86,6 +87,34 @@ nlohmann::json dumpFrame(engine::Engine& engine) {
             {"state", engine.observableState()}};
 }
 
+// Paces the window loop to a number of frames a second: waits until the next frame is
+// due. A frame that comes late starts the next period from now, so a stall is not made up
+// with a burst of frames.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit FramePacer(int framesPerSecond)
+        : period_(framesPerSecond > 0 ? std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(1.0 / framesPerSecond))
+                                      : Clock::duration::zero()) {}
+
+    void wait() {
+        if (period_ == Clock::duration::zero()) return;
+        next_ += period_;
+        const Clock::time_point now = Clock::now();
+        if (next_ < now) {
+            next_ = now;
+        } else {
+            std::this_thread::sleep_until(next_);
+        }
+    }
+
+private:
+    Clock::duration period_;
+    Clock::time_point next_ = Clock::now();
+};
+
 }  // namespace
 
 int runHeadless(const AppOptions& options) {
@@ -157,7 +186,14 @@ int runWindow(const AppOptions& options) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    int pacedRate = -1;
+    FramePacer pacer(0);
     for (;;) {
+        // The target may change with the scene; the pacer follows it.
+        if (int rate = pacingRate(window->vsync(), window->refreshRate(), engine.targetFrameRate()); rate != pacedRate) {
+            pacedRate = rate;
+            pacer = FramePacer(rate);
+        }
         platform::WindowEvents events = window->pollEvents();
         if (events.quit) break;
         engine.input().setScreen(screenOf(window->width(), window->height(), window->dpi()));
@@ -167,10 +203,7 @@ int runWindow(const AppOptions& options) {
         engine.frame(seconds, mouse.snapshot(events, window->height()));
         engine.render(window->renderer());
         window->renderer().present();
-        if (int fps = engine.targetFrameRate(); fps > 0) {
-            auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(next);
-        }
+        pacer.wait();
     }
     return 0;
 }

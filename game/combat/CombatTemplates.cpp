@@ -5,6 +5,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/StepInterpolation.h"
 #include "game/combat/TrackBall.h"
 #include "game/combat/bullet.h"
 #include "game/combat/collisions.h"
@@ -23,6 +24,18 @@ constexpr int shotOrder = 3;
 constexpr int shipOrder = 4;
 constexpr int disruptorOrder = 4;
 
+// The ship art is 2.4 units across; drawn at half size (1.2, a little more than a crawler
+// segment) it fits the screen at the sides of its zone (see TrackBall).
+constexpr float shipScale = 0.5f;
+// Margin by which movers shrink the ship's rectangle: the ship's 0.6 half-size less 0.2
+// leaves the 0.8 × 0.8 contact box the full-size art had with the usual 0.8 margin.
+constexpr float shipMargin = 0.2f;
+
+void setShipMargin(collisions& contacts) {
+    contacts.playerErrorX = shipMargin;
+    contacts.playerErrorY = shipMargin;
+}
+
 const engine::Sprite* sprite(Engine& engine, const std::string& name) { return engine.sprites().get(name); }
 
 }  // namespace
@@ -31,6 +44,7 @@ const Object& buildShotTemplate(Engine& engine) {
     Object& shot = engine.templates().make("Shot");
     shot.setTag(std::string(tags::Shot));
     shot.add<engine::SpriteRenderer>(sprite(engine, "shot"), shotOrder);
+    shot.add<engine::AudioSource>("shot", 0.3f);
     shot.add<bullet>();
     shot.add<collisions>().worry = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Tail),
                                     std::string(tags::Evil)};
@@ -40,6 +54,7 @@ const Object& buildShotTemplate(Engine& engine) {
 const Object& buildShipTemplate(Engine& engine, const Object& shot) {
     Object& ship = engine.templates().make(std::string(names::Ship));
     ship.setTag(std::string(tags::Player));
+    ship.transform().setLocalScale({shipScale, shipScale, 1});
     ship.add<engine::SpriteRenderer>(sprite(engine, "ship-0"), shipOrder);
     ship.add<engine::AudioSource>("hit", 0.7f);
     auto& ball = ship.add<TrackBall>();
@@ -58,13 +73,17 @@ const Object& buildDisruptorTemplate(Engine& engine) {
     mover.head1 = sprite(engine, "disruptor-1");
     mover.head2 = sprite(engine, "disruptor-2");
     mover.head3 = sprite(engine, "disruptor-3");
-    disruptor.add<collisions>().worry = {std::string(tags::Shot), std::string(tags::Player)};
+    disruptor.add<engine::StepInterpolation>();  // moves in fixed steps
+    auto& contacts = disruptor.add<collisions>();
+    contacts.worry = {std::string(tags::Shot), std::string(tags::Player)};
+    setShipMargin(contacts);
     return disruptor;
 }
 
 void addCrawlerCollisions(Object& segmentTemplate) {
-    segmentTemplate.add<collisions>().worry = {std::string(tags::Wall), std::string(tags::Head),
-                                               std::string(tags::Player)};
+    auto& contacts = segmentTemplate.add<collisions>();
+    contacts.worry = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Player)};
+    setShipMargin(contacts);
 }
 
 }  // namespace game

@@ -35,10 +35,14 @@ public:
     engine::AudioSource* source = nullptr;  // own; played when hit
     float width = 11.831f;
     float height = 21;
+    // The ship's zone. At the bottom the ship's centre stands on the lowest row the crawler
+    // visits (−17.5), so nothing can shelter below it; at the sides a shot from ±11.2 still
+    // reaches a hedge at the row's edge (±11.82) while the ship, 1.2 wide, stays on a 9:16
+    // screen (±11.81).
     float maxY = -7;
-    float minY = -18.5f;
-    float maxX = 10.8f;
-    float minX = -10.8f;
+    float minY = -17.5f;
+    float maxX = 11.2f;
+    float minX = -11.2f;
     bool goodToMove = true;
     float updateTime = 0;
     engine::Vec2 currentPosition{};

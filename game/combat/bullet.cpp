@@ -16,7 +16,9 @@ constexpr float aimAhead = 20;  // the shot heads for a point this far above its
 
 void bullet::start() {
     mM = engine::ObjectRef(scene().find(names::MasterMind));
-    applyMasterVolume(object().get<engine::AudioSource>(), prefs());
+    auto* sound = object().get<engine::AudioSource>();
+    applyMasterVolume(sound, prefs());
+    if (sound != nullptr) sound->play();  // the firing sound
 }
 
 void bullet::update() {

@@ -56,7 +56,7 @@ void gameControler::update() {
     } else if (letsBegin) {
         resetPhase();
         if (!waveExists()) startWave();
-    } else if (!existsWithTag(tags::Head) && exists(names::ShipClone)) {
+    } else if (!waveHasSegments() && exists(names::ShipClone)) {
         letsBegin = true;
     } else if (GameOver) {
         titleLoopStep();
@@ -227,6 +227,12 @@ void gameControler::resetPhase() {
 
 bool gameControler::waveExists() const {
     return exists(names::TheMachineClone) || exists(names::TheFasterMachineClone);
+}
+
+bool gameControler::waveHasSegments() const {
+    // A body segment whose head was shot is promoted only at its next fixed step; on the
+    // frames between (most frames above 50 a second) the wave has no "Head" but is alive.
+    return existsWithTag(tags::Head) || existsWithTag(tags::Tail);
 }
 
 bool gameControler::exists(std::string_view name) const { return scene().find(name) != nullptr; }

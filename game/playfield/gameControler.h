@@ -84,6 +84,7 @@ private:
     void advancePhase();
     void resetPhase();
     bool waveExists() const;
+    bool waveHasSegments() const;
     bool exists(std::string_view name) const;
     bool existsWithTag(std::string_view tag) const;
     engine::Object* spawnAt(const engine::Object* prototype, engine::Vec3 position);

@@ -12,6 +12,7 @@ void HedgeSeeder::start() {
     engine::Vec3 p = object().position();
     p.x = random().range(-spawnshroom::rowHalfWidth, spawnshroom::rowHalfWidth);
     object().setPosition(p);
+    startY_ = p.y;
 }
 
 void HedgeSeeder::fixedUpdate() {
@@ -19,8 +20,9 @@ void HedgeSeeder::fixedUpdate() {
         restLeft_ -= time().fixedDeltaTime();
         return;
     }
+    ++fallSteps_;
     engine::Vec3 p = object().position();
-    p.y -= speed * time().fixedDeltaTime();
+    p.y = startY_ - fallPerStep * static_cast<float>(fallSteps_);
     object().setPosition(p);
     if (p.y < bottom) scene().remove(object());
 }

@@ -6,6 +6,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/StepInterpolation.h"
 #include "engine/TriggerBox2D.h"
 #include "game/playfield/HeadorTail.h"
 #include "game/playfield/RemoveHedge.h"
@@ -51,6 +52,7 @@ Object& makeSegment(Engine& engine, const char* name, Object* parent, float spee
     Object& segment = engine.templates().make(name, parent);
     segment.add<engine::SpriteRenderer>(sprite(engine, "body-0"), segmentOrder);
     segment.add<engine::AudioSource>("crawl", 0.5f);
+    segment.add<engine::StepInterpolation>();  // moves in fixed steps
     auto& crawler = segment.add<HeadorTail>();
     setSchemeSprites(engine, crawler);
     crawler.speed = speed;
@@ -123,6 +125,7 @@ const Object& makeGiverTemplate(Engine& engine) {
     giver.add<engine::SpriteRenderer>(sprite(engine, "giver"), hedgeOrder);
     giver.add<engine::TriggerBox2D>(engine::Vec2{0.2f, 0.1f});
     giver.add<HedgeSeeder>();
+    giver.add<engine::StepInterpolation>();
     return giver;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "apps/skitterax/AppOptions.h"
+#include "apps/skitterax/FramePacing.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 
@@ -89,6 +90,26 @@ TEST_F(HeadlessRun, BrokenInputScriptStopsTheRun) {
     EXPECT_EQ(runHeadless(o), 2);
     o.inputScript = (root_ / "missing.json").string();
     EXPECT_EQ(runHeadless(o), 2);
+}
+
+TEST(FramePacing, TheWindowLoopSleepsToTheTargetOrWithVsyncJustAboveTheRefreshRate) {
+    struct Row {
+        const char* what;
+        bool vsync;
+        int refreshHz;
+        int target;
+        int expected;
+    };
+    const Row rows[] = {
+        {"no vsync: the target", false, 60, 144, 144},
+        {"vsync on a 60 Hz display: capped a little above 60", true, 60, 144, 63},
+        {"vsync on a 144 Hz display: capped a little above 144", true, 144, 144, 151},
+        {"vsync on a 240 Hz display: the target", true, 240, 144, 144},
+        {"vsync, refresh rate unknown: the target", true, 0, 144, 144},
+        {"vsync, no target: the refresh rate's cap", true, 60, 0, 63},
+        {"no vsync, no target: no sleeping", false, 0, 0, 0},
+    };
+    for (const Row& r : rows) EXPECT_EQ(pacingRate(r.vsync, r.refreshHz, r.target), r.expected) << r.what;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/SpriteRenderer.h"
+#include "game/combat/CombatTemplates.h"
 #include "game/combat/Toggle.h"
 #include "game/combat/TrackBall.h"
 #include "game/combat/autoFire.h"
@@ -82,8 +84,9 @@ TEST_F(ShipTest, ADragPastAnEdgePinsTheShipAndReversingMovesItBackAtOnce) {
         float shipX;
     };
     // 540 and beyond are outside the window; they count like any other position.
-    const Step steps[] = {{540, 10.8f}, {600, 10.8f},  {700, 10.8f},  {680, 10.8f - 0.876370f},
-                          {0, -10.8f},  {-40, -10.8f}, {-20, -10.8f + 0.876370f}};
+    const float right = ball->maxX, left = ball->minX;
+    const Step steps[] = {{540, right}, {600, right},  {700, right},  {680, right - 0.876370f},
+                          {0, left},    {-40, left},   {-20, left + 0.876370f}};
     for (const Step& s : steps) {
         frame({finger(TouchPhase::Moved, s.touchX, 480)});
         EXPECT_NEAR(shipX(), s.shipX, 1e-3) << "finger at " << s.touchX;
@@ -196,6 +199,32 @@ TEST_F(FiringTest, AutoFireShootsEvery015SecondsWithAtMostTwoInFlight) {
     // Shots start above the ship and go straight up.
     frame();
     for (engine::Object* s : scene.findAllWithTag("Shot")) EXPECT_FLOAT_EQ(s->position().x, 0);
+}
+
+TEST(FiringSound, EveryShotOfTheRealShipPlaysTheFiringSoundUnderTheMasterVolume) {
+    struct Row {
+        const char* what;
+        std::optional<float> volume;  // the stored "volume", absent when empty
+        float expected;               // the shot's authored 0.3 times the master volume
+    };
+    const Row rows[] = {{"no master volume", std::nullopt, 0.3f}, {"half", 0.5f, 0.15f}, {"muted", 0.0f, 0.0f}};
+    for (const Row& r : rows) {
+        CombatFixture t;
+        t.engine.loadAssets(SKX_SOURCE_ASSETS);
+        if (r.volume) t.engine.prefs().setFloat("volume", *r.volume);
+        const engine::Object& ship = game::buildShipTemplate(t.engine, game::buildShotTemplate(t.engine));
+        t.scene.spawn(ship, {0, -11, 0}, 0);
+        for (int i = 0; i < 130; ++i) {  // 0.9 s with a finger down
+            t.frame({CombatFixture::finger(i == 0 ? TouchPhase::Began : TouchPhase::Stationary, 270, 480)});
+        }
+        int shotSounds = 0;
+        for (const platform::Audio::Play& play : t.engine.audio().plays()) {
+            if (play.name != "shot") continue;
+            ++shotSounds;
+            EXPECT_FLOAT_EQ(play.volume, r.expected) << r.what;
+        }
+        EXPECT_EQ(shotSounds, 4) << r.what << ": shots at 0, 0.15, 0.505 and 0.655 s";
+    }
 }
 
 TEST_F(FiringTest, NoFingerNoShotsInAutoFire) {

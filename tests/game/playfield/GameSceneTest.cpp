@@ -1,8 +1,11 @@
 // The game scene as the app runs it: the title loop, the start button, the dump state.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Button.h"
 #include "game/playfield/HeadorTail.h"
+#include "game/playfield/spawnshroom.h"
 #include "tests/game/playfield/PlayfieldFixture.h"
 
 namespace {
@@ -68,6 +71,85 @@ TEST_F(GameSceneTest, ThirdHitEndsTheGameOneSecondLaterBackOnTheTitle) {
     frames(144);
     EXPECT_NE(scene.find("Title(Clone)"), nullptr);
     EXPECT_TRUE(press("startGame")) << "the title's start button is back";
+}
+
+TEST_F(GameSceneTest, AWaveWhoseOnlyHeadIsShotIsNotClearedAndItsDisruptorStillComes) {
+    frames(144 * 2);
+    ASSERT_TRUE(press("startGame"));
+    frames(10);
+    gc().on = true;  // disruptors on, as from the first even wave of a game
+    // Shoot the head so that the frame after the one that removes it holds no fixed step
+    // (two frames in three at 144 a second, each a third of a step): until its follower is
+    // promoted at the next step, the wave has body segments and no "Head".
+    while (engine.time().stepFraction() > 0.3f) frames(1);
+    scene.findWithTag("Head")->get<game::HeadorTail>()->killMe();
+    frames(1);  // the head goes at the end of this frame
+    ASSERT_EQ(scene.findWithTag("Head"), nullptr);
+    frames(1);
+    ASSERT_EQ(scene.findWithTag("Head"), nullptr) << "the follower is not promoted yet";
+    ASSERT_EQ(countTag("Tail"), 11);
+    EXPECT_FALSE(gc().letsBegin) << "a wave with a live segment is not cleared";
+    // The disruptor is due 225 frames after the ship was placed; the wave is still on.
+    bool disruptor = false;
+    for (int f = 0; f < 144 * 2 && !disruptor; ++f) {
+        frames(1);
+        disruptor = scene.findWithTag("evil") != nullptr;
+    }
+    EXPECT_TRUE(disruptor);
+    EXPECT_FALSE(gc().letsBegin);
+    EXPECT_EQ(gc().x, 1);
+}
+
+TEST_F(GameSceneTest, TheGiverPlantsOnEveryRowItPasses) {
+    // The giver rests 8 s at the top; just before it falls, take one hedge from every row
+    // (a row with one hedge left does not restock), so each row has a slot to plant into.
+    frames(144 * 8 - 20);
+    engine::Object* giver = scene.find("Giver(Clone)");
+    ASSERT_NE(giver, nullptr);
+    const float giverX = giver->position().x;
+    const engine::ObjectRef falling = giver->ref();
+    std::vector<game::spawnshroom*> rows;
+    for (engine::Object* o : scene.objects()) {
+        if (auto* row = o->get<game::spawnshroom>()) rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 26u);
+    for (game::spawnshroom* row : rows) scene.remove(*row->cube.get());
+    frames(1);
+    for (game::spawnshroom* row : rows) ASSERT_FALSE(row->cube);
+    frames(144 * 4);  // 26.5 units down at 10 a second
+    EXPECT_FALSE(falling) << "the giver has reached the bottom";
+    for (game::spawnshroom* row : rows) {
+        const float rowY = row->object().position().y;
+        ASSERT_TRUE(row->cube) << "no hedge planted on row " << rowY;
+        EXPECT_FLOAT_EQ(row->cube.get()->position().x, giverX) << "row " << rowY;
+        EXPECT_FLOAT_EQ(row->cube.get()->position().y, rowY);
+    }
+    EXPECT_EQ(countTag("Wall"), 2 * 26) << "one hedge planted per row";
+}
+
+TEST_F(GameSceneTest, AtA144HzFrameRateTheCrawlerIsDrawnFurtherOnEveryFrameBetweenItsSteps) {
+    frames(144 * 3);
+    const engine::Object* head = scene.findWithTag("Head");
+    ASSERT_NE(head, nullptr);
+    // Three consecutive frames hold one fixed step between them (50 steps to 144 frames).
+    engine::Vec3 stepped[4], drawn[4];
+    stepped[0] = head->position();
+    drawn[0] = engine.drawnPosition(*head);
+    int framesWithoutStep = 0;
+    for (int i = 1; i <= 3; ++i) {
+        engine::Vec3 before = head->position();
+        frames(1);
+        stepped[i] = head->position();
+        drawn[i] = engine.drawnPosition(*head);
+        framesWithoutStep += stepped[i] == before ? 1 : 0;
+        EXPECT_FALSE(drawn[i] == drawn[i - 1]) << "frame " << i << " draws the head where the last one did";
+    }
+    EXPECT_GE(framesWithoutStep, 1);
+    // Drawn behind the stepped head, no more than a step of 0.2 units (10 a second).
+    for (int i = 0; i <= 3; ++i) {
+        const engine::Vec3 lag = stepped[i] - drawn[i];
+        EXPECT_LE(std::sqrt(lag.x * lag.x + lag.y * lag.y), 0.2f + 1e-4f) << "frame " << i;
+    }
 }
 
 TEST_F(GameSceneTest, DumpStateCarriesControllerSegmentsHedgesAndPrefs) {
