@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/SpriteRenderer.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ Engine::Engine(EngineServices services, std::filesystem::path preferencesFile, s
     sounds_ = std::make_unique<SoundLibrary>(*audio_);
     routines_ = std::make_unique<RoutineScheduler>(clock_, *http_);
     scene_ = std::make_unique<Scene>(this);
+    ui_ = std::make_unique<ui::UiSystem>(*scene_, input_);
 }
 
 Engine::~Engine() {
@@ -71,9 +73,12 @@ void Engine::switchScene(int index) {
 void Engine::frame(double seconds, InputSnapshot snapshot) {
     inFrame_ = true;
     clock_.beginFrame(seconds);
+    // A touch that belongs to a UI element never reaches the game's input.
+    ui_->takeTouches(snapshot);
     input_.setSnapshot(std::move(snapshot));
     http_->poll();
     scene_->beginFrame(clock_.frameCount());
+    ui_->deliverTouches();
 
     while (clock_.fixedStepDue()) {
         clock_.enterFixedStep();
@@ -89,6 +94,7 @@ void Engine::frame(double seconds, InputSnapshot snapshot) {
     routines_->sweep();
     scene_->flushRemovals();
     routines_->sweep();
+    ui_->layOut();
 
     inFrame_ = false;
     if (pendingScene_) {
@@ -201,6 +207,7 @@ void Engine::render(platform::Renderer& renderer) {
         q.tint = {sr->color.r, sr->color.g, sr->color.b, sr->color.a};
         renderer.draw(q);
     }
+    ui_->draw(renderer);
 }
 
 }  // namespace engine

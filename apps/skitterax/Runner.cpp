@@ -11,6 +11,8 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/MouseTouches.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -54,7 +56,8 @@ engine::ScreenInfo screenOf(int w, int h, float dpi) {
     return s;
 }
 
-// Presses the first active button whose action is `name`; false when there is none.
+// Presses the first active button whose action is `name`, or else the first active UI
+// button on an object of that name; false when there is none.
 bool pressButton(engine::Scene& scene, const std::string& name) {
     for (engine::Object* o : scene.objects()) {
         if (!o->activeInHierarchy() || o->removed()) continue;
@@ -64,6 +67,13 @@ bool pressButton(engine::Scene& scene, const std::string& name) {
                 button->press();
                 return true;
             }
+        }
+    }
+    for (engine::Object* o : scene.objects()) {
+        if (!o->activeInHierarchy() || o->removed() || o->name() != name) continue;
+        if (auto* button = o->get<ui::Button>(); button != nullptr && button->enabled()) {
+            button->click();
+            return true;
         }
     }
     return false;
@@ -83,7 +93,8 @@ nlohmann::json dumpFrame(engine::Engine& engine) {
     return {{"frame", engine.time().frameCount()},
             {"time", engine.time().time()},
             {"objects", objects},
-            {"state", engine.observableState()}};
+            {"state", engine.observableState()},
+            {"ui", engine.ui().describe()}};
 }
 
 }  // namespace
