@@ -21,7 +21,9 @@ using engine::Engine;
 using engine::Object;
 using engine::Vec2;
 
-// Every HUD length is in units of this screen; the layer scales by the real screen's height.
+// Every HUD length is in units of this screen. The layer scales by the geometric mean of
+// the width and height ratios, so narrower phones (20:9) keep nearly 1000 units across and
+// a landscape screen is not blown up by its width.
 constexpr Vec2 referenceScreen{1080, 1920};
 constexpr float margin = 36;
 constexpr float captionSize = 34;
@@ -35,7 +37,7 @@ void makeLayer(Object& o, int order) {
     auto& scaler = o.add<ui::Scaler>();
     scaler.mode = ui::ScaleMode::ScaleWithScreenSize;
     scaler.referenceResolution = referenceScreen;
-    scaler.matchWidthOrHeight = 1;
+    scaler.matchWidthOrHeight = 0.5f;
 }
 
 Object& makeElement(Engine& engine, const std::string& name, Object& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
@@ -63,9 +65,10 @@ void makeCorner(Engine& engine, Object& hud, float x, const char* caption, const
                 std::string_view numberName, engine::Color colour) {
     const ui::Text::Align align = x == 0 ? ui::Text::Align::Left : ui::Text::Align::Right;
     const float inset = x == 0 ? margin : -margin;
-    Object& label = makeElement(engine, captionName, hud, {x, 1}, {x, 1}, {inset, -20}, {460, 44});
+    Object& label = makeElement(engine, captionName, hud, {x, 1}, {x, 1}, {inset, -20}, {320, 44});
     addText(label, caption, captionSize, captionColour, align);
-    Object& number = makeElement(engine, std::string(numberName), hud, {x, 1}, {x, 1}, {inset, -64}, {460, 84});
+    // Wide enough for six digits.
+    Object& number = makeElement(engine, std::string(numberName), hud, {x, 1}, {x, 1}, {inset, -64}, {320, 84});
     addText(number, "0", numberSize, colour, align);
 }
 
@@ -91,12 +94,12 @@ const Object& makeLivesDisplayTemplate(Engine& engine) {
     e.anchor = {0.5f, 1};
     e.pivot = {0.5f, 1};
     e.anchoredPosition = {0, -34};
-    e.size = {220, 100};
+    e.size = {190, 100};
     lives.add<death>();
-    const float iconSide = 96;
-    makeElement(engine, std::string(names::Life1), lives, {0.5f, 0.5f}, {0.5f, 0.5f}, {-56, 0}, {iconSide, iconSide})
+    const float iconSide = 84;
+    makeElement(engine, std::string(names::Life1), lives, {0.5f, 0.5f}, {0.5f, 0.5f}, {-48, 0}, {iconSide, iconSide})
         .add<ui::Image>();
-    makeElement(engine, std::string(names::Life2), lives, {0.5f, 0.5f}, {0.5f, 0.5f}, {56, 0}, {iconSide, iconSide})
+    makeElement(engine, std::string(names::Life2), lives, {0.5f, 0.5f}, {0.5f, 0.5f}, {48, 0}, {iconSide, iconSide})
         .add<ui::Image>();
     return lives;
 }

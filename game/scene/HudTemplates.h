@@ -1,8 +1,8 @@
 #pragma once
 // The score and lives display as scene data: the HUD layer of the game view, the lives
 // display template it brings back for each game, and the lives message template. Laid out
-// in units of a 1080 × 1920 screen scaled by height, so the HUD reads the same on every
-// phone: score top left, high score top right, the spare lives between them.
+// in units of a 1080 × 1920 screen, scaled to the real one, so the HUD reads the same on
+// every phone: score top left, high score top right, the spare lives between them.
 namespace engine {
 class Engine;
 class Object;
