@@ -21,6 +21,13 @@ engine::Color times(engine::Color a, engine::Color b) { return {a.r * b.r, a.g *
 
 platform::Tint tintOf(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
 
+bool isSolid(const Texture& t) { return t.width() == 1 && t.height() == 1 && t.image().rgba.size() == 4; }
+
+engine::Color colourOf(const Texture& t) {
+    const auto& p = t.image().rgba;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
 }  // namespace
 
 void Painter::draw(const std::vector<engine::Object*>& layersBottomFirst, platform::Renderer& renderer, int screenHeight) {
@@ -62,6 +69,10 @@ void Painter::drawElement(engine::Object& node, const Rect& pixels, float scale)
         if (c.a > 0) {
             if (image->texture == nullptr) {
                 renderer_->fillRect(pixels.x, top(pixels), pixels.w, pixels.h, tintOf(c));
+            } else if (isSolid(*image->texture)) {
+                // One pixel stretched is a filled rectangle; SDL's software renderer scales
+                // a clipped copy's source in whole texels and would drop a single one.
+                renderer_->fillRect(pixels.x, top(pixels), pixels.w, pixels.h, tintOf(times(colourOf(*image->texture), c)));
             } else if (platform::TextureId id = textureFor(image->texture); id != 0) {
                 platform::Quad q;
                 q.texture = id;

@@ -31,7 +31,12 @@ const std::vector<engine::Object*>& UiSystem::layOut() {
     return bottomFirst_;
 }
 
-nlohmann::json UiSystem::describe() { return UiDump::describe(layOut()); }
+nlohmann::json UiSystem::describe() {
+    nlohmann::json d = UiDump::describe(layOut());
+    const engine::ScreenInfo& screen = input_.screen();
+    d["screen"] = {{"width", screen.width}, {"height", screen.height}, {"dpi", screen.dpi}};
+    return d;
+}
 
 void UiSystem::takeTouches(engine::InputSnapshot& snapshot) {
     layOut();

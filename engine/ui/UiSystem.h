@@ -37,7 +37,8 @@ public:
     // Draws every active layer, lowest sort order first.
     void draw(platform::Renderer& renderer);
 
-    // Lays out and describes every layer, element and scaler (UiDump.h).
+    // Lays out and describes the screen (size, dpi) and every layer, element and scaler
+    // (UiDump.h).
     nlohmann::json describe();
 
     Resources& resources() { return resources_; }

@@ -1,9 +1,15 @@
 // What the UI draws, in which order, with which clip; textures made once and released.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using skxtest::RecordingRenderer;
@@ -100,7 +106,11 @@ TEST_F(DrawingTest, TextsScaleWithTheirLayerAndAlignInTheirRectangle) {
 TEST_F(DrawingTest, ATextureIsMadeOnceAndReleasedAfterItsLastOwner) {
     engine::Object& l = layer("L", 0);
     engine::Object& a = element("A", l, {0.5f, 0.5f}, {0, 0}, {10, 10});
-    auto texture = ui::Texture::solid({0, 0, 0, 0.5f});
+    platform::Image pixels;
+    pixels.width = 2;
+    pixels.height = 2;
+    pixels.rgba.assign(16, 128);
+    auto texture = std::make_shared<ui::Texture>("picture", std::move(pixels));
     a.add<ui::Image>().texture = texture;
     element("B", l, {0.5f, 0.5f}, {0, 0}, {10, 10}).add<ui::Image>().texture = texture;
     RecordingRenderer r(1000, 800);
@@ -121,6 +131,53 @@ TEST(SolidTexture, IsOneNamedPixelOfTheColour) {
     ASSERT_EQ(t->width(), 1);
     ASSERT_EQ(t->height(), 1);
     EXPECT_EQ(t->image().rgba, (std::vector<std::uint8_t>{0, 191, 84, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+class SoftwareDrawingTest : public ::testing::Test, public skxtest::UiFixture {};
+
+// The clip reaches real pixels: the sheet is red only inside its window, whether it is a
+// stretched solid pixel or a picture.
+TEST_F(SoftwareDrawingTest, TheSoftwareRendererHonoursTheClip) {
+    platform::Image picture;
+    picture.width = 64;
+    picture.height = 32;
+    for (int i = 0; i < 64 * 32; ++i) picture.rgba.insert(picture.rgba.end(), {255, 0, 0, 255});
+    for (auto texture : {ui::Texture::solid({1, 0, 0, 1}), std::make_shared<ui::Texture>("red", picture)}) {
+        screen(200, 100);
+        engine::Object& l = layer("L", 0);
+        engine::Object& window = element("Window", l, {0, 0}, {20, 20}, {40, 40}, {0, 0});  // x 20..60, y 20..60
+        window.add<ui::ClipMask>();
+        element("Sheet", window, {0, 0}, {-20, -20}, {200, 100}, {0, 0}).add<ui::Image>().texture = texture;
+        auto renderer = platform::makeSoftwareRenderer(200, 100);
+        engine.render(*renderer);
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("skx-ui-clip-" + std::to_string(::getpid()) + ".png")).string();
+        ASSERT_TRUE(renderer->screenshot(path));
+        std::string error;
+        auto bytes = platform::readWholeFile(path, error);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(bytes) << error;
+        auto image = platform::decodeImage(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), "clip");
+        ASSERT_TRUE(image);
+        auto red = [&](int x, int yFromBottom) {
+            int y = 100 - 1 - yFromBottom;
+            return image->rgba[(static_cast<std::size_t>(y) * 200 + x) * 4] > 200;
+        };
+        const std::string what = texture->name();
+        EXPECT_TRUE(red(40, 40)) << what << ": inside the window";
+        EXPECT_TRUE(red(21, 21)) << what;
+        EXPECT_TRUE(red(58, 58)) << what;
+        EXPECT_FALSE(red(10, 40)) << what << ": left of the window";
+        EXPECT_FALSE(red(40, 70)) << what << ": above the window";
+        EXPECT_FALSE(red(150, 50)) << what;
+        scene.remove(l);
+        frames(1);
+    }
 }
 
 }  // namespace
