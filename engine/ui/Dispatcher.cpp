@@ -46,7 +46,8 @@ Dispatcher* Dispatcher::find(const engine::Scene& scene) {
 
 engine::Object* Dispatcher::hitTest(const std::vector<engine::Object*>& layersTopFirst, engine::Vec2 pixels) {
     for (engine::Object* layerObject : layersTopFirst) {
-        if (!live(*layerObject) || layerObject->get<HitTesting>() == nullptr) continue;
+        const HitTesting* hitTesting = layerObject->get<HitTesting>();
+        if (!live(*layerObject) || hitTesting == nullptr || !hitTesting->enabled()) continue;
         const Layer* layer = layerObject->get<Layer>();
         if (layer == nullptr || !layer->enabled()) continue;
         float s = layer->scale();

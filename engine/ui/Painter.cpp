@@ -47,7 +47,7 @@ void Painter::draw(const std::vector<engine::Object*>& layersBottomFirst, platfo
 
 void Painter::drawTree(engine::Object& node, const std::optional<Rect>& clip, float scale) {
     const Element* element = node.get<Element>();
-    if (element != nullptr && node.get<Layer>() == nullptr) drawElement(node, element->pixelRect(), scale);
+    if (element != nullptr) drawElement(node, element->pixelRect(), scale);
     std::optional<Rect> childClip = clip;
     if (element != nullptr && node.get<ClipMask>() != nullptr && node.get<ClipMask>()->enabled()) {
         childClip = clip ? intersect(*clip, element->pixelRect()) : element->pixelRect();

@@ -202,6 +202,27 @@ TEST_F(HudTest, TheMessageFliesInHoldsFliesOutAndRemovesItself) {
     }
 }
 
+// The HUD takes no taps: a drag that starts on the score still steers the ship.
+TEST_F(HudTest, ADragStartingOnTheHudStillSteersTheShip) {
+    open();
+    startGame();
+    frames(144 * 2);
+    engine::Object* ship = scene().find("Ship(Clone)");
+    ASSERT_NE(ship, nullptr);
+    const ui::Rect& onScore = scene().find("PlayerScore")->get<ui::Element>()->pixelRect();
+    engine::Vec2 at{onScore.x + onScore.w / 2, onScore.y + onScore.h / 2};
+    const float before = ship->position().x;
+    auto touch = [&](engine::TouchPhase phase, engine::Vec2 p) {
+        engine::InputSnapshot s;
+        s.touches.push_back({0, phase, p});
+        engine_->frame(frameSeconds, s);
+    };
+    touch(engine::TouchPhase::Began, at);
+    for (int i = 1; i <= 20; ++i) touch(engine::TouchPhase::Moved, {at.x + 6.0f * i, at.y});
+    touch(engine::TouchPhase::Ended, {at.x + 120, at.y});
+    EXPECT_GT(ship->position().x, before + 1) << "the ship followed the drag to the right";
+}
+
 // Corners and the lives between them, inside the screen and clear of each other.
 TEST_F(HudTest, TheHudSitsAlongTheTopEdgeOnEveryScreen) {
     struct Screen {
