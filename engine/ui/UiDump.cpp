@@ -4,6 +4,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"
+#include "engine/ui/Text.h"
 
 namespace ui {
 namespace {
@@ -28,6 +29,7 @@ void describeTree(const engine::Object& node, const engine::Object& layerObject,
                        {"anchoredPosition", pair(e->anchoredPosition)},
                        {"size", pair(e->size)},
                        {"rect", rectJson(e->pixelRect())}});
+        if (const Text* text = child->get<Text>()) out.back()["text"] = text->text;
         describeTree(*child, layerObject, sortOrder, out);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A JSON picture of the UI, enough to check a layout without a screenshot: every layer,
 // every element (name, anchors, pivot, anchored position, size, pixel rectangle, active,
-// its layer's sort order) and every scaler (mode, scale factor, reference resolution).
+// its layer's sort order, and the text it shows, if any) and every scaler (mode, scale
+// factor, reference resolution).
 #include <vector>
 
 #include <nlohmann/json.hpp>

@@ -88,6 +88,7 @@ TEST_F(HeadlessUi, ARotationMidRunReLaysTheHudAtThatFrame) {
     ASSERT_FALSE(best.is_null());
     EXPECT_EQ(best["anchors"], nlohmann::json::array({1.0, 1.0}));
     EXPECT_EQ(best["pivot"], nlohmann::json::array({1.0, 1.0}));
+    EXPECT_EQ(best["text"], "0");
     const double rightBefore = best["rect"][0].get<double>() + best["rect"][2].get<double>();
     const auto& bestAfter = element(after, "PlayerHScore");
     const double rightAfter = bestAfter["rect"][0].get<double>() + bestAfter["rect"][2].get<double>();
