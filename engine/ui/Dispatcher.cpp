@@ -92,8 +92,13 @@ void Dispatcher::take(engine::InputSnapshot& snapshot, const std::vector<engine:
         forget(t.fingerId);
         return true;
     };
+    // Touches are looked at in order (the finger table depends on it); kept ones move up.
     auto& touches = snapshot.touches;
-    touches.erase(std::remove_if(touches.begin(), touches.end(), taken), touches.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        if (!taken(touches[i])) touches[kept++] = touches[i];
+    }
+    touches.resize(kept);
 }
 
 void Dispatcher::deliver() {

@@ -65,6 +65,10 @@ TEST_F(DispatcherTest, TheTopmostElementUnderATapTakesIt) {
     engine::Object& lower = element("Lower", banner, {0.5f, 0.5f}, {0, 0}, {200, 200});
     button(lower, "lower");
     button(element("Upper", banner, {0.5f, 0.5f}, {50, 0}, {200, 200}), "upper");
+    // Two layers of one sort order: the later one is drawn, and tapped, on top.
+    button(element("Corner", interstitial, {1, 1}, {-50, -50}, {100, 100}), "corner");
+    engine::Object& twin = layer("Twin", 100);
+    button(element("TwinCorner", twin, {1, 1}, {-50, -50}, {100, 100}), "twin");
 
     struct Case {
         const char* what;
@@ -76,6 +80,7 @@ TEST_F(DispatcherTest, TheTopmostElementUnderATapTakesIt) {
         {"an icon counts as its button", {675, 50}, "close"},
         {"later sibling over earlier", {500, 500}, "upper"},
         {"only the earlier sibling here", {420, 500}, "lower"},
+        {"equal sort orders: the later layer", {950, 950}, "twin"},
     };
     for (const Case& c : cases) {
         clicks.clear();
