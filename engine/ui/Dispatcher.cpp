@@ -1,4 +1,6 @@
+#include "engine/ui/ClipMask.h"
 #include "engine/ui/Dispatcher.h"
+#include "engine/ui/HitTesting.h"
 
 #include <algorithm>
 

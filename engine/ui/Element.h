@@ -6,18 +6,9 @@
 // rectangle below, once per frame and whenever asked; nothing else writes it.
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/ui/Rect.h"
 
 namespace ui {
-
-// A rectangle: lower-left corner and size. Units or pixels, origin at the bottom left.
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(engine::Vec2 p) const { return w > 0 && h > 0 && p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// Overlap of two rectangles; zero size when they do not overlap.
-Rect intersect(const Rect& a, const Rect& b);
 
 class Element : public engine::ComponentOf<Element> {
 public:

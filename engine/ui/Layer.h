@@ -4,7 +4,7 @@
 // own rectangle is the screen, in UI units of its scaler (Scaler.h; none: 1 pixel a unit).
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "engine/ui/Element.h"
+#include "engine/ui/Rect.h"
 
 namespace ui {
 
@@ -24,11 +24,5 @@ private:
     float scale_ = 1;
     Rect rect_;
 };
-
-// Marks a layer whose elements take taps (the dispatcher skips layers without it).
-class HitTesting : public engine::ComponentOf<HitTesting> {};
-
-// Clips everything the element's descendants draw, and the taps they take, to its rectangle.
-class ClipMask : public engine::ComponentOf<ClipMask> {};
 
 }  // namespace ui

@@ -8,15 +8,6 @@
 
 namespace ui {
 
-Rect intersect(const Rect& a, const Rect& b) {
-    float x0 = std::max(a.x, b.x);
-    float y0 = std::max(a.y, b.y);
-    float x1 = std::min(a.x + a.w, b.x + b.w);
-    float y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 Rect Layout::place(const Rect& parent, engine::Vec2 anchor, engine::Vec2 pivot, engine::Vec2 anchoredPosition,
                    engine::Vec2 size) {
     float pivotX = parent.x + anchor.x * parent.w + anchoredPosition.x;

@@ -1,3 +1,4 @@
+#include "engine/ui/ClipMask.h"
 #include "engine/ui/Painter.h"
 
 #include <cmath>

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/ClipMask.h"
 #include "engine/ui/Dispatcher.h"
+#include "engine/ui/HitTesting.h"
 #include "engine/ui/Image.h"
 #include "tests/engine/ui/UiFixture.h"
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "engine/ui/ClipMask.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"

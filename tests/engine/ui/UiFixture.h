@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/Element.h"
+#include "engine/ui/HitTesting.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"
 #include "platform/Renderer.h"
