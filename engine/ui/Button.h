@@ -2,8 +2,8 @@
 // A button: a tap calls every click callback in the order they were added.
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "engine/ui/Callbacks.h"
 #include "engine/ui/Selectable.h"
 
 namespace ui {
@@ -14,7 +14,7 @@ public:
 
     std::unique_ptr<engine::Component> clone() const override { return std::make_unique<Button>(*this); }
 
-    void addListener(Callback callback) { onClick_.push_back(std::move(callback)); }
+    void addListener(Callback callback) { onClick_.add(std::move(callback)); }
     void removeAllListeners() { onClick_.clear(); }
     // Presses the button as a tap would (scripted runs, tests); nothing when not interactable.
     void click();
@@ -23,7 +23,7 @@ protected:
     void onTap() override { click(); }
 
 private:
-    std::vector<Callback> onClick_;
+    Callbacks<engine::Object&> onClick_;
 };
 
 }  // namespace ui

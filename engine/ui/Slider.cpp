@@ -24,9 +24,7 @@ void Slider::setValue(float value, bool notify) {
     value_ = value;
     place();
     if (!notify) return;
-    for (const Callback& callback : onValueChanged_) {
-        if (callback) callback(object(), value_);
-    }
+    onValueChanged_.call(object(), value_);
 }
 
 void Slider::follow(engine::Vec2 pixels) {

@@ -5,8 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
-
+#include "engine/ui/Callbacks.h"
 #include "engine/ui/Selectable.h"
 
 namespace ui {
@@ -30,7 +29,7 @@ public:
     void setValue(float value, bool notify = true);
     // The value's position between minValue and maxValue, 0..1 (0 when the range is empty).
     float normalizedValue() const;
-    void addListener(Callback callback) { onValueChanged_.push_back(std::move(callback)); }
+    void addListener(Callback callback) { onValueChanged_.add(std::move(callback)); }
 
 protected:
     void onPointerDown(engine::Vec2 pixels) override { follow(pixels); }
@@ -40,7 +39,7 @@ private:
     void follow(engine::Vec2 pixels);
     void place();
     float value_ = 0;
-    std::vector<Callback> onValueChanged_;
+    Callbacks<engine::Object&, float> onValueChanged_;
 };
 
 }  // namespace ui

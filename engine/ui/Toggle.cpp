@@ -9,9 +9,7 @@ void Toggle::setIsOn(bool on, bool notify) {
     isOn_ = on;
     showGraphic();
     if (!notify) return;
-    for (const Callback& callback : onValueChanged_) {
-        if (callback) callback(object(), isOn_);
-    }
+    onValueChanged_.call(object(), isOn_);
 }
 
 void Toggle::showGraphic() {

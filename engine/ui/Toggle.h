@@ -4,8 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
-
+#include "engine/ui/Callbacks.h"
 #include "engine/ui/Selectable.h"
 
 namespace ui {
@@ -22,7 +21,7 @@ public:
     bool isOn() const { return isOn_; }
     // Sets the state; calls the callbacks when it changed and `notify` is set.
     void setIsOn(bool on, bool notify = true);
-    void addListener(Callback callback) { onValueChanged_.push_back(std::move(callback)); }
+    void addListener(Callback callback) { onValueChanged_.add(std::move(callback)); }
 
 protected:
     void onTap() override { setIsOn(!isOn_); }
@@ -30,7 +29,7 @@ protected:
 private:
     void showGraphic();
     bool isOn_ = false;
-    std::vector<Callback> onValueChanged_;
+    Callbacks<engine::Object&, bool> onValueChanged_;
 };
 
 }  // namespace ui

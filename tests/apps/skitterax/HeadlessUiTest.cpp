@@ -112,6 +112,24 @@ TEST_F(HeadlessUi, ARotationMidRunReLaysTheHudAtThatFrame) {
     EXPECT_EQ(image->height, 540);
 }
 
+TEST_F(HeadlessUi, UiButtonsArePressedByTapsAndByName) {
+    AppOptions o;
+    o.demo = true;
+    o.frames = 30;
+    // 96 dpi: 4/3 pixels a point; the demo's button is 90 × 24 points, 6 in from the top right.
+    const double s = 96.0 / 72.0;
+    const double x = 540 - (6 + 45) * s, y = 960 - (6 + 12) * s;
+    std::ostringstream script;
+    script << R"([{"frame": 5, "touches": [{"id": 0, "phase": "began", "x": )" << x << R"(, "y": )" << y << "}]},"
+           << R"({"frame": 6, "touches": [{"id": 0, "phase": "ended", "x": )" << x << R"(, "y": )" << y << "}]},"
+           << R"({"frame": 20, "call": "UiButton"}])";
+    auto frames = run(o, script.str());
+    ASSERT_EQ(frames.size(), 30u);
+    EXPECT_EQ(element(frames[4], "UiButton")["text"], "ui taps: 0");
+    EXPECT_EQ(element(frames[5], "UiButton")["text"], "ui taps: 1") << "tapped at frame 6";
+    EXPECT_EQ(element(frames[19], "UiButton")["text"], "ui taps: 2") << "pressed by name at frame 20";
+}
+
 TEST_F(HeadlessUi, AZeroScreenRunsOnAndOnlyItsScreenshotFails) {
     AppOptions o;
     o.frames = 6;

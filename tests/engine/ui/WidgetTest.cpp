@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Callbacks.h"
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Resources.h"
@@ -30,6 +32,32 @@ protected:
         engine.frame(1.0 / 60, s);
     }
 };
+
+TEST(UiCallbacks, KeepTheirStateAndSurviveChangesMadeWhileCalled) {
+    ui::Callbacks<int> list;
+    std::vector<std::string> log;
+    list.add([&log, calls = 0](int v) mutable { log.push_back("a" + std::to_string(v) + "#" + std::to_string(++calls)); });
+    list.add([&](int v) {
+        log.push_back("b" + std::to_string(v));
+        if (v == 1) list.add([&](int w) { log.push_back("c" + std::to_string(w)); });
+    });
+    list.call(1);
+    list.call(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1#1", "b1", "a2#2", "b2", "c2"}))
+        << "state kept between calls; one added while calling runs from the next call";
+    log.clear();
+    ui::Callbacks<int> clearing;
+    clearing.add([&](int) {
+        log.push_back("first");
+        clearing.clear();
+    });
+    clearing.add([&](int) { log.push_back("second"); });
+    clearing.call(0);
+    clearing.call(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"first"})) << "a clear made while calling stops the call and empties the list";
+    ui::Callbacks<int> copy = list;
+    EXPECT_EQ(copy.size(), 3u);
+}
 
 TEST_F(WidgetTest, AToggleFlipsOnATapAndShowsItsMark) {
     engine::Object& l = layer("Options", 0);
