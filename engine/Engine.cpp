@@ -5,6 +5,7 @@
 
 #include "engine/SpriteRenderer.h"
 #include "engine/StepInterpolation.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ Engine::Engine(EngineServices services, std::filesystem::path preferencesFile, s
     sounds_ = std::make_unique<SoundLibrary>(*audio_);
     routines_ = std::make_unique<RoutineScheduler>(clock_, *http_);
     scene_ = std::make_unique<Scene>(this);
+    ui_ = std::make_unique<ui::UiSystem>(*scene_, input_);
 }
 
 Engine::~Engine() {
@@ -72,9 +74,12 @@ void Engine::switchScene(int index) {
 void Engine::frame(double seconds, InputSnapshot snapshot) {
     inFrame_ = true;
     clock_.beginFrame(seconds);
+    // A touch that belongs to a UI element never reaches the game's input.
+    ui_->takeTouches(snapshot);
     input_.setSnapshot(std::move(snapshot));
     http_->poll();
     scene_->beginFrame(clock_.frameCount());
+    ui_->deliverTouches();
 
     while (clock_.fixedStepDue()) {
         clock_.enterFixedStep();
@@ -92,6 +97,7 @@ void Engine::frame(double seconds, InputSnapshot snapshot) {
     routines_->sweep();
     scene_->flushRemovals();
     routines_->sweep();
+    ui_->layOut();
 
     inFrame_ = false;
     if (pendingScene_) {
@@ -209,6 +215,7 @@ void Engine::render(platform::Renderer& renderer) {
         q.tint = {sr->color.r, sr->color.g, sr->color.b, sr->color.a};
         renderer.draw(q);
     }
+    ui_->draw(renderer);
 }
 
 }  // namespace engine

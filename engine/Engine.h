@@ -22,6 +22,10 @@
 #include "platform/Http.h"
 #include "platform/Renderer.h"
 
+namespace ui {
+class UiSystem;
+}
+
 namespace engine {
 
 class Camera;
@@ -51,19 +55,21 @@ public:
     int sceneIndex() const { return sceneIndex_; }
 
     // One frame of `seconds` real time:
-    //  1. clocks advance, the input snapshot is taken, HTTP is polled (so routines and
-    //     scripts see this frame's completions);
+    //  1. clocks advance; UI layers take the touches that land on their elements; the rest
+    //     is the input snapshot; HTTP is polled (so routines and scripts see this frame's
+    //     completions); the taken touches' presses and taps run, before any script's update;
     //  2. fixed steps, as many as fit the game time (movers step before anyone reads them);
     //     each followed by the trigger pass (the physics of the step), with the positions
     //     before and after noted for smooth drawing;
     //  3. per-frame updates;
     //  4. routines, after updates, so a routine sees this frame's state;
-    //  5. the removal flush: objects removed this frame disappear now, and only now;
+    //  5. the removal flush: objects removed this frame disappear now, and only now; then
+    //     the UI is laid out for the frame's end state (dumps and drawing read it);
     //  6. a pending scene load.
     // Drawing is separate (render()), so headless runs draw only when they need a picture.
     void frame(double seconds, InputSnapshot input);
 
-    // Draws the scene as the main camera sees it.
+    // Draws the scene as the main camera sees it, then the UI layers in sort order.
     void render(platform::Renderer& renderer);
     // Where render() draws an object: its position, or for a fixed-step mover with a
     // StepInterpolation, between its last two steps.
@@ -78,6 +84,8 @@ public:
     Random& cosmeticRandom() { return cosmetic_; }
     RoutineScheduler& routines() { return *routines_; }
     platform::HttpClient& http() { return *http_; }
+    // UI layers, their layout, input dispatch and drawing (engine/ui).
+    ui::UiSystem& ui() { return *ui_; }
     platform::Audio& audio() { return *audio_; }
     SpriteLibrary& sprites() { return sprites_; }
     SoundLibrary& sounds() { return *sounds_; }
@@ -124,6 +132,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     TemplateStore templates_;
     std::unique_ptr<Scene> scene_;
+    std::unique_ptr<ui::UiSystem> ui_;
     std::vector<SceneBuilder> scenes_;
     int sceneIndex_ = -1;
     std::optional<int> pendingScene_;

@@ -3,7 +3,10 @@
 // text, in pixels with the origin at the top left. One implementation draws with SDL's
 // renderer API (a window, or SDL's software renderer on a surface for headless runs);
 // the null twin draws nothing.
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Image.h"
@@ -30,6 +33,12 @@ struct Quad {
 
 enum class TextAlign { Left, Center, Right };
 
+// A rectangle of whole pixels, origin at the top left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -43,9 +52,22 @@ public:
     // Draws one line of text with its baseline box centred vertically on y.
     virtual void drawText(const std::string& text, float x, float y, float pixelHeight, Tint color,
                           TextAlign align) = 0;
+    // Limits every later draw call to `clip` (nothing: the whole target) until changed.
+    virtual void setClip(std::optional<PixelRect> clip) { (void)clip; }
     virtual void present() = 0;
     // Saves what has been drawn since the last clear as PNG.
     virtual bool screenshot(const std::string& path) = 0;
+
+    // Unique for the life of the process, so texture caches can tell renderers apart even
+    // when a new one is made at a dead one's address.
+    std::uint64_t instanceId() const { return instanceId_; }
+
+private:
+    static std::uint64_t nextInstanceId() {
+        static std::atomic<std::uint64_t> next{1};
+        return next++;
+    }
+    std::uint64_t instanceId_ = nextInstanceId();
 };
 
 std::unique_ptr<Renderer> makeNullRenderer(int width, int height);

@@ -147,6 +147,15 @@ void SdlRenderer::drawText(const std::string& text, float x, float y, float pixe
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
 }
 
+void SdlRenderer::setClip(std::optional<PixelRect> clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
 void SdlRenderer::present() {
     if (surface_ == nullptr) SDL_RenderPresent(renderer_);
 }

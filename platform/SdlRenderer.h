@@ -27,6 +27,7 @@ public:
     void fillRect(float x, float y, float w, float h, Tint color) override;
     void drawText(const std::string& text, float x, float y, float pixelHeight, Tint color,
                   TextAlign align) override;
+    void setClip(std::optional<PixelRect> clip) override;
     void present() override;
     bool screenshot(const std::string& path) override;
 

@@ -22,6 +22,7 @@ struct AppOptions {
     std::string adServer;  // overrides the ad settings' server address when set
     int width = 540;
     int height = 960;
+    float dpi = 0;  // screen density; 0: the window's (a headless run takes 96)
 };
 
 // Runs the game in a window until it is closed. Returns the process exit code.

@@ -5,6 +5,15 @@
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ClipMask.h"
+#include "engine/ui/Dispatcher.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/HitTesting.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layer.h"
+#include "engine/ui/Scaler.h"
+#include "engine/ui/Text.h"
 
 namespace app {
 namespace {
@@ -59,6 +68,50 @@ public:
         }
     }
 };
+
+// Slides its element back and forth inside the clipped window it sits in.
+class Slide : public ComponentOf<Slide> {
+public:
+    void update() override {
+        if (auto* e = object().get<ui::Element>()) e->anchoredPosition.x = 40 * std::sin(time().sceneTime() * 2);
+    }
+};
+
+ui::Element& uiElement(Scene& scene, const char* name, Object& parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto& e = scene.create(name, &parent).add<ui::Element>();
+    e.anchor = anchor;
+    e.pivot = anchor;
+    e.anchoredPosition = position;
+    e.size = size;
+    return e;
+}
+
+// A UI corner: a button that counts its taps, and a clipped window with a sliding bar,
+// sized in points so they keep their size on any screen density.
+void buildDemoUi(Scene& scene) {
+    scene.create("EventSystem").add<ui::Dispatcher>();
+    Object& layer = scene.create("DemoUI");
+    layer.add<ui::Layer>().sortOrder = 1;
+    layer.add<ui::HitTesting>();
+    layer.add<ui::Scaler>().mode = ui::ScaleMode::ConstantPhysicalSize;
+
+    ui::Element& button = uiElement(scene, "UiButton", layer, {1, 1}, {-6, -6}, {90, 24});
+    button.object().add<ui::Image>().color = {0.2f, 0.3f, 0.6f, 1};
+    auto& label = button.object().add<ui::Text>();
+    label.text = "ui taps: 0";
+    label.fontSize = 11;
+    button.object().add<ui::Button>().addListener([taps = 0](Object& self) mutable {
+        if (auto* t = self.get<ui::Text>()) t->text = "ui taps: " + std::to_string(++taps);
+    });
+
+    ui::Element& window = uiElement(scene, "UiWindow", layer, {0, 1}, {6, -6}, {60, 24});
+    window.object().add<ui::Image>().color = {0, 0, 0, 1};
+    window.object().add<ui::ClipMask>();
+    ui::Element& bar = uiElement(scene, "UiBar", window.object(), {0.5f, 0.5f}, {0, 0}, {40, 16});
+    bar.pivot = {0.5f, 0.5f};
+    bar.object().add<ui::Image>().texture = ui::Texture::solid({0.23f, 0.81f, 0.67f, 1});
+    bar.object().add<Slide>();
+}
 
 const Sprite* demoSprite(Engine& engine, const char* name, const char* art) {
     if (const Sprite* s = engine.sprites().get(name)) return s;
@@ -117,6 +170,8 @@ void buildDemoScene(Engine& engine, Scene& scene) {
     b.onClick = [](Object& self) {
         if (auto* t = self.get<TextRenderer>()) t->text = "tapped";
     };
+
+    buildDemoUi(scene);
 
     engine.addStateWriter([](Engine& e, nlohmann::json& state) {
         Object* s = e.scene().find("Spawner");

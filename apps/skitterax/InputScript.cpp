@@ -40,6 +40,20 @@ bool nestsWithin(const std::string& text, int limit) {
     return true;
 }
 
+// Largest screen side a script may ask for (the window's own limit).
+constexpr int maxScreenSide = 8192;
+
+bool parseScreen(const nlohmann::json& value, InputScript::Entry& entry) {
+    if (!value.is_array() || value.size() != 2) return false;
+    for (const auto& side : value) {
+        if (!side.is_number_integer() || side.get<std::int64_t>() < 0 || side.get<std::int64_t>() > maxScreenSide) {
+            return false;
+        }
+    }
+    entry.screen = std::make_pair(value[0].get<int>(), value[1].get<int>());
+    return true;
+}
+
 }  // namespace
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
@@ -100,6 +114,11 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
                     }
                     entry.touches.push_back({t["id"].get<int>(), *phase, {t["x"].get<float>(), t["y"].get<float>()}});
                 }
+            } else if (key == "screen") {
+                if (!parseScreen(value, entry)) {
+                    error = where + ": \"screen\" must be [width, height], whole numbers from 0 to 8192";
+                    return std::nullopt;
+                }
             } else {
                 error = where + ": unknown field \"" + key + "\"";
                 return std::nullopt;
@@ -124,6 +143,11 @@ engine::InputSnapshot InputScript::snapshot(std::uint64_t frame) {
         if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) held_[id] = t.position;
     }
     return out;
+}
+
+std::optional<std::pair<int, int>> InputScript::screen(std::uint64_t frame) const {
+    auto it = entries_.find(frame);
+    return it != entries_.end() ? it->second.screen : std::nullopt;
 }
 
 const std::vector<std::string>& InputScript::calls(std::uint64_t frame) const {

@@ -3,12 +3,15 @@
 //   {"frame": F, "touches": [{"id": 0, "phase": "began|moved|stationary|ended", "x": px, "y": py}],
 //    "keys": ["Space"]}
 //   {"frame": F, "call": "startGame"}            presses the button with that action
+//   {"frame": F, "screen": [W, H]}               the screen becomes W × H pixels from frame F
+//                                                 on (a rotation or a resize), 0..8192 each
 // Touches are stateful: a finger that began stays down (reported as stationary, at its last
 // position) on later frames until an entry ends it, so a script lists only changes.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Input.h"
@@ -21,6 +24,7 @@ public:
         std::vector<engine::Touch> touches;
         std::vector<std::string> keys;
         std::vector<std::string> calls;
+        std::optional<std::pair<int, int>> screen;
     };
 
     // Parses the script text; nothing (and `error` naming the entry by its index) when
@@ -31,6 +35,8 @@ public:
     engine::InputSnapshot snapshot(std::uint64_t frame);
     // Button actions to press at `frame`.
     const std::vector<std::string>& calls(std::uint64_t frame) const;
+    // The screen size that takes effect at `frame`, when the script changes it there.
+    std::optional<std::pair<int, int>> screen(std::uint64_t frame) const;
 
 private:
     std::map<std::uint64_t, Entry> entries_;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <tuple>
 #include <thread>
 
 #include "apps/skitterax/AppOptions.h"
@@ -12,6 +14,8 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/MouseTouches.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -55,7 +59,8 @@ engine::ScreenInfo screenOf(int w, int h, float dpi) {
     return s;
 }
 
-// Presses the first active button whose action is `name`; false when there is none.
+// Presses the first active button whose action is `name`, or else the first active UI
+// button on an object of that name; false when there is none.
 bool pressButton(engine::Scene& scene, const std::string& name) {
     for (engine::Object* o : scene.objects()) {
         if (!o->activeInHierarchy() || o->removed()) continue;
@@ -65,6 +70,13 @@ bool pressButton(engine::Scene& scene, const std::string& name) {
                 button->press();
                 return true;
             }
+        }
+    }
+    for (engine::Object* o : scene.objects()) {
+        if (!o->activeInHierarchy() || o->removed() || o->name() != name) continue;
+        if (auto* button = o->get<ui::Button>(); button != nullptr && button->enabled()) {
+            button->click();
+            return true;
         }
     }
     return false;
@@ -84,7 +96,8 @@ nlohmann::json dumpFrame(engine::Engine& engine) {
     return {{"frame", engine.time().frameCount()},
             {"time", engine.time().time()},
             {"objects", objects},
-            {"state", engine.observableState()}};
+            {"state", engine.observableState()},
+            {"ui", engine.ui().describe()}};
 }
 
 // Paces the window loop to a number of frames a second: waits until the next frame is
@@ -139,14 +152,24 @@ int runHeadless(const AppOptions& options) {
     }
     std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
     engine::Engine engine({nullptr, http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
-    engine.input().setScreen(screenOf(options.width, options.height, 96));
+    const float dpi = options.dpi > 0 ? options.dpi : 96.0f;
+    int screenW = options.width;
+    int screenH = options.height;
+    engine.input().setScreen(screenOf(screenW, screenH, dpi));
     engine.loadAssets(platform::assetPath());
     setUpScenes(engine, options);
-    std::unique_ptr<platform::Renderer> renderer;
-    if (!options.screenshots.empty()) renderer = platform::makeSoftwareRenderer(options.width, options.height);
+    // One software renderer per screen size the run takes screenshots at, kept to the end
+    // so textures made for one are never looked up in another.
+    std::map<std::pair<int, int>, std::unique_ptr<platform::Renderer>> renderers;
 
     const double frameSeconds = 1.0 / options.fps;
     for (std::uint64_t frame = 1; frame <= options.frames; ++frame) {
+        if (script) {
+            if (auto size = script->screen(frame)) {
+                std::tie(screenW, screenH) = *size;
+                engine.input().setScreen(screenOf(screenW, screenH, dpi));
+            }
+        }
         engine::InputSnapshot input = script ? script->snapshot(frame) : engine::InputSnapshot{};
         if (script) {
             for (const std::string& call : script->calls(frame)) {
@@ -159,6 +182,13 @@ int runHeadless(const AppOptions& options) {
         if (dump && (frame % options.dumpEvery == 0 || frame == options.frames)) dump << dumpFrame(engine).dump() << "\n";
         for (const auto& [shotFrame, path] : options.screenshots) {
             if (shotFrame != frame) continue;
+            if (screenW <= 0 || screenH <= 0) {
+                std::cerr << "skitterax: no screenshot of frame " << frame << ": the screen is " << screenW << " x "
+                          << screenH << "\n";
+                return 1;
+            }
+            auto& renderer = renderers[{screenW, screenH}];
+            if (!renderer) renderer = platform::makeSoftwareRenderer(screenW, screenH);
             engine.render(*renderer);
             if (!renderer->screenshot(path)) return 1;
         }
@@ -179,7 +209,8 @@ int runWindow(const AppOptions& options) {
     std::unique_ptr<platform::Audio> audio = platform::makeMixerAudio();
     std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
     engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
-    engine.input().setScreen(screenOf(window->width(), window->height(), window->dpi()));
+    auto windowDpi = [&] { return options.dpi > 0 ? options.dpi : window->dpi(); };
+    engine.input().setScreen(screenOf(window->width(), window->height(), windowDpi()));
     engine.loadAssets(platform::assetPath());
     setUpScenes(engine, options);
     engine::MouseTouches mouse;
@@ -196,7 +227,7 @@ int runWindow(const AppOptions& options) {
         }
         platform::WindowEvents events = window->pollEvents();
         if (events.quit) break;
-        engine.input().setScreen(screenOf(window->width(), window->height(), window->dpi()));
+        engine.input().setScreen(screenOf(window->width(), window->height(), windowDpi()));
         auto now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;

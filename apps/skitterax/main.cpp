@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     cli.add_option("--ad-server", options.adServer, "base address of the ad server (ends with /)");
     cli.add_option("--width", options.width, "window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", options.height, "window height in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--dpi", options.dpi, "screen density in dots per inch (default: the window's; headless 96)")
+        ->check(CLI::Range(1.0f, 2000.0f));
     CLI11_PARSE(cli, argc, argv);
 
     for (const std::string& s : shots) {

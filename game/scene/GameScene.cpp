@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/ui/Dispatcher.h"
 #include "game/combat/CombatState.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/SocialTemp.h"
@@ -29,6 +30,8 @@ void makeMainCamera(engine::Scene& scene) {
 void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConfig& /*config*/) {
     engine.setTargetFrameRate(144);
     makeMainCamera(scene);
+    // The scene's UI input dispatcher, for the HUD's panels and the house-ad views.
+    scene.create("EventSystem").add<ui::Dispatcher>();
     PlayfieldTemplates playfield = makePlayfieldTemplates(engine);
     const engine::Object& gameView = makeGameViewTemplate(engine, playfield);
     scene.spawn(gameView, {0, 0, 0}, 0);

@@ -19,20 +19,6 @@ gameControler* controllerOf(const engine::Scene& scene) {
 
 }  // namespace
 
-void LivesMessageStandIn::start() {
-    const gameControler* gc = controllerOf(scene());
-    int left = 3 - (gc != nullptr ? gc->hit : 0);
-    if (auto* text = object().get<engine::TextRenderer>()) {
-        text->text = std::to_string(left) + (left > 1 ? " Lives left" : " Life left");
-    }
-    engine().startRoutine(*this, run());
-}
-
-engine::Task<void> LivesMessageStandIn::run() {
-    co_await engine::waitGameSeconds(hold);
-    scene().remove(object());
-}
-
 void ContinueStandIn::start() { engine().startRoutine(*this, run()); }
 
 engine::Task<void> ContinueStandIn::run() {

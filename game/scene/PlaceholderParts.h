@@ -5,16 +5,6 @@
 
 namespace game {
 
-// Lives message stand-in: shows the lives left for a while, then removes itself.
-class LivesMessageStandIn : public engine::ComponentOf<LivesMessageStandIn> {
-public:
-    float hold = 2;
-    void start() override;
-
-private:
-    engine::Task<void> run();
-};
-
 // Continue panel stand-in: there is no continue offer yet, so the panel ends the game
 // through the controller on the frame after it appears.
 class ContinueStandIn : public engine::ComponentOf<ContinueStandIn> {

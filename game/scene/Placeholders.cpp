@@ -25,15 +25,6 @@ const Object& makeShotTemplate(Engine& engine) { return buildShotTemplate(engine
 
 const Object& makeDisruptorTemplate(Engine& engine) { return buildDisruptorTemplate(engine); }
 
-const Object& makeLivesMessageTemplate(Engine& engine) {
-    Object& message = engine.templates().make("LivesMessage");
-    auto& text = message.add<engine::TextRenderer>();
-    text.size = 2;
-    text.color = {1, 0.85f, 0.3f, 1};
-    message.add<LivesMessageStandIn>();
-    return message;
-}
-
 const Object& makeContinuePanelTemplate(Engine& engine) {
     Object& panel = engine.templates().make("ContinuePanel");
     panel.setTag(std::string(tags::Buttons));

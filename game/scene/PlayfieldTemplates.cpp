@@ -15,6 +15,7 @@
 #include "game/playfield/gameControler.h"
 #include "game/playfield/spawnshroom.h"
 #include "game/scene/HedgeSeeder.h"
+#include "game/scene/HudTemplates.h"
 #include "game/scene/Placeholders.h"
 
 namespace game {
@@ -179,6 +180,7 @@ const Object& makeGameViewTemplate(Engine& engine, const PlayfieldTemplates& pla
     controller.ship = &makeShipTemplate(engine);
     controller.distr = &makeDisruptorTemplate(engine);
     controller.flashyText = &makeLivesMessageTemplate(engine);
+    makeHudTemplate(engine, view);
     controller.box = &makeContinuePanelTemplate(engine);
     // At 10 the disruptor always waits for its phase; waves only lower it from there.
     controller.xFactor = 10;

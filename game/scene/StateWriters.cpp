@@ -1,6 +1,10 @@
 #include "game/scene/StateWriters.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Text.h"
+#include "game/hud/flashyText.h"
+#include "game/hud/score.h"
 #include "game/playfield/HeadorTail.h"
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/SceneVocabulary.h"
@@ -58,6 +62,30 @@ void writeSegmentsAndHedges(engine::Engine& engine, nlohmann::json& state) {
     state["hedges"] = std::move(hedges);
 }
 
+// The score display's numbers and every lives message in flight (pixels, its pivot).
+void writeHud(engine::Engine& engine, nlohmann::json& state) {
+    nlohmann::json hud = nlohmann::json::object();
+    nlohmann::json messages = nlohmann::json::array();
+    for (const engine::Object* o : engine.scene().objects()) {
+        if (const auto* s = o->get<score>()) hud["score"] = {{"myScore", s->myScore}, {"highScore", s->highScore}};
+        if (const auto* f = o->get<flashyText>()) {
+            const auto* element = o->get<ui::Element>();
+            const auto* text = o->get<ui::Text>();
+            engine::Vec2 p = element != nullptr ? element->screenPosition() : engine::Vec2{};
+            messages.push_back({{"id", idOf(*o)},
+                                {"text", text != nullptr ? text->text : ""},
+                                {"mode", f->mode},
+                                {"lives", f->lives},
+                                {"speed", f->speed},
+                                {"GameTime", f->GameTime},
+                                {"pos", {p.x, p.y}}});
+        }
+    }
+    hud["lives"] = engine.scene().findWithTag(tags::Lives) != nullptr;
+    hud["messages"] = std::move(messages);
+    state["hud"] = std::move(hud);
+}
+
 void writePrefs(engine::Engine& engine, nlohmann::json& state) {
     nlohmann::json prefs = nlohmann::json::object();
     for (const auto& [key, value] : engine.prefs().values()) {
@@ -71,6 +99,7 @@ void writePrefs(engine::Engine& engine, nlohmann::json& state) {
 void addPlayfieldStateWriters(engine::Engine& engine) {
     engine.addStateWriter(writeController);
     engine.addStateWriter(writeSegmentsAndHedges);
+    engine.addStateWriter(writeHud);
     engine.addStateWriter(writePrefs);
 }
 

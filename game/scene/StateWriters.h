@@ -1,6 +1,7 @@
 #pragma once
 // Observable state of the playfield for headless dumps: "controller", "segments",
-// "hedges" and "prefs".
+// "hedges", "hud" (score numbers, whether the lives display is up, lives messages in flight)
+// and "prefs".
 namespace engine {
 class Engine;
 }

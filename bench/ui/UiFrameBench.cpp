@@ -1,0 +1,69 @@
+// The UI's share of a frame in the game scene with the HUD showing: layout and the tap
+// dispatch (with a finger held down on the game), then drawing to the null renderer. Also
+// counts heap allocations per frame: a UI frame with nothing changed should make none.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/Engine.h"
+#include "engine/ui/Dispatcher.h"
+#include "engine/ui/UiSystem.h"
+#include "game/scene/Scenes.h"
+#include "platform/Renderer.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+// The replacement pair: memory from the operator new above goes back to free().
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+void UiFrame(benchmark::State& state) {
+    engine::Engine engine{{}, {}, 3};
+    engine::ScreenInfo screen;
+    screen.width = 1080;
+    screen.height = 1920;
+    engine.input().setScreen(screen);
+    game::registerScenes(engine, {});
+    engine.loadScene(0);
+    engine.scene().create("EventSystem").add<ui::Dispatcher>();
+    for (int i = 0; i < 10; ++i) engine.frame(1.0 / 144, {});
+    auto renderer = platform::makeNullRenderer(1080, 1920);
+    engine::InputSnapshot held;
+    held.touches.push_back({0, engine::TouchPhase::Stationary, {540, 600}});
+    // Warm up: capacities and texture copies settle.
+    for (int i = 0; i < 3; ++i) {
+        engine::InputSnapshot s = held;
+        engine.ui().takeTouches(s);
+        engine.ui().deliverTouches();
+        engine.ui().draw(*renderer);
+    }
+    long allocated = 0;
+    for (auto _ : state) {
+        engine::InputSnapshot s = held;  // the copy is the caller's, outside the count
+        long before = allocations.load();
+        engine.ui().takeTouches(s);
+        engine.ui().deliverTouches();
+        engine.ui().draw(*renderer);
+        allocated += allocations.load() - before;
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+    state.counters["layers"] = static_cast<double>(engine.ui().layOut().size());
+}
+BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,9 @@
+#include "engine/ui/Button.h"
+
+namespace ui {
+
+void Button::click() {
+    if (interactable) onClick_.call(object());
+}
+
+}  // namespace ui

@@ -1,0 +1,10 @@
+#pragma once
+// On an element: clips everything its descendants draw, and the taps they take, to its
+// rectangle. Nested masks intersect.
+#include "engine/Component.h"
+
+namespace ui {
+
+class ClipMask : public engine::ComponentOf<ClipMask> {};
+
+}  // namespace ui

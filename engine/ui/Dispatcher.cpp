@@ -1,0 +1,122 @@
+#include "engine/ui/ClipMask.h"
+#include "engine/ui/Dispatcher.h"
+#include "engine/ui/HitTesting.h"
+
+#include <algorithm>
+
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Layer.h"
+#include "engine/ui/Selectable.h"
+
+namespace ui {
+namespace {
+
+bool live(const engine::Object& o) { return o.activeInHierarchy() && !o.removed(); }
+
+Selectable* selectableOn(const engine::Object& o) {
+    Selectable* s = o.get<Selectable>();
+    return s != nullptr && s->enabled() ? s : nullptr;
+}
+
+// Topmost element at or below `node` under `p`, reported as the selectable it belongs to.
+// Children are drawn after their parent, so they are searched first, last child first.
+engine::Object* hitBelow(engine::Object& node, engine::Vec2 p, engine::Object* owner, const Rect& clip) {
+    if (selectableOn(node) != nullptr) owner = &node;
+    const Element* element = node.get<Element>();
+    Rect childClip = node.get<ClipMask>() != nullptr && element != nullptr ? intersect(clip, element->pixelRect()) : clip;
+    const auto& children = node.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        engine::Object& child = **it;
+        if (!live(child) || child.get<Layer>() != nullptr || child.get<Element>() == nullptr) continue;
+        if (engine::Object* hit = hitBelow(child, p, owner, childClip)) return hit;
+    }
+    if (owner != nullptr && element != nullptr && clip.contains(p) && element->pixelRect().contains(p)) return owner;
+    return nullptr;
+}
+
+}  // namespace
+
+Dispatcher* Dispatcher::find(const engine::Scene& scene) {
+    for (engine::Object* o : scene.objects()) {
+        if (!live(*o)) continue;
+        if (auto* d = o->get<Dispatcher>(); d != nullptr && d->enabled()) return d;
+    }
+    return nullptr;
+}
+
+engine::Object* Dispatcher::hitTest(const std::vector<engine::Object*>& layersTopFirst, engine::Vec2 pixels) {
+    for (engine::Object* layerObject : layersTopFirst) {
+        const HitTesting* hitTesting = layerObject->get<HitTesting>();
+        if (!live(*layerObject) || hitTesting == nullptr || !hitTesting->enabled()) continue;
+        const Layer* layer = layerObject->get<Layer>();
+        if (layer == nullptr || !layer->enabled()) continue;
+        float s = layer->scale();
+        Rect screen{0, 0, layer->rect().w * s, layer->rect().h * s};
+        if (engine::Object* hit = hitBelow(*layerObject, pixels, nullptr, screen)) return hit;
+    }
+    return nullptr;
+}
+
+Dispatcher::Finger* Dispatcher::finger(int id) {
+    for (Finger& f : fingers_) {
+        if (f.id == id) return &f;
+    }
+    return nullptr;
+}
+
+void Dispatcher::forget(int id) {
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; }),
+                   fingers_.end());
+}
+
+void Dispatcher::take(engine::InputSnapshot& snapshot, const std::vector<engine::Object*>& layersTopFirst) {
+    auto taken = [&](const engine::Touch& t) {
+        using engine::TouchPhase;
+        Finger* held = finger(t.fingerId);
+        if (t.phase == TouchPhase::Began) {
+            if (held != nullptr) forget(t.fingerId);  // a new touch on a finger whose end we missed
+            engine::Object* hit = hitTest(layersTopFirst, t.position);
+            if (hit == nullptr) return false;
+            fingers_.push_back({t.fingerId, hit->ref()});
+            events_.push_back({Event::Kind::Down, hit->ref(), t.position, true});
+            return true;
+        }
+        if (held == nullptr) return false;
+        engine::ObjectRef target = held->target;
+        if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
+            if (t.phase == TouchPhase::Moved) events_.push_back({Event::Kind::Drag, target, t.position, false});
+            return true;
+        }
+        bool over = t.phase == TouchPhase::Ended && target.get() != nullptr && hitTest(layersTopFirst, t.position) == target.get();
+        events_.push_back({Event::Kind::Up, target, t.position, over});
+        forget(t.fingerId);
+        return true;
+    };
+    // Touches are looked at in order (the finger table depends on it); kept ones move up.
+    auto& touches = snapshot.touches;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        if (!taken(touches[i])) touches[kept++] = touches[i];
+    }
+    touches.resize(kept);
+}
+
+void Dispatcher::deliver() {
+    // Hooks may start new touches' elements or remove objects; events made meanwhile wait.
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        Event e = events_[i];
+        engine::Object* o = e.target.get();
+        Selectable* s = o != nullptr && live(*o) ? selectableOn(*o) : nullptr;
+        if (s == nullptr) continue;
+        switch (e.kind) {
+            case Event::Kind::Down: s->pointerDown(e.at); break;
+            case Event::Kind::Drag: s->pointerDrag(e.at); break;
+            case Event::Kind::Up: s->pointerUp(e.at, e.over); break;
+        }
+    }
+    events_.clear();
+}
+
+}  // namespace ui

@@ -1,0 +1,57 @@
+#pragma once
+// The engine's UI stage: finds the scene's layers, lays them out for the screen, lets the
+// scene's dispatcher take the touches that land on UI elements, and draws the layers after
+// the scene. The engine calls it at fixed points of its frame (Engine::frame, render).
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Input.h"
+#include "engine/ui/Painter.h"
+#include "engine/ui/Resources.h"
+
+namespace engine {
+class Object;
+class Scene;
+}  // namespace engine
+
+namespace platform {
+class Renderer;
+}
+
+namespace ui {
+
+class UiSystem {
+public:
+    explicit UiSystem(engine::Scene& scene, const engine::Input& input) : scene_(scene), input_(input) {}
+
+    // Before any script sees this frame's input: layout, then the dispatcher takes the
+    // touches that belong to UI elements out of `snapshot`.
+    void takeTouches(engine::InputSnapshot& snapshot);
+    // After the frame's scene walk has begun: the taken touches' presses and taps run.
+    void deliverTouches();
+    // Lays out every layer for the current screen. Gives the layer objects in drawing
+    // order (lowest sort order first; equal orders in creation order); the list is valid
+    // until the next removal flush.
+    const std::vector<engine::Object*>& layOut();
+    // Draws every active layer, lowest sort order first.
+    void draw(platform::Renderer& renderer);
+
+    // Lays out and describes the screen (size, dpi) and every layer, element and scaler
+    // (UiDump.h).
+    nlohmann::json describe();
+
+    Resources& resources() { return resources_; }
+
+private:
+    void collectLayers();
+
+    engine::Scene& scene_;
+    const engine::Input& input_;
+    std::vector<engine::Object*> bottomFirst_;
+    std::vector<engine::Object*> topFirst_;
+    Painter painter_;
+    Resources resources_;
+};
+
+}  // namespace ui

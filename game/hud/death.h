@@ -1,0 +1,18 @@
+#pragma once
+// On the lives display (tag "lives"): removes the spare-life icons "Life1" and "Life2" as
+// the controller counts hits, and the whole display at the third.
+#include "engine/Component.h"
+#include "engine/ObjectRef.h"
+
+namespace game {
+
+class death : public engine::ComponentOf<death> {
+public:
+    engine::ObjectRef gameControl;  // "MasterMind"
+    int hit = 0;
+
+    void start() override;
+    void update() override;
+};
+
+}  // namespace game

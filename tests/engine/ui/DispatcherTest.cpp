@@ -1,0 +1,182 @@
+// Which element a tap belongs to, and what the game's input still sees.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/ClipMask.h"
+#include "engine/ui/Dispatcher.h"
+#include "engine/ui/HitTesting.h"
+#include "engine/ui/Image.h"
+#include "tests/engine/ui/UiFixture.h"
+
+using engine::InputSnapshot;
+using engine::TouchPhase;
+using engine::Vec2;
+
+namespace {
+
+// Records how many touches the game's scripts see each frame.
+class GameInput : public engine::ComponentOf<GameInput> {
+public:
+    void update() override { seen.push_back(input().touchCount()); }
+    std::vector<int> seen;
+};
+
+class DispatcherTest : public ::testing::Test, public skxtest::UiFixture {
+protected:
+    DispatcherTest() {
+        screen(1000, 1000);
+        scene.create("EventSystem").add<ui::Dispatcher>();
+        game = &scene.create("Game").add<GameInput>();
+        frames(1);
+        game->seen.clear();
+    }
+
+    ui::Button& button(engine::Object& o, const std::string& label) {
+        o.add<ui::Image>();
+        auto& b = o.add<ui::Button>();
+        b.addListener([this, label](engine::Object&) { clicks.push_back(label); });
+        return b;
+    }
+
+    void touch(TouchPhase phase, Vec2 at) {
+        InputSnapshot s;
+        s.touches.push_back({0, phase, at});
+        engine.frame(1.0 / 60, s);
+    }
+    void tap(Vec2 at) {
+        touch(TouchPhase::Began, at);
+        touch(TouchPhase::Ended, at);
+    }
+
+    GameInput* game = nullptr;
+    std::vector<std::string> clicks;
+};
+
+TEST_F(DispatcherTest, TheTopmostElementUnderATapTakesIt) {
+    engine::Object& banner = layer("BannerElements", 99);
+    engine::Object& interstitial = layer("InterstitialElements", 100);
+    button(element("Banner", banner, {0.5f, 0}, {0, 50}, {700, 100}), "banner");
+    engine::Object& bar = element("DecisionBanner", interstitial, {0.5f, 0}, {0, 50}, {700, 100});
+    button(bar, "bar");
+    button(element("OpenLink", bar, {0.5f, 0.5f}, {-175, 0}, {233, 66}), "open");
+    engine::Object& close = element("CloseAd", bar, {0.5f, 0.5f}, {175, 0}, {233, 66});
+    button(close, "close");
+    engine::Object& icon = element("CloseIcon", close, {0.5f, 0.5f}, {0, 0}, {59, 59});
+    icon.add<ui::Image>();
+    // A later sibling on top of an earlier one.
+    engine::Object& lower = element("Lower", banner, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    button(lower, "lower");
+    button(element("Upper", banner, {0.5f, 0.5f}, {50, 0}, {200, 200}), "upper");
+    // Two layers of one sort order: the later one is drawn, and tapped, on top.
+    button(element("Corner", interstitial, {1, 1}, {-50, -50}, {100, 100}), "corner");
+    engine::Object& twin = layer("Twin", 100);
+    button(element("TwinCorner", twin, {1, 1}, {-50, -50}, {100, 100}), "twin");
+
+    struct Case {
+        const char* what;
+        Vec2 at;
+        const char* want;
+    } cases[] = {
+        {"higher sort order wins over the banner below", {500, 90}, "bar"},
+        {"child button over its parent", {325, 50}, "open"},
+        {"an icon counts as its button", {675, 50}, "close"},
+        {"later sibling over earlier", {500, 500}, "upper"},
+        {"only the earlier sibling here", {420, 500}, "lower"},
+        {"equal sort orders: the later layer", {950, 950}, "twin"},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        tap(c.at);
+        ASSERT_EQ(clicks.size(), 1u) << c.what;
+        EXPECT_EQ(clicks[0], c.want) << c.what;
+    }
+    (void)icon;
+}
+
+TEST_F(DispatcherTest, ATakenTouchNeverReachesTheGameAndOneOutsideReachesItAsBefore) {
+    engine::Object& l = layer("L", 0);
+    button(element("B", l, {0.5f, 0.5f}, {0, 0}, {100, 100}), "b");
+    touch(TouchPhase::Began, {500, 500});
+    touch(TouchPhase::Moved, {520, 500});
+    touch(TouchPhase::Ended, {520, 500});
+    EXPECT_EQ(game->seen, (std::vector<int>{0, 0, 0})) << "every phase of a touch that began on the button";
+    EXPECT_EQ(clicks.size(), 1u);
+    game->seen.clear();
+    clicks.clear();
+    touch(TouchPhase::Began, {100, 100});
+    touch(TouchPhase::Ended, {100, 100});
+    EXPECT_EQ(game->seen, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(DispatcherTest, ATapIsOnlyATapWhenItBeginsAndEndsOnTheElement) {
+    engine::Object& l = layer("L", 0);
+    button(element("B", l, {0.5f, 0.5f}, {0, 0}, {100, 100}), "b");
+    touch(TouchPhase::Began, {500, 500});
+    touch(TouchPhase::Ended, {900, 900});
+    EXPECT_TRUE(clicks.empty()) << "released elsewhere";
+    touch(TouchPhase::Began, {900, 900});
+    touch(TouchPhase::Ended, {500, 500});
+    EXPECT_TRUE(clicks.empty()) << "dragged onto the button from the game";
+    touch(TouchPhase::Began, {500, 500});
+    touch(TouchPhase::Canceled, {500, 500});
+    EXPECT_TRUE(clicks.empty()) << "cancelled";
+}
+
+TEST_F(DispatcherTest, ElementsThatTakeNoTapsLetThemThrough) {
+    engine::Object& plain = layer("Plain", 5);
+    element("Strip", plain, {0.5f, 0.5f}, {0, 0}, {1000, 1000}).add<ui::Image>();  // an image without a button
+    engine::Object& untested = layer("NoHitTesting", 6, false);
+    button(element("B", untested, {0.5f, 0.5f}, {0, 0}, {100, 100}), "b");
+    touch(TouchPhase::Began, {500, 500});
+    touch(TouchPhase::Ended, {500, 500});
+    EXPECT_EQ(game->seen, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(DispatcherTest, ANonInteractableButtonCoversWhatIsBelowButDoesNothing) {
+    engine::Object& l = layer("L", 0);
+    button(element("Below", l, {0.5f, 0.5f}, {0, 0}, {300, 300}), "below");
+    ui::Button& coin = button(element("Coin", l, {0.5f, 0.5f}, {0, 0}, {100, 100}), "coin");
+    coin.interactable = false;
+    tap({500, 500});
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(game->seen, (std::vector<int>{0, 0}));
+}
+
+TEST_F(DispatcherTest, AClipMaskClipsTaps) {
+    engine::Object& l = layer("L", 0);
+    engine::Object& window = element("Window", l, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    window.add<ui::ClipMask>();
+    button(element("Sheet", window, {0.5f, 0.5f}, {0, 0}, {400, 400}), "sheet");
+    tap({650, 500});
+    EXPECT_TRUE(clicks.empty()) << "outside the window the sheet is not there";
+    tap({520, 500});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"sheet"}));
+}
+
+TEST_F(DispatcherTest, WithoutADispatcherNoTouchIsTaken) {
+    scene.remove(*scene.find("EventSystem"));
+    frames(1);
+    game->seen.clear();
+    engine::Object& l = layer("L", 0);
+    button(element("B", l, {0.5f, 0.5f}, {0, 0}, {100, 100}), "b");
+    tap({500, 500});
+    EXPECT_EQ(game->seen, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(ui::Dispatcher::find(scene), nullptr);
+}
+
+TEST_F(DispatcherTest, AButtonShowsItsPressedAndDisabledColours) {
+    engine::Object& l = layer("L", 0);
+    ui::Button& b = button(element("B", l, {0.5f, 0.5f}, {0, 0}, {100, 100}), "b");
+    EXPECT_EQ(b.stateColor(), b.normalColor);
+    touch(TouchPhase::Began, {500, 500});
+    EXPECT_EQ(b.stateColor(), b.pressedColor);
+    touch(TouchPhase::Ended, {500, 500});
+    EXPECT_EQ(b.stateColor(), b.normalColor);
+    b.interactable = false;
+    EXPECT_EQ(b.stateColor(), b.disabledColor);
+}
+
+}  // namespace
