@@ -197,6 +197,8 @@ OrbelInterstitials::SlideShowFit OrbelInterstitials::Fit(int SCREEN_WIDTH, int S
     } else {
         scaleBy(fit.availW > fit.availH ? availH / h : availW / w);
     }
+    fit.firstWidth = fit.picWidth;
+    fit.firstHeight = fit.picHeight;
     if (fit.picHeight > fit.availH) {
         scaleBy(availH / h);
     } else if (fit.picWidth > fit.availW) {

@@ -37,6 +37,7 @@ public:
     // W × H frame scaled by s (first fit, then the refit that keeps it inside the room).
     struct SlideShowFit {
         int uiW = 0, uiH = 0, buffer = 0, availH = 0, availW = 0;
+        int firstWidth = 0, firstHeight = 0;  // the window before the refit
         float s = 1;
         int picWidth = 0, picHeight = 0;
     };

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ads/house/OrbelHouseAdViews.h"
@@ -48,9 +50,12 @@ private:
     fs::path path_;
 };
 
-// PNG file bytes of a W × H picture of one colour.
+// PNG file bytes of a W × H picture of one colour (encoded once per size and colour).
 inline std::vector<std::uint8_t> pngBytes(int w, int h, std::uint8_t red = 200) {
     static TempFolder folder;
+    static std::map<std::tuple<int, int, int>, std::vector<std::uint8_t>> made;
+    auto& bytes = made[{w, h, red}];
+    if (!bytes.empty()) return bytes;
     platform::Image image;
     image.width = w;
     image.height = h;
@@ -59,7 +64,8 @@ inline std::vector<std::uint8_t> pngBytes(int w, int h, std::uint8_t red = 200) 
     const fs::path file = folder.path() / "picture.png";
     EXPECT_TRUE(platform::savePng(image, file.c_str()));
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return bytes;
 }
 
 inline std::shared_ptr<OrbelLocalAd> record(int width, int height, float delay, NullableBytes banner,
