@@ -182,6 +182,20 @@ TEST_F(OrbelBannerTest, RotationReLaysAtTheNextFrameUntilHiddenAndShown) {
     EXPECT_FLOAT_EQ(view().scaler()->scaleFactor(), 1080.0f / 700);
 }
 
+TEST_F(OrbelBannerTest, AZeroScreenKeepsTheLastNumbersUntilTheScreenComesBack) {
+    screen(1080, 1920, 420);
+    auto handle = banner(record(700, 100, 0.5f, pngBytes(700, 100), pngBytes(2800, 400)));
+    frames(2);
+    screen(0, 0, 420);
+    frames(60);
+    EXPECT_EQ(view().scaling.screenMax, 2212);
+    EXPECT_FLOAT_EQ(view().scaler()->scaleFactor(), 1080.0f / 700);
+    screen(1920, 1080, 420);
+    frames(1);
+    EXPECT_EQ(view().scaling.screenWidth, 1920);
+    EXPECT_NEAR(element("Banner").pixelRect().w, 1080, 0.01);
+}
+
 TEST_F(OrbelBannerTest, HideAndShowRestartsOnlyThePlayback) {
     screen(1080, 1920, 420);
     auto handle = banner(record(700, 100, 0.5f, pngBytes(700, 100), pngBytes(2800, 400)));
