@@ -149,7 +149,7 @@ void OrbelBanner::GetBanner() {
     animatedWidth = sheet ? animatedTexture_->width() : 0;
     animatedFrames = CountFrames(animatedWidth, animatedHeight, frameWidth_, frameHeight_);
     ad.get<ui::Element>()->anchoredPosition = GetFrame(0);
-    ad.setActive(false);
+    image.setEnabled(false);
     image.setNativeSize();
 
     button.addListener([this](engine::Object&) { AdClicked(); });
@@ -214,13 +214,13 @@ engine::Task<void> OrbelBanner::PlayBanner() {
                 playback.frame = 0;
                 playback.overFlow = 0;
                 if (engine::Object* ad = animatedBanner.get()) {
-                    ad->setActive(false);
+                    ad->get<ui::Image>()->setEnabled(false);
                     ad->get<ui::Element>()->anchoredPosition = GetFrame(0);
                 }
                 playback.LastTime = time().realtime();
                 co_await engine::waitRealSeconds(delay_);
                 currState = AdState::Animation;
-                if (engine::Object* ad = animatedBanner.get()) ad->setActive(true);
+                if (auto* ad = animatedBanner.get<ui::Image>()) ad->setEnabled(true);
                 co_await engine::nextFrame();
                 break;
             }

@@ -56,7 +56,7 @@ public:
     ScalerMode current = ScalerMode::Pixel;
     HouseViewScaling scaling;  // screenWidth, screenHeight, width, height, screenMax, screenMin
     std::int32_t animatedFrames = 0;
-    engine::ObjectRef animatedBanner;  // "AD"
+    engine::ObjectRef animatedBanner;  // "AD"; hidden by disabling its image
     engine::ObjectRef bannerStrech;    // "StrechBanner"
     std::int32_t animatedHeight = 0;
     std::int32_t animatedWidth = 0;

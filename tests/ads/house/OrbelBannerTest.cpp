@@ -8,6 +8,7 @@
 #include "ads/house/OrbelBanner.h"
 #include "engine/Scene.h"
 #include "engine/ui/Dispatcher.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"
 #include "platform/Log.h"
@@ -25,7 +26,7 @@ protected:
     // Which cell "AD" shows this frame (-1: hidden, the still picture shows).
     int shownFrame() {
         engine::Object& ad = find("AD");
-        if (!ad.activeSelf()) return -1;
+        if (!ad.get<ui::Image>()->enabled()) return -1;
         for (int n = 0; n < view().animatedFrames; ++n) {
             Vec2 p = view().GetFrame(n);
             Vec2 q = ad.get<ui::Element>()->anchoredPosition;
@@ -326,7 +327,7 @@ TEST(OrbelBannerBadRecords, BuildAndRunWithoutCrashingAndSayWhy) {
         bool animated = false;
         for (int i = 0; i < 120; ++i) {
             f.frames(1);
-            animated = animated || f.find("AD").activeSelf();
+            animated = animated || f.find("AD").get<ui::Image>()->enabled();
         }
         EXPECT_TRUE(animated);
         EXPECT_EQ(capture.count(c.logged), c.lines) << "log lines about: " << c.logged;
