@@ -99,8 +99,8 @@ struct ViewFixture {
         s.dpi = dpi;
         engine.input().setScreen(s);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(kFrame, {});
+    void frames(int n, double seconds = kFrame) {
+        for (int i = 0; i < n; ++i) engine.frame(seconds, {});
     }
     void touch(engine::TouchPhase phase, engine::Vec2 at) {
         engine::InputSnapshot s;

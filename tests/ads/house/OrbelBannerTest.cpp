@@ -124,6 +124,30 @@ TEST_F(OrbelBannerTest, CycleShowsThePictureThenEveryFrameForAboutOneDelay) {
     }
 }
 
+TEST_F(OrbelBannerTest, SlowFramesSkipSheetFramesToKeepTime) {
+    screen(1080, 1920, 420);
+    // 0.1 s frames against a 0.04 s delay: every step is 2.5 delays late.
+    auto handle = banner(record(700, 100, 0.04f, pngBytes(700, 100), pngBytes(2800, 400)));
+    frames(1, 0.1);
+    std::vector<int> shown;  // the first cycle's frames
+    for (int i = 0; i < 12; ++i) {
+        const int n = shownFrame();
+        if (n >= 0 && !shown.empty() && n < shown.back()) break;
+        if (n >= 0 && (shown.empty() || shown.back() != n)) shown.push_back(n);
+        frames(1, 0.1);
+    }
+    // The first step comes two frames (5 delays) after the still picture began; then every
+    // step is 2.5 delays late. Late steps are caught up by skipping frames.
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], 0);
+    EXPECT_GE(shown[1], 4);
+    EXPECT_LE(shown[1], 5);
+    for (std::size_t i = 2; i < shown.size(); ++i) {
+        EXPECT_GE(shown[i] - shown[i - 1], 2) << "step " << i;
+        EXPECT_LE(shown[i] - shown[i - 1], 3) << "step " << i;
+    }
+}
+
 TEST_F(OrbelBannerTest, LayoutOnPhoneScreens) {
     struct Case {
         int w, h;
