@@ -73,7 +73,7 @@ public:
     void AdClicked();
     engine::Vec2 GetFrame(std::int32_t FRAMENUM) const;
     ui::Scaler* scaler() const;
-    // The banner window's size in UI units (the ad's size; see AdSizeForLayout in the .cpp).
+    // The banner window's size in UI units: the ad's size, or see ChooseSizes for a record without one.
     engine::Vec2 windowSize() const { return {windowWidth_, windowHeight_}; }
 
     engine::Task<void> Initilize();
