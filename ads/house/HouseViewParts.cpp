@@ -1,0 +1,53 @@
+#include "ads/house/HouseViewParts.h"
+
+#include <cmath>
+
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/ui/Dispatcher.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Layer.h"
+#include "engine/ui/Scaler.h"
+#include "engine/ui/Texture.h"
+#include "platform/Log.h"
+
+void HouseViewEvent::Raise(const NullableText& AD_ID) const {
+    if (callbacks_.empty()) return;
+    const std::vector<HouseAdEvent> copy = callbacks_;
+    for (const HouseAdEvent& callback : copy) callback(AD_ID);
+}
+
+std::shared_ptr<ui::Texture> GetSolidTexture(engine::Color COLOR) { return ui::Texture::solid(COLOR); }
+
+engine::Object& CreateViewLayer(engine::Scene& scene, engine::Object& parent, const std::string& name, int SORT_ORDER) {
+    engine::Object& layer = scene.create(name, &parent);
+    layer.add<ui::Layer>().sortOrder = SORT_ORDER;
+    layer.add<ui::Scaler>();
+    layer.add<ui::HitTesting>();
+    return layer;
+}
+
+engine::Object& CreateViewElement(engine::Scene& scene, engine::Object& parent, const std::string& name,
+                                  engine::Vec2 anchor, engine::Vec2 anchoredPosition, engine::Vec2 size,
+                                  engine::Vec2 pivot) {
+    engine::Object& o = scene.create(name, &parent);
+    auto& element = o.add<ui::Element>();
+    element.anchor = anchor;
+    element.pivot = pivot;
+    element.anchoredPosition = anchoredPosition;
+    element.size = size;
+    return o;
+}
+
+void EnsureEventSystem(engine::Scene& scene) {
+    if (ui::Dispatcher::find(scene) != nullptr) return;
+    scene.create("EventSystem").add<ui::Dispatcher>();
+}
+
+float UsableDelay(float Banner_Delay, const char* VIEW, const NullableText& AD_ID) {
+    if (std::isfinite(Banner_Delay) && Banner_Delay > 0) return Banner_Delay;
+    platform::Log::warning(std::string(VIEW) + " " + AD_ID.value_or("(no id)") + ": Banner_Delay " +
+                           std::to_string(Banner_Delay) + " is not a positive number of seconds; using " +
+                           std::to_string(kFallbackDelay));
+    return kFallbackDelay;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The house-ad views the module shows in the game: each Create* makes a fresh scene object
+// in the engine's current scene carrying an OrbelBanner or an OrbelInterstitials with its
+// ad and the module's callbacks. The view starts, builds and raises its first event at the
+// next frame (never inside Create*). Taps open links through LINK_OPENER (empty: the
+// platform's opener).
+#include <memory>
+
+#include "ads/house/HouseAdViews.h"
+#include "ads/vocabulary/OrbelLocalAd.h"
+
+namespace engine {
+class Engine;
+}
+
+class OrbelHouseAdViews : public HouseAdViews {
+public:
+    explicit OrbelHouseAdViews(engine::Engine& ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER = {});
+
+    std::unique_ptr<HouseAdView> CreateBanner(std::shared_ptr<const OrbelLocalAd> bannerAd,
+                                              HouseBannerEvents events) override;
+    std::unique_ptr<HouseAdView> CreateInterstitial(std::shared_ptr<const OrbelLocalAd> interstitialAd,
+                                                    HouseInterstitialEvents events) override;
+
+private:
+    engine::Engine* engine_;
+    OrbelLocalAd::LinkOpener linkOpener_;
+};
