@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/HitTesting.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"
 #include "engine/ui/Texture.h"
