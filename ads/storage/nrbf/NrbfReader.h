@@ -16,8 +16,10 @@
 
 namespace nrbf {
 
+// Work one decode may do. The defaults admit the largest cache file the writer makes
+// (checked in CacheSchema.h) and bound the memory of any other input to a few hundred MiB.
 struct DecodeLimits {
-    std::size_t maxObjects = std::size_t{1} << 17;             // strings, classes and arrays
+    std::size_t maxObjects = std::size_t{1} << 18;             // strings, classes and arrays
     std::size_t maxSlots = std::size_t{1} << 20;               // member values and array items
     std::size_t maxMemberDeclarations = std::size_t{1} << 16;  // member names in class records
 };

@@ -15,11 +15,14 @@ namespace {
 
 const std::string kLib = "L";
 
-// The error text of decoding `bytes`, or "" when it decodes.
+// The error text of decoding `bytes`, or "" when it decodes. A well-formed graph of another
+// kind is marked "foreign: ".
 std::string decodeError(const Bytes& bytes) {
     try {
         nrbf::decodeCache(bytes);
         return "";
+    } catch (const nrbf::ForeignGraphError& error) {
+        return std::string("foreign: ") + error.what();
     } catch (const nrbf::NrbfError& error) {
         return error.what();
     }
@@ -50,6 +53,7 @@ struct Bad {
     const char* name;
     Bytes bytes;
     const char* message;  // a part of the error text
+    bool foreign = false;  // a well-formed graph of another kind, not a malformed one
 };
 
 std::vector<Bad> badStreams() {
@@ -140,10 +144,10 @@ std::vector<Bad> badStreams() {
         {"size above capacity", servedList(1, 2, element), "_size 2 with 1 item slots"},
         {"negative size", servedList(1, -1, element), "_size -1"},
         {"entry beyond size", servedList(1, 0, element), "beyond _size is not null"},
-        {"null entry", servedList(1, 1, [](Stream& s) { s.null().end(); }), "null entries"},
+        {"null entry", servedList(1, 1, [](Stream& s) { s.null().end(); }), "a null entry", true},
         {"same entry twice",
          servedList(2, 2, [](Stream& s) { s.ref(4).ref(4).servedAdClass(4, 2).string(5, "a").i32(1).end(); }),
-         "appears twice"},
+         "appears twice", true},
         {"member of the wrong type",
          servedList(
              1, 1,
@@ -151,7 +155,7 @@ std::vector<Bad> badStreams() {
                  s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("Priority").u8(1).u8(1).i32(2);
                  s.string(5, "a").string(6, "1").end();
              }),
-         "\"Priority\" is declared String, expected Int32"},
+         "\"Priority\" is declared String, expected Int32", true},
         {"missing member",
          servedList(
              1, 1,
@@ -159,7 +163,7 @@ std::vector<Bad> badStreams() {
                  s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("Weight").u8(1).u8(0).u8(8).i32(2);
                  s.string(5, "a").i32(1).end();
              }),
-         "\"Priority\" is missing"},
+         "\"Priority\" is missing", true},
         {"element of another class",
          servedList(
              1, 1,
@@ -167,16 +171,16 @@ std::vector<Bad> badStreams() {
                  s.ref(4).u8(0x05).i32(4).lps("Other").i32(2).lps("adType").lps("Priority").u8(1).u8(0).u8(8).i32(2);
                  s.string(5, "a").i32(1).end();
              }),
-         "not a ServedAd"},
+         "not a ServedAd", true},
         {"list of a foreign class", with([](Stream& s) {
              s.header().library(2, kLib).listRecord(1, "Foe", kLib, 2, 3, 0).classArray(3, 0, "Foe", 2).end();
          }),
-         "list of \"Foe\""},
+         "list of \"Foe\"", true},
         {"foreign root class",
          with([](Stream& s) { s.header().library(2, kLib).servedAdClass(1, 2).string(3, "a").i32(1).end(); }),
-         "not a text or a list"},
+         "not a text or a list", true},
         {"root array", with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(1).u8(0x02).u8(7).end(); }),
-         "root is an array"},
+         "root is an array", true},
     };
 }
 
@@ -187,6 +191,7 @@ TEST(BadInput, EachFaultIsNamed) {
         SCOPED_TRACE(bad.name);
         const std::string error = decodeError(bad.bytes);
         EXPECT_NE(error.find(bad.message), std::string::npos) << "error: \"" << error << "\"";
+        EXPECT_EQ(error.starts_with("foreign: "), bad.foreign) << "error: \"" << error << "\"";
     }
 }
 
@@ -223,4 +228,20 @@ TEST(BadInput, DeepNestingNeedsNoRecursion) {
     for (int i = 1; i <= 100000; ++i) s.u8(0x10).i32(i).i32(1);  // an object array holding the next, inline
     s.null().end();
     EXPECT_NE(decodeError(s.bytes).find("root is an array"), std::string::npos);
+}
+
+// Files of a real formatter (tests/interop/Interop.cs) whose root is no cache object.
+TEST(BadInput, RealFilesOfOtherKindsAreForeignGraphs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"foreign-text-list.dat", "a list of \"System.String\""},
+        {"foreign-record.dat", "the root is a \"ServedAd\""},
+        {"foreign-boxed-int.dat", "the root is a \"System.Int32\""},
+        {"foreign-null-entry.dat", "item 1: a null entry"},
+    };
+    for (auto [file, message] : cases) {
+        SCOPED_TRACE(file);
+        const std::string error = decodeError(nrbftest::readFixture(file));
+        EXPECT_TRUE(error.starts_with("foreign: ")) << error;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
 }

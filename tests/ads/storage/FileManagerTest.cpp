@@ -7,6 +7,7 @@
 
 #include "ads/storage/FileManager.h"
 #include "ads/vocabulary/LocalFiles.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "tests/ads/storage/NrbfBytes.h"
 
@@ -95,6 +96,18 @@ TEST_F(FileManagerTest, FailuresNameTheFile) {
             EXPECT_NE(text.find(c.message), std::string::npos) << text;
         }
     }
+}
+
+TEST_F(FileManagerTest, WellFormedGraphOfAnotherKindLoadsAsNothingWithAWarning) {
+    const fs::path file = cacheFile(LocalFiles::localBannerAd);
+    writeRaw(file, nrbftest::readFixture("foreign-boxed-int.dat"));
+    platform::LogCapture log;
+    EXPECT_EQ(FileManager::LoadObject(LocalFiles::localBannerAd, LocalFolders::localFolder), std::nullopt);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, platform::LogLevel::Warning);
+    EXPECT_TRUE(log.lines()[0].text.starts_with(file.string() + ": holds an object graph of another kind"))
+        << log.lines()[0].text;
+    EXPECT_TRUE(fs::exists(file));  // left as it is: the next save replaces it
 }
 
 TEST_F(FileManagerTest, UnreadableOrUnwritablePlacesAreStorageErrors) {
