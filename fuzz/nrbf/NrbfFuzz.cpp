@@ -1,6 +1,8 @@
 // libFuzzer target for the cache-file decoder: any bytes must give a tree or an NrbfError,
 // never a crash, a hang or an unbounded allocation. What decodes must also print as JSON,
-// and what binds to a cache root kind must re-encode to bytes that decode to the same object.
+// and what binds to a cache root kind must survive a round trip: its encoding decodes and
+// encodes again to the same bytes. Comparing bytes compares every float by its bit pattern,
+// so a NaN (which never equals itself) is checked like any other value.
 #include <cstdint>
 #include <cstdlib>
 
@@ -23,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const nrbf::NrbfError&) {
         return 0;
     }
-    if (nrbf::decodeCache(nrbf::encodeCache(object)) != object) std::abort();
+    const std::vector<std::uint8_t> encoded = nrbf::encodeCache(object);
+    if (nrbf::encodeCache(nrbf::decodeCache(encoded)) != encoded) std::abort();
     return 0;
 }
