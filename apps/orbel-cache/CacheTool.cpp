@@ -28,7 +28,7 @@ int dump(const std::filesystem::path& file, bool brief, std::ostream& out) {
     if (!bytes) throw StorageError(file, "no such file");
     try {
         const nrbf::NrbfTree tree = nrbf::NrbfReader::decode(*bytes);
-        out << nrbf::treeToJson(tree, {brief}).dump(2) << "\n";
+        nrbf::writeTreeJson(tree, {brief}, out);
     } catch (const nrbf::NrbfError& error) {
         throw StorageError(file, error.what());
     }

@@ -99,7 +99,7 @@ private:
         if (value.isNull()) return std::nullopt;
         const NrbfObject* array = value.isObject() ? &tree_.objects[value.objectIndex()] : nullptr;
         if (array == nullptr || array->kind != ObjectKind::PrimitiveArray || array->primitive != PrimitiveType::Byte ||
-            array->lengths.size() != 1) {
+            array->arrayType != BinaryArrayType::Single || array->lengths.size() != 1) {
             throw NrbfError(where + " is not a byte array");
         }
         chargePayload(array->bytes.size(), kMaxByteArrayBytes, where);
