@@ -86,9 +86,10 @@ for name in "${names[@]}"; do
     corpus="$build/replay/$name"
     rm -rf "$corpus"
     copy_inputs "$committed" "$corpus"
-    inputs=("$corpus"/*)
+    inputs=()
+    for file in "$corpus"/*; do [ -f "$file" ] && inputs+=("$file"); done
     echo "== fuzz $name: ${#inputs[@]} committed inputs, then $runs runs from seed $seed"
-    if [ -e "${inputs[0]}" ] && ! "$binary" "${limits[@]}" -artifact_prefix="$artifacts/" "${inputs[@]}" \
+    if [ ${#inputs[@]} -gt 0 ] && ! "$binary" "${limits[@]}" -artifact_prefix="$artifacts/" "${inputs[@]}" \
         > "$log" 2>&1; then
       tail -n 60 "$log"
       echo "fuzz $name: a committed input fails; see $log"
