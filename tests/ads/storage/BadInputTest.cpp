@@ -106,6 +106,21 @@ std::vector<Bad> badStreams() {
          "array length -1"},
         {"array of String primitives", with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(0).u8(18).end(); }),
          "undefined primitive type 18"},
+        {"char array longer than the stream",
+         with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(1000).u8(0x03).raw({'a', 'b'}).end(); }), "truncated"},
+        {"char array of invalid UTF-8",
+         with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(2).u8(0x03).raw({'a', 0xFF}).end(); }),
+         "Char is not valid UTF-8"},
+        {"surrogate pair split by the array's end",
+         with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(1).u8(0x03).raw({0xF0, 0x9F, 0x8E, 0xAE}).end(); }),
+         "splits the last Char"},
+        {"decimal array item that is no number",
+         with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(1).u8(0x05).lps("1e5").end(); }), "is not a number"},
+        {"offset array cut in its lower bounds",
+         with([](Stream& s) { s.header().u8(0x07).i32(1).u8(5).i32(2).i32(1).i32(1).i32(0).u8(0x00); }), "truncated"},
+        {"untyped class member that is no record",
+         with([](Stream& s) { s.header().library(2, "L").u8(0x03).i32(1).lps("C").i32(1).lps("x").i32(2).u8(0x42).end(); }),
+         "0x42"},
         {"huge object array", with([](Stream& s) { s.header().u8(0x10).i32(1).i32(2000000000).end(); }),
          "too many member values"},
         {"rank 2 single array",
@@ -239,5 +254,32 @@ TEST(BadInput, RealFilesOfOtherKindsAreForeignGraphs) {
         const std::string error = decodeError(nrbftest::readFixture(file));
         EXPECT_TRUE(error.starts_with("foreign: ")) << error;
         EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+// Graphs of any kind, as the dump reads them: a cut or a changed byte is an NrbfError or
+// another valid graph, never anything else.
+TEST(BadInput, DamagedGraphsOfAnyKindFailCleanly) {
+    for (const char* file : {"decimal-array.dat", "char-array.dat", "every-primitive.dat", "rectangular-array.dat",
+                             "jagged-array.dat", "offset-array.dat", "foreign-text-list.dat"}) {
+        SCOPED_TRACE(file);
+        const Bytes whole = nrbftest::readFixture(file);
+        ASSERT_NO_THROW(nrbf::NrbfReader::decode(whole));
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_THROW(nrbf::NrbfReader::decode(part), nrbf::NrbfError) << "prefix of " << size << " bytes";
+        }
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            for (std::uint8_t value : {0x00, 0x07, 0x80, 0xFF}) {
+                Bytes changed = whole;
+                changed[i] = value;
+                try {
+                    nrbf::NrbfReader::decode(changed);
+                } catch (const nrbf::NrbfError&) {
+                } catch (const std::exception& other) {
+                    ADD_FAILURE() << "byte " << i << " = " << int(value) << ": " << other.what();
+                }
+            }
+        }
     }
 }
