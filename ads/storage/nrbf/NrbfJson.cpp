@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "ads/storage/nrbf/Base64.h"
@@ -52,9 +53,7 @@ void writeFloating(JsonStream& out, Bits bits, Bits quietNaN, int hexDigits) {
 class JsonWriter {
 public:
     JsonWriter(const NrbfTree& tree, const JsonOptions& options, std::ostream& out)
-        : tree_(tree), options_(options), out_(out) {
-        for (const NrbfObject& object : tree.objects) maxId_ = std::max(maxId_, object.id);
-    }
+        : tree_(tree), options_(options), out_(out), ids_(jsonIds(tree)) {}
 
     void run() {
         out_.beginObject();
@@ -73,11 +72,30 @@ public:
 
 private:
     // Stream ids where they name one object; inline value types (ids below 1, which may
-    // repeat) get numbers above every stream id.
-    std::int64_t jsonId(std::size_t index) const {
-        const std::int32_t id = tree_.objects[index].id;
-        return id > 0 ? id : std::int64_t{maxId_} + 1 + static_cast<std::int64_t>(index);
+    // repeat) get ids of their own, above every stream id where those leave room, else the
+    // smallest ones no stream object uses. Every id stays in 1..2^31-1, as the reader wants.
+    static std::vector<std::int32_t> jsonIds(const NrbfTree& tree) {
+        std::set<std::int32_t> used;
+        for (const NrbfObject& object : tree.objects) {
+            if (object.id > 0) used.insert(object.id);
+        }
+        std::int64_t above = used.empty() ? 1 : std::int64_t{*used.rbegin()} + 1;
+        std::int32_t free = 1;
+        std::vector<std::int32_t> ids;
+        for (const NrbfObject& object : tree.objects) {
+            if (object.id > 0) {
+                ids.push_back(object.id);
+            } else if (above <= INT32_MAX) {
+                ids.push_back(static_cast<std::int32_t>(above++));
+            } else {
+                while (used.count(free) != 0) ++free;
+                ids.push_back(free++);
+            }
+        }
+        return ids;
     }
+
+    std::int64_t jsonId(std::size_t index) const { return ids_[index]; }
 
     void typeFields(const MemberType& type) {
         out_.key("type");
@@ -264,7 +282,7 @@ private:
     const NrbfTree& tree_;
     JsonOptions options_;
     JsonStream out_;
-    std::int32_t maxId_ = 0;
+    std::vector<std::int32_t> ids_;  // per object of the tree
 };
 
 // ---- JSON to tree -------------------------------------------------------------------------

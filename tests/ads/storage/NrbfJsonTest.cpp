@@ -125,6 +125,12 @@ Bytes membersWithoutTypes() {
     s.u8(0x02).i32(4).lps("System.Int32").i32(1).lps("m_value").u8(0x08).u8(0x08).i32(7).end();
     return s.bytes;
 }
+Bytes inlineStructBesideTheLargestId() {
+    Stream s;  // object[1] with id 2^31-1 holding an inline value type (negative id)
+    s.header(2147483647).library(1, "L").u8(0x10).i32(2147483647).i32(1);
+    s.u8(0x05).i32(-5).lps("S").i32(1).lps("v").u8(0x00).u8(0x08).i32(1).i32(9).end();
+    return s.bytes;
+}
 Bytes charsWithSurrogatePair() {
     Stream s;  // char[3]: 'a' and the two halves of U+1F3AE
     s.header().u8(0x0F).i32(1).i32(3).u8(0x03).raw({'a', 0xF0, 0x9F, 0x8E, 0xAE}).end();
@@ -155,6 +161,7 @@ TEST(NrbfJson, DumpsAnyGraphOfTheFormat) {
         {"jagged offset", jaggedOffset(), {R"("array": "JaggedOffset")", R"("x")"}},
         {"members without types", membersWithoutTypes(),
          {R"("class": "Point")", R"("primitive": "Int32")", R"("class": "System.Int32")"}},
+        {"inline struct beside the largest id", inlineStructBesideTheLargestId(), {R"("id": 1,)", R"("class": "S")"}},
         {"surrogate pair in a char array", charsWithSurrogatePair(), {"\"text\": \"a\xF0\x9F\x8E\xAE\""}},
     };
     for (const Case& c : cases) {
