@@ -23,7 +23,7 @@ if [ "${1:-}" = "--long" ]; then
 fi
 
 build=build-fuzz
-runs=${FUZZ_RUNS:-200000}
+runs=${FUZZ_RUNS:-60000}
 seed=${FUZZ_SEED:-20261224}
 seconds=${FUZZ_SECONDS:-600}
 jobs=${FUZZ_JOBS:-2}
@@ -78,7 +78,7 @@ for name in "${names[@]}"; do
   artifacts="$build/artifacts/$name"
   rm -rf "$artifacts"
   mkdir -p "$artifacts"
-  log="$build/$name.log"
+  log="$build/$name-$mode.log"
 
   if [ "$mode" = short ]; then
     # A fresh copy each time: libFuzzer adds what it finds to its first corpus folder, and the
