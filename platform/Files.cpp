@@ -118,11 +118,11 @@ bool syncFolder(const std::filesystem::path& folder, std::string& error) {
 bool isUnsupportedSyncError(int errnoValue) { return errnoValue == EINVAL || errnoValue == ENOTSUP; }
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-    return writeFileAtomically(
+    return writeBytesAtomically(
         path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
+bool writeBytesAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
     const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     removeLeftTemporaries(folder);
     std::filesystem::path temp;

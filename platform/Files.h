@@ -18,7 +18,8 @@ namespace platform {
 // Temporary files are named "<name>.skx-tmp-<pid>-<n>", and every such file in the folder is
 // removed first: what a crash left behind goes at the next save into that folder.
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error);
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error);
+// The same for binary bytes (a name of its own: callers pass writeFileAtomically as a value).
+bool writeBytesAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error);
 
 // Whether a folder sync that failed with this errno only says the filesystem has no such
 // operation (some network and FUSE filesystems), so that a save is not failed for it.

@@ -17,5 +17,5 @@ std::optional<std::vector<std::uint8_t>> CacheFile::read(const std::filesystem::
 
 void CacheFile::writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     std::string error;
-    if (!platform::writeFileAtomically(path, bytes, error)) throw StorageError(path, error);
+    if (!platform::writeBytesAtomically(path, bytes, error)) throw StorageError(path, error);
 }

@@ -17,6 +17,6 @@ public:
     // Writes a temporary file in the same folder, syncs it, renames it over `path` and syncs
     // the folder: after a crash the file holds the old bytes or the new ones. Temporary files
     // a crash left in the folder are removed first. The folder must exist.
-    // (platform::writeFileAtomically.)
+    // (platform::writeBytesAtomically.)
     static void writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 };
