@@ -9,6 +9,7 @@
 #                                    same tree gives the same verdict on any machine
 #   scripts/test.d/fuzz.sh --long    randomised fuzzing for FUZZ_SECONDS per target (default
 #                                    600), keeping the grown corpus in build-fuzz/corpus/NAME
+#                                    and failing inputs in build-fuzz/artifacts/long/NAME
 #                                    (scripts/fuzz-long.sh runs this)
 #
 # Arguments after the mode name targets to run (default: all). FUZZ_RUNS and FUZZ_SEED change
@@ -75,8 +76,9 @@ failed=0
 for name in "${names[@]}"; do
   binary="$build/fuzz/$name/${name}_fuzz"
   committed="tests/fixtures/fuzz/$name"
-  artifacts="$build/artifacts/$name"
-  rm -rf "$artifacts"
+  # Failing inputs: the fixed run starts afresh each time; long runs keep what earlier ones found.
+  artifacts="$build/artifacts/$mode/$name"
+  [ "$mode" = short ] && rm -rf "$artifacts"
   mkdir -p "$artifacts"
   log="$build/$name-$mode.log"
 
