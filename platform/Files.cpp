@@ -1,24 +1,52 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace platform {
 namespace {
+
+constexpr std::string_view kTemporaryMarker = ".skx-tmp-";
 
 std::string describe(const std::string& what, const std::filesystem::path& path) {
     return what + " " + path.string() + ": " + std::strerror(errno);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
+std::string systemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Closes the descriptor when the scope ends, whatever way it ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now and reports whether the close succeeded (a late write error shows here).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -28,39 +56,90 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+bool readAll(int fd, std::uint8_t* data, std::size_t size, std::string& error) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = systemError("cannot read");
+            return false;
+        }
+        if (n == 0) {
+            error = "the file shrank while it was read";
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Temporary files of earlier saves into `folder` that a crash left behind. Only regular
+// files carrying the marker are removed, never what a link points to; a file that cannot be
+// removed is left for the next save.
+void removeLeftTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find(kTemporaryMarker) == std::string::npos) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        ::unlink(it->path().c_str());
+    }
+}
+
+// A new temporary file beside `path`, created exclusively so that no other file is reused.
+int createTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path;
+        temporary += std::string(kTemporaryMarker) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool syncFolder(const std::filesystem::path& folder, std::string& error) {
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) {
+        error = describe("saved, but cannot open the folder to sync it", folder);
+        return false;
+    }
+    if (::fsync(dir.get()) != 0 && !isUnsupportedSyncError(errno)) {
+        error = describe("saved, but cannot sync the folder", folder);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
+bool isUnsupportedSyncError(int errnoValue) { return errnoValue == EINVAL || errnoValue == ENOTSUP; }
+
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-    std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    return writeBytesAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
+}
+
+bool writeBytesAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
+    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    removeLeftTemporaries(folder);
+    std::filesystem::path temp;
+    FileDescriptor file(createTemporary(path, temp));
+    if (file.get() < 0) {
         error = describe("cannot create", temp);
         return false;
     }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        error = describe("cannot write", temp);
-        ::close(fd);
+    const auto fail = [&](const std::string& what, const std::filesystem::path& where) {
+        error = describe(what, where);
         ::unlink(temp.c_str());
         return false;
-    }
-    if (::close(fd) != 0) {
-        error = describe("cannot close", temp);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = describe("cannot replace", path);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    };
+    if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) return fail("cannot write", temp);
+    if (!file.close()) return fail("cannot close", temp);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace", path);
+    return syncFolder(folder, error);
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error) {
@@ -76,6 +155,41 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
         return std::nullopt;
     }
     return content.str();
+}
+
+RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    RegularFileRead result;
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT) {
+            result.status = RegularFileRead::Status::Missing;
+        } else {
+            result.error = systemError("cannot open");
+        }
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        result.error = systemError("cannot inspect");
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.error = "not a regular file";
+        return result;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > maxBytes) {
+        result.error = "the file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                       " it may";
+        return result;
+    }
+    result.bytes.resize(static_cast<std::size_t>(size));
+    if (!readAll(file.get(), result.bytes.data(), result.bytes.size(), result.error)) {
+        result.bytes.clear();
+        return result;
+    }
+    result.status = RegularFileRead::Status::Read;
+    return result;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "ads/storage/CacheFile.h"
 #include "ads/storage/nrbf/CacheSchema.h"
 #include "ads/storage/nrbf/NrbfError.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -53,6 +54,10 @@ std::optional<CacheObject> FileManager::LoadObjectAt(const std::filesystem::path
     if (!bytes) return std::nullopt;
     try {
         return nrbf::decodeCache(*bytes);
+    } catch (const nrbf::ForeignGraphError& error) {
+        platform::Log::warning(path.string() + ": holds an object graph of another kind (" + error.what() +
+                               "); loaded as nothing");
+        return std::nullopt;
     } catch (const nrbf::NrbfError& error) {
         throw StorageError(path, error.what());
     }

@@ -16,14 +16,14 @@ public:
     // Writes to persistent data folder / folder / file, creating the folder if needed.
     static void SaveObject(const CacheObject& data, const std::string& file, const std::string& folder);
 
-    // The object stored at "./" + file, or nothing when the file does not exist.
+    // The object stored at "./" + file, or nothing when the file does not exist or holds a
+    // well-formed graph of another kind (logged as a warning naming the file).
     static std::optional<CacheObject> LoadObject(const std::string& file);
-    // The object stored at persistent data folder / folder / file, or nothing when the
-    // file does not exist.
+    // The same at persistent data folder / folder / file.
     static std::optional<CacheObject> LoadObject(const std::string& file, const std::string& folder);
 
-    // The same for a full path. Every failure (unreadable or unwritable file, a file that is
-    // truncated, corrupt or of another shape) throws StorageError naming the file.
+    // The same for a full path. Every failure (unreadable or unwritable file, a file that is not
+    // a regular file, too large, truncated or corrupt) throws StorageError naming the file.
     static void SaveObjectAt(const CacheObject& data, const std::filesystem::path& path);
     static std::optional<CacheObject> LoadObjectAt(const std::filesystem::path& path);
 };

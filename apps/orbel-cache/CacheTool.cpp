@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/storage/CacheCodec.h"
 #include "ads/storage/CacheFile.h"
 #include "ads/storage/FileManager.h"
 #include "ads/storage/nrbf/CacheBinder.h"
@@ -27,17 +28,25 @@ int dump(const std::filesystem::path& file, bool brief, std::ostream& out) {
     if (!bytes) throw StorageError(file, "no such file");
     try {
         const nrbf::NrbfTree tree = nrbf::NrbfReader::decode(*bytes);
-        out << nrbf::treeToJson(tree, {brief}).dump(2) << "\n";
+        nrbf::writeTreeJson(tree, {brief}, out);
     } catch (const nrbf::NrbfError& error) {
         throw StorageError(file, error.what());
     }
     return 0;
 }
 
+// The same checks as FileManager::LoadObjectAt, but a graph of another kind is named here
+// instead of loading as nothing.
 int check(const std::filesystem::path& file, std::ostream& out) {
-    const std::optional<CacheObject> object = FileManager::LoadObjectAt(file);
-    if (!object) throw StorageError(file, "no such file");
-    out << file.string() << ": " << nrbf::CacheBinder::describe(*object) << "\n";
+    const auto bytes = CacheFile::read(file, nrbf::kMaxFileBytes);
+    if (!bytes) throw StorageError(file, "no such file");
+    try {
+        out << file.string() << ": " << nrbf::CacheBinder::describe(nrbf::decodeCache(*bytes)) << "\n";
+    } catch (const nrbf::ForeignGraphError& error) {
+        throw StorageError(file, std::string("not a cache file, a graph of another kind: ") + error.what());
+    } catch (const nrbf::NrbfError& error) {
+        throw StorageError(file, error.what());
+    }
     return 0;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/device/DesktopDeviceFile.h"
 
-#include <system_error>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/AppInfo.h"
@@ -50,15 +48,13 @@ DeviceState DesktopDeviceFile::defaults() {
 DeviceState DesktopDeviceFile::read(const std::filesystem::path& dataFolder) {
     DeviceState state = defaults();
     const std::filesystem::path file = pathIn(dataFolder);
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return state;
-    std::string error;
-    std::optional<std::string> text = readWholeFile(file, error);
-    if (!text) {
-        warn(file, "cannot be read (" + error + "); answering as if absent");
+    const RegularFileRead read = readRegularFile(file, kMaxFileBytes);
+    if (read.status == RegularFileRead::Status::Missing) return state;
+    if (read.status == RegularFileRead::Status::Failed) {
+        warn(file, "cannot be read (" + read.error + "); answering as if absent");
         return state;
     }
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         warn(file, "is not a JSON object; answering as if absent");
         return state;

@@ -16,6 +16,10 @@
 //    probes, not by this answer.
 // A file that cannot be read or is not a JSON object is answered as if it were absent, and
 // a key of the wrong type keeps its default; both are logged as warnings naming the file.
+// Anything but a regular file there (a FIFO, a device) counts as unreadable and is never
+// waited on, and so does a file above kMaxFileBytes: every query reads the file on the game
+// thread.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +36,8 @@ struct DeviceState {
 class DesktopDeviceFile {
 public:
     static constexpr const char* kFileName = "device-plugins.json";
+    // Far above any list of package ids a device would report.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
     static std::filesystem::path pathIn(const std::filesystem::path& dataFolder) { return dataFolder / kFileName; }
 

@@ -4,6 +4,8 @@
 //
 //   mono Skitterax.Cache.exe write DIR   -> DIR/text.dat, served.dat, apps.dat, ads.dat
 //   mono Skitterax.Cache.exe read FILE   -> one line per element and member on stdout
+//   mono Skitterax.Cache.exe others DIR  -> graphs that are no cache object (foreign roots, every
+//                                           primitive type, every array shape), kept as fixtures
 using System;
 using System.Collections.Generic;
 using System.IO;
@@ -46,6 +48,26 @@ public class OrbelLocalAd {
         Ad_Id = ID; Ad_Link = LINK; Ad_Version = VER; Ad_Priority = PRI; Ad_Width = WIDTH; Ad_Height = HEIGHT;
         Banner_Delay = SPF; Ad_Banner = BANNER; Ad_Animated = AD; WiFiAd = WIFI;
     }
+}
+
+// Members of every primitive type, for readers of any MS-NRBF file.
+[Serializable]
+public class EveryPrimitive {
+    public bool aBoolean = true;
+    public byte aByte = 200;
+    public char aChar = '\u00e9';
+    public decimal aDecimal = -4310865659943.575646355933126m;
+    public double aDouble = 0.1;
+    public short anInt16 = -300;
+    public int anInt32 = -70000;
+    public long anInt64 = -5000000000L;
+    public sbyte anSByte = -5;
+    public float aSingle = 2.5f;
+    public TimeSpan aTimeSpan = TimeSpan.FromSeconds(90);
+    public DateTime aDateTime = new DateTime(2026, 12, 24, 7, 30, 0, DateTimeKind.Utc);
+    public ushort aUInt16 = 65000;
+    public uint aUInt32 = 4000000000;
+    public ulong aUInt64 = 18000000000000000000UL;
 }
 
 public static class Interop {
@@ -117,10 +139,34 @@ public static class Interop {
         stdout.Write(bytes, 0, bytes.Length);
     }
 
+    static void Others(string dir) {
+        var texts = new List<string>();
+        texts.Add("com.a");
+        Save(Path.Combine(dir, "foreign-text-list.dat"), texts);
+        Save(Path.Combine(dir, "foreign-record.dat"), new ServedAd("AdMob", 1));
+        Save(Path.Combine(dir, "foreign-boxed-int.dat"), 7);
+        var withNull = new List<ServedAd>();
+        withNull.Add(new ServedAd("AdMob", 1));
+        withNull.Add(null);
+        Save(Path.Combine(dir, "foreign-null-entry.dat"), withNull);
+
+        Save(Path.Combine(dir, "decimal-array.dat"), new decimal[] { 1.5m, -0.0001m });
+        Save(Path.Combine(dir, "char-array.dat"), new char[] { 'a', '\u00e9', '\u20ac' });
+        Save(Path.Combine(dir, "every-primitive.dat"), new EveryPrimitive());
+        Save(Path.Combine(dir, "rectangular-array.dat"), new int[,] { { 1, 2, 3 }, { 4, 5, 6 } });
+        Save(Path.Combine(dir, "jagged-array.dat"), new int[][] { new int[] { 1 }, new int[] { 2, 3 } });
+        var offset = Array.CreateInstance(typeof(int), new int[] { 2 }, new int[] { 5 });
+        offset.SetValue(7, 6);
+        Save(Path.Combine(dir, "offset-array.dat"), offset);
+        // Mono's formatter fails on arrays of references with lower bounds, and on rectangular
+        // ones: tests build those by hand.
+    }
+
     public static int Main(string[] args) {
+        if (args.Length == 2 && args[0] == "others") { Others(args[1]); return 0; }
         if (args.Length == 2 && args[0] == "write") { Write(args[1]); return 0; }
         if (args.Length == 2 && args[0] == "read") { Read(args[1]); return 0; }
-        Console.Error.WriteLine("usage: Skitterax.Cache.exe write DIR | read FILE");
+        Console.Error.WriteLine("usage: Skitterax.Cache.exe write DIR | read FILE | others DIR");
         return 2;
     }
 }

@@ -151,3 +151,15 @@ TEST_F(Interop, TheFormatterReadsWhatOurWriterWrote) {
         EXPECT_EQ(slurp(output), lines(object));
     }
 }
+
+// The fixtures of other kinds (foreign roots, every primitive, every array shape) are the
+// formatter's own output: regenerated here, they match the committed files byte for byte.
+TEST_F(Interop, FixturesOfOtherKindsAreWhatTheFormatterWrites) {
+    ASSERT_EQ(mono("others " + quoted(dir_ / "theirs"), dir_ / "others.log"), 0) << slurp(dir_ / "others.log");
+    for (const auto& entry : fs::directory_iterator(dir_ / "theirs")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const fs::path committed = fs::path(SKX_FIXTURES) / "nrbf" / entry.path().filename();
+        ASSERT_TRUE(fs::exists(committed));
+        EXPECT_EQ(slurp(entry.path()), slurp(committed));
+    }
+}

@@ -44,14 +44,14 @@ public:
     CacheObject bindRoot() {
         const NrbfObject& root = tree_.objects[tree_.root];
         if (root.kind == ObjectKind::String) return bindText(root, "the root text");
-        if (root.kind != ObjectKind::Class) throw NrbfError("the root is an array, not a text or a list");
+        if (root.kind != ObjectKind::Class) throw ForeignGraphError("the root is an array, not a text or a list");
         const std::string& name = tree_.classOf(root).name;
         const std::optional<std::string> element = listElementClass(name);
-        if (!element) throw NrbfError("the root is a \"" + name + "\", not a text or a list");
+        if (!element) throw ForeignGraphError("the root is a \"" + name + "\", not a text or a list");
         if (*element == RecordSchema<ServedAd>::className) return bindList<ServedAd>(root);
         if (*element == RecordSchema<OrbelApps>::className) return bindList<OrbelApps>(root);
         if (*element == RecordSchema<OrbelLocalAd>::className) return bindList<OrbelLocalAd>(root);
-        throw NrbfError("the root is a list of \"" + *element + "\", not of a cache record");
+        throw ForeignGraphError("the root is a list of \"" + *element + "\", not of a cache record");
     }
 
 private:
@@ -61,17 +61,18 @@ private:
         for (std::size_t i = 0; i < info.memberNames.size(); ++i) {
             if (info.memberNames[i] != name) continue;
             if (!sameDeclaredType(info.memberTypes[i], expected)) {
-                throw NrbfError(where + ": member \"" + name + "\" is declared " + describeType(info.memberTypes[i]) +
+                throw ForeignGraphError(where + ": member \"" + name + "\" is declared " +
+                                        describeType(info.memberTypes[i]) +
                                 ", expected " + describeType(expected));
             }
             return i;
         }
-        throw NrbfError(where + ": member \"" + name + "\" is missing");
+        throw ForeignGraphError(where + ": member \"" + name + "\" is missing");
     }
 
     void expectMemberCount(const ClassInfo& info, std::size_t count, const std::string& where) const {
         if (info.memberNames.size() != count) {
-            throw NrbfError(where + ": " + std::to_string(info.memberNames.size()) + " members, expected " +
+            throw ForeignGraphError(where + ": " + std::to_string(info.memberNames.size()) + " members, expected " +
                             std::to_string(count));
         }
     }
@@ -98,7 +99,7 @@ private:
         if (value.isNull()) return std::nullopt;
         const NrbfObject* array = value.isObject() ? &tree_.objects[value.objectIndex()] : nullptr;
         if (array == nullptr || array->kind != ObjectKind::PrimitiveArray || array->primitive != PrimitiveType::Byte ||
-            array->lengths.size() != 1) {
+            array->arrayType != BinaryArrayType::Single || array->lengths.size() != 1) {
             throw NrbfError(where + " is not a byte array");
         }
         chargePayload(array->bytes.size(), kMaxByteArrayBytes, where);
@@ -129,7 +130,7 @@ private:
         if (array.kind != ObjectKind::Array || array.arrayType != BinaryArrayType::Single ||
             array.lengths.size() != 1 || array.itemType.binaryType != BinaryType::Class ||
             array.itemType.typeName != className) {
-            throw NrbfError(where + ": _items is not a one-dimensional array of " + className);
+            throw ForeignGraphError(where + ": _items is not a one-dimensional array of " + className);
         }
         const auto size = static_cast<std::int32_t>(primitiveBits(sizeValue, PrimitiveType::Int32, where + ": _size"));
         const std::size_t capacity = array.values.size();
@@ -150,7 +151,7 @@ private:
                 if (!item.isNull()) throw NrbfError(itemWhere + ": a slot beyond _size is not null");
                 continue;
             }
-            if (!item.isObject()) throw NrbfError(itemWhere + ": null entries are not allowed");
+            if (!item.isObject()) throw ForeignGraphError(itemWhere + ": a null entry, which no cache list holds");
             result.push_back(bindRecord<Record>(item.objectIndex(), itemWhere));
         }
         return result;
@@ -161,9 +162,11 @@ private:
         const NrbfObject& element = tree_.objects[index];
         const std::string& className = RecordSchema<Record>::className;
         if (element.kind != ObjectKind::Class || tree_.classOf(element).name != className) {
-            throw NrbfError(where + ": not a " + className);
+            throw ForeignGraphError(where + ": not a " + className);
         }
-        if (claimed_[index]) throw NrbfError(where + ": the same " + className + " appears twice in the list");
+        if (claimed_[index]) {
+            throw ForeignGraphError(where + ": the same " + className + " appears twice in the list");
+        }
         claimed_[index] = true;
 
         const ClassInfo& info = tree_.classOf(element);

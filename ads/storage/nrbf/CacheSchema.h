@@ -10,7 +10,9 @@
 #include <variant>
 
 #include "ads/storage/CacheObject.h"
+#include "ads/storage/nrbf/NrbfReader.h"
 #include "ads/storage/nrbf/NrbfTree.h"
+#include "platform/HttpLimits.h"
 
 namespace nrbf {
 
@@ -23,14 +25,31 @@ inline const std::string kLibraryFullName = kLibraryName + ", Version=0.0.0.0, C
 inline const std::string kListClassPrefix = "System.Collections.Generic.List`1[[";
 inline const std::string kListClassSuffix = "]]";
 
-// Caps on what one cache file may hold. They sit far above what the framework stores (a few
-// dozen entries, images of some hundred KiB) and keep every decode within DecodeLimits.
+// Caps on what one cache file may hold, the same for the writer and the binder, and tied to
+// what the downloads that fill the caches may carry (platform/HttpLimits.h):
+//  - a list holds what one server answer can list. The smallest entry of any list answer is a
+//    GetAds entry "<Ad><Priority>1</Priority><Type/></Ad>" of 38 bytes, so one answer within
+//    the answer cap holds at most maxBodyBytes / 38 entries (27,594 for 1 MiB); the list cap
+//    is the next power of two, which is also the capacity the writer gives such a list;
+//  - a text holds at most one answer;
+//  - a byte array is one downloaded image, stored as it came, so it has the image cap.
+// The reader's default DecodeLimits admit the largest list the writer may write.
+inline constexpr std::size_t kSmallestAnswerEntryBytes = 38;
+inline constexpr std::size_t kMaxListLength = 32768;
+inline constexpr std::size_t kMaxTextBytes = platform::kAnswerLimits.maxBodyBytes;
+inline constexpr std::size_t kMaxByteArrayBytes = platform::kImageLimits.maxBodyBytes;
 inline constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
-inline constexpr std::size_t kMaxListLength = 16384;
-inline constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
-inline constexpr std::size_t kMaxByteArrayBytes = std::size_t{64} << 20;
 // Texts and byte arrays bound from one file, counting shared ones at each use.
 inline constexpr std::size_t kMaxPayloadBytes = kMaxFileBytes;
+
+static_assert(kMaxListLength * kSmallestAnswerEntryBytes >= platform::kAnswerLimits.maxBodyBytes,
+              "a list cache must hold every entry one server answer can carry");
+static_assert(kMaxByteArrayBytes <= kMaxFileBytes && kMaxTextBytes <= kMaxFileBytes);
+// Objects of the largest list: the list, its array, and per OrbelLocalAd the element, three
+// texts and two byte arrays. Slots: the list's three members, the array's items, ten members
+// per element.
+static_assert(DecodeLimits{}.maxObjects >= 2 + 6 * kMaxListLength);
+static_assert(DecodeLimits{}.maxSlots >= 3 + kMaxListLength + 10 * kMaxListLength);
 
 template <class Record>
 using MemberPointer = std::variant<NullableText Record::*, std::int32_t Record::*, float Record::*, bool Record::*,

@@ -1,10 +1,15 @@
 #include "ads/storage/nrbf/NrbfJson.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "ads/storage/nrbf/Base64.h"
+#include "ads/storage/nrbf/JsonStream.h"
 #include "ads/storage/nrbf/NrbfError.h"
 #include "ads/storage/nrbf/Sha256.h"
 #include "ads/storage/nrbf/Utf8.h"
@@ -20,152 +25,264 @@ std::int64_t signExtend(std::uint64_t bits, std::size_t size) {
     return static_cast<std::int64_t>(bits << shift) >> shift;
 }
 
-json floatingToJson(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    return value;
+// The quiet NaNs that "NaN" stands for; any other NaN is written with its bits.
+constexpr std::uint32_t kSingleNaN = 0x7FC00000u;
+constexpr std::uint64_t kDoubleNaN = 0x7FF8000000000000u;
+
+std::string hexBits(std::uint64_t bits, int digits) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int i = digits - 1; i >= 0; --i) text += hex[(bits >> (4 * i)) & 0xF];
+    return text;
+}
+
+template <class Float, class Bits>
+void writeFloating(JsonStream& out, Bits bits, Bits quietNaN, int hexDigits) {
+    const auto value = std::bit_cast<Float>(bits);
+    if (std::isnan(value)) {
+        out.string(bits == quietNaN ? std::string("NaN") : "NaN:" + hexBits(bits, hexDigits));
+    } else if (std::isinf(value)) {
+        out.string(value > 0 ? "Infinity" : "-Infinity");
+    } else {
+        out.number(value);
+    }
 }
 
 // ---- tree to JSON -------------------------------------------------------------------------
 
 class JsonWriter {
 public:
-    JsonWriter(const NrbfTree& tree, const JsonOptions& options) : tree_(tree), options_(options) {
-        for (const NrbfObject& object : tree.objects) maxId_ = std::max(maxId_, object.id);
-    }
+    JsonWriter(const NrbfTree& tree, const JsonOptions& options, std::ostream& out)
+        : tree_(tree), options_(options), out_(out), ids_(jsonIds(tree)) {}
 
-    json run() {
-        json objects = json::array();
+    void run() {
+        out_.beginObject();
+        out_.key("root");
+        objectValue(tree_.root);
+        out_.key("objects");
+        out_.beginArray();
         for (std::size_t i = 0; i < tree_.objects.size(); ++i) {
             const NrbfObject& object = tree_.objects[i];
-            if (object.kind == ObjectKind::Class) objects.push_back(classEntry(i));
-            if (object.kind == ObjectKind::Array) objects.push_back(arrayEntry(i));
+            if (object.kind == ObjectKind::Class) classEntry(i);
+            if (object.kind == ObjectKind::Array) arrayEntry(i);
         }
-        return {{"root", objectValue(tree_.root)}, {"objects", std::move(objects)}};
+        out_.endArray();
+        out_.endObject();
     }
 
 private:
     // Stream ids where they name one object; inline value types (ids below 1, which may
-    // repeat) get numbers above every stream id.
-    std::int64_t jsonId(std::size_t index) const {
-        const std::int32_t id = tree_.objects[index].id;
-        return id > 0 ? id : std::int64_t{maxId_} + 1 + static_cast<std::int64_t>(index);
+    // repeat) get ids of their own, above every stream id where those leave room, else the
+    // smallest ones no stream object uses. Every id stays in 1..2^31-1, as the reader wants.
+    static std::vector<std::int32_t> jsonIds(const NrbfTree& tree) {
+        std::set<std::int32_t> used;
+        for (const NrbfObject& object : tree.objects) {
+            if (object.id > 0) used.insert(object.id);
+        }
+        std::int64_t above = used.empty() ? 1 : std::int64_t{*used.rbegin()} + 1;
+        std::int32_t free = 1;
+        std::vector<std::int32_t> ids;
+        for (const NrbfObject& object : tree.objects) {
+            if (object.id > 0) {
+                ids.push_back(object.id);
+            } else if (above <= INT32_MAX) {
+                ids.push_back(static_cast<std::int32_t>(above++));
+            } else {
+                while (used.count(free) != 0) ++free;
+                ids.push_back(free++);
+            }
+        }
+        return ids;
     }
 
-    static void addType(json& into, const MemberType& type) {
+    std::int64_t jsonId(std::size_t index) const { return ids_[index]; }
+
+    void typeFields(const MemberType& type) {
+        out_.key("type");
         switch (type.binaryType) {
-            case BinaryType::Primitive: into["type"] = primitiveTypeName(type.primitive); break;
-            case BinaryType::PrimitiveArray:
-                into["type"] = std::string(primitiveTypeName(type.primitive)) + "[]";
-                break;
-            default: into["type"] = binaryTypeName(type.binaryType); break;
+            case BinaryType::Primitive: out_.string(primitiveTypeName(type.primitive)); break;
+            case BinaryType::PrimitiveArray: out_.string(std::string(primitiveTypeName(type.primitive)) + "[]"); break;
+            default: out_.string(binaryTypeName(type.binaryType)); break;
         }
         if (type.binaryType == BinaryType::Class || type.binaryType == BinaryType::SystemClass) {
-            into["typeName"] = type.typeName;
+            out_.key("typeName");
+            out_.string(type.typeName);
         }
-        if (type.binaryType == BinaryType::Class) into["library"] = type.library;
+        if (type.binaryType == BinaryType::Class) {
+            out_.key("library");
+            out_.string(type.library);
+        }
     }
 
-    json classEntry(std::size_t index) const {
+    void integers(const char* name, const std::vector<std::int32_t>& values) {
+        out_.key(name);
+        out_.beginArray();
+        for (std::int32_t value : values) out_.integer(value);
+        out_.endArray();
+    }
+
+    void classEntry(std::size_t index) {
         const NrbfObject& object = tree_.objects[index];
         const ClassInfo& info = tree_.classOf(object);
-        json entry = {{"id", jsonId(index)}, {"class", info.name}};
+        out_.beginObject();
+        out_.key("id");
+        out_.integer(jsonId(index));
+        out_.key("class");
+        out_.string(info.name);
         if (info.systemClass) {
-            entry["system"] = true;
+            out_.key("system");
+            out_.boolean(true);
         } else {
-            entry["library"] = info.library;
+            out_.key("library");
+            out_.string(info.library);
         }
-        json members = json::array();
+        out_.key("members");
+        out_.beginArray();
         for (std::size_t m = 0; m < info.memberNames.size(); ++m) {
-            json member = {{"name", info.memberNames[m]}};
-            addType(member, info.memberTypes[m]);
-            member["value"] = value(object.values[m], info.memberTypes[m]);
-            members.push_back(std::move(member));
+            out_.beginObject();
+            out_.key("name");
+            out_.string(info.memberNames[m]);
+            typeFields(info.memberTypes[m]);
+            out_.key("value");
+            value(object.values[m], info.memberTypes[m]);
+            out_.endObject();
         }
-        entry["members"] = std::move(members);
-        return entry;
+        out_.endArray();
+        out_.endObject();
     }
 
-    json arrayEntry(std::size_t index) const {
+    void arrayEntry(std::size_t index) {
         const NrbfObject& object = tree_.objects[index];
-        json itemType = json::object();
-        addType(itemType, object.itemType);
-        json items = json::array();
-        for (const Value& item : object.values) items.push_back(value(item, object.itemType));
-        return {{"id", jsonId(index)},
-                {"array", binaryArrayTypeName(object.arrayType)},
-                {"lengths", object.lengths},
-                {"itemType", std::move(itemType)},
-                {"items", std::move(items)}};
+        out_.beginObject();
+        out_.key("id");
+        out_.integer(jsonId(index));
+        out_.key("array");
+        out_.string(binaryArrayTypeName(object.arrayType));
+        integers("lengths", object.lengths);
+        if (!object.lowerBounds.empty()) integers("lowerBounds", object.lowerBounds);
+        out_.key("itemType");
+        out_.beginObject();
+        typeFields(object.itemType);
+        out_.endObject();
+        out_.key("items");
+        out_.beginArray();
+        for (const Value& item : object.values) value(item, object.itemType);
+        out_.endArray();
+        out_.endObject();
     }
 
-    json value(const Value& value, const MemberType& slot) const {
+    void value(const Value& value, const MemberType& slot) {
         switch (value.kind()) {
-            case Value::Kind::Null: return nullptr;
-            case Value::Kind::Object: return objectValue(value.objectIndex());
+            case Value::Kind::Null: out_.null(); return;
+            case Value::Kind::Object: objectValue(value.objectIndex()); return;
             case Value::Kind::Primitive: break;
         }
-        json bare = primitive(value);
-        if (slot.binaryType == BinaryType::Primitive) return bare;
-        return {{"primitive", primitiveTypeName(value.primitiveType())}, {"value", std::move(bare)}};
+        if (slot.binaryType == BinaryType::Primitive) {
+            primitive(value);
+            return;
+        }
+        out_.beginObject();
+        out_.key("primitive");
+        out_.string(primitiveTypeName(value.primitiveType()));
+        out_.key("value");
+        primitive(value);
+        out_.endObject();
     }
 
-    json objectValue(std::size_t index) const {
+    void objectValue(std::size_t index) {
         const NrbfObject& object = tree_.objects[index];
         switch (object.kind) {
-            case ObjectKind::String: return object.text;
-            case ObjectKind::PrimitiveArray: return primitiveArray(object);
-            default: return {{"ref", jsonId(index)}};
+            case ObjectKind::String: out_.string(object.text); return;
+            case ObjectKind::PrimitiveArray: primitiveArray(object); return;
+            default:
+                out_.beginObject();
+                out_.key("ref");
+                out_.integer(jsonId(index));
+                out_.endObject();
         }
     }
 
-    json primitiveArray(const NrbfObject& object) const {
-        json entry = {{"bytes", primitiveTypeName(object.primitive)}};
+    void primitiveArray(const NrbfObject& object) {
+        out_.beginObject();
+        out_.key("bytes");
+        out_.string(primitiveTypeName(object.primitive));
         if (object.lengths.size() != 1 || object.arrayType != BinaryArrayType::Single) {
-            entry["array"] = binaryArrayTypeName(object.arrayType);
-            entry["lengths"] = object.lengths;
+            out_.key("array");
+            out_.string(binaryArrayTypeName(object.arrayType));
+            integers("lengths", object.lengths);
         }
-        if (object.primitive == PrimitiveType::Byte) {
-            if (options_.brief) {
-                entry["length"] = object.bytes.size();
-                entry["sha256"] = sha256Hex(object.bytes);
-            } else {
-                entry["base64"] = base64Encode(object.bytes);
-            }
-            return entry;
+        if (!object.lowerBounds.empty()) integers("lowerBounds", object.lowerBounds);
+        switch (object.primitive) {
+            case PrimitiveType::Byte: byteItems(object.bytes); break;
+            case PrimitiveType::Char:
+                out_.key("text");
+                out_.string(object.text);
+                break;
+            case PrimitiveType::Decimal:
+                out_.key("items");
+                out_.beginArray();
+                for (const Value& item : object.values) primitive(item);
+                out_.endArray();
+                break;
+            default: fixedSizeItems(object); break;
         }
+        out_.endObject();
+    }
+
+    void byteItems(std::span<const std::uint8_t> bytes) {
+        if (options_.brief) {
+            out_.key("length");
+            out_.unsignedInteger(bytes.size());
+            out_.key("sha256");
+            out_.string(sha256Hex(bytes));
+            return;
+        }
+        // Whole groups of three bytes encode on their own, so the text is written in pieces.
+        constexpr std::size_t kPiece = 3 * 16384;
+        out_.key("base64");
+        out_.beginString();
+        for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+            out_.stringPiece(base64Encode(bytes.subspan(at, std::min(kPiece, bytes.size() - at))));
+        }
+        out_.endString();
+    }
+
+    void fixedSizeItems(const NrbfObject& object) {
         const std::size_t size = primitiveSize(object.primitive);
-        json items = json::array();
+        out_.key("items");
+        out_.beginArray();
         for (std::size_t at = 0; at + size <= object.bytes.size(); at += size) {
             std::uint64_t bits = 0;
             for (std::size_t k = 0; k < size; ++k) bits |= std::uint64_t{object.bytes[at + k]} << (8 * k);
-            items.push_back(primitive(Value::primitive(object.primitive, bits)));
+            primitive(Value::primitive(object.primitive, bits));
         }
-        entry["items"] = std::move(items);
-        return entry;
+        out_.endArray();
     }
 
-    json primitive(const Value& value) const {
+    void primitive(const Value& value) {
         const PrimitiveType type = value.primitiveType();
         const std::uint64_t bits = value.bits();
         switch (type) {
-            case PrimitiveType::Boolean: return bits != 0;
+            case PrimitiveType::Boolean: out_.boolean(bits != 0); return;
             case PrimitiveType::Char:
-            case PrimitiveType::Decimal: return tree_.texts[bits];
-            case PrimitiveType::Single: return floatingToJson(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-            case PrimitiveType::Double: return floatingToJson(std::bit_cast<double>(bits));
+            case PrimitiveType::Decimal: out_.string(tree_.texts[bits]); return;
+            case PrimitiveType::Single:
+                writeFloating<float>(out_, static_cast<std::uint32_t>(bits), kSingleNaN, 8);
+                return;
+            case PrimitiveType::Double: writeFloating<double>(out_, bits, kDoubleNaN, 16); return;
             case PrimitiveType::SByte:
             case PrimitiveType::Int16:
             case PrimitiveType::Int32:
             case PrimitiveType::Int64:
-            case PrimitiveType::TimeSpan: return signExtend(bits, primitiveSize(type));
-            default: return bits;
+            case PrimitiveType::TimeSpan: out_.integer(signExtend(bits, primitiveSize(type))); return;
+            default: out_.unsignedInteger(bits); return;
         }
     }
 
     const NrbfTree& tree_;
     JsonOptions options_;
-    std::int32_t maxId_ = 0;
+    JsonStream out_;
+    std::vector<std::int32_t> ids_;  // per object of the tree
 };
 
 // ---- JSON to tree -------------------------------------------------------------------------
@@ -261,10 +378,7 @@ private:
             object.classIndex = declareClass(entry, where);
         } else if (entry.contains("array")) {
             object.kind = ObjectKind::Array;
-            const auto arrayType = binaryArrayTypeNamed(textField(entry, "array", where));
-            if (!arrayType || *arrayType >= BinaryArrayType::SingleOffset)
-                fail(where, "unknown or unsupported array type");
-            object.arrayType = *arrayType;
+            readArrayShape(entry, object, where);
             object.itemType = readType(field(entry, "itemType", where), where + ", itemType");
             if (object.itemType.binaryType == BinaryType::Primitive)
                 fail(where, "primitive items belong in a \"bytes\" value");
@@ -307,9 +421,34 @@ private:
         const json& items = field(entry, "items", where);
         if (!items.is_array()) fail(where, "\"items\" must be an array");
         tree_.objects[index].lengths = readLengths(entry, items.size(), where);
+        checkLowerBounds(tree_.objects[index], where);
         const MemberType type = tree_.objects[index].itemType;
         for (std::size_t i = 0; i < items.size(); ++i)
             pushValue(index, items[i], type, where + ", item " + std::to_string(i));
+    }
+
+    // "array" (the array type, Single when left out) and "lowerBounds" (offset types only).
+    static void readArrayShape(const json& entry, NrbfObject& object, const std::string& where) {
+        if (entry.contains("array")) {
+            const auto arrayType = binaryArrayTypeNamed(textField(entry, "array", where));
+            if (!arrayType) fail(where, "unknown array type");
+            object.arrayType = *arrayType;
+        }
+        if (!entry.contains("lowerBounds")) return;
+        for (const json& bound : entry["lowerBounds"]) {
+            if (!bound.is_number_integer() || bound.get<std::int64_t>() < INT32_MIN ||
+                bound.get<std::int64_t>() > INT32_MAX) {
+                fail(where, "lower bounds must be 32-bit whole numbers");
+            }
+            object.lowerBounds.push_back(static_cast<std::int32_t>(bound.get<std::int64_t>()));
+        }
+    }
+
+    static void checkLowerBounds(const NrbfObject& object, const std::string& where) {
+        const bool offset = object.arrayType >= BinaryArrayType::SingleOffset;
+        if (offset ? object.lowerBounds.size() != object.lengths.size() : !object.lowerBounds.empty()) {
+            fail(where, "an offset array needs one lower bound per dimension, another array none");
+        }
     }
 
     static std::vector<std::int32_t> readLengths(const json& entry, std::size_t items, const std::string& where) {
@@ -373,12 +512,26 @@ private:
 
     std::size_t makePrimitiveArray(const json& value, const std::string& where) {
         const auto type = primitiveTypeNamed(textField(value, "bytes", where));
-        if (!type || primitiveSize(*type) == 0) fail(where, "unsupported primitive array type");
+        if (!type) fail(where, "unknown primitive array type");
         NrbfObject object;
         object.kind = ObjectKind::PrimitiveArray;
         object.primitive = *type;
+        readArrayShape(value, object, where);
         std::vector<std::uint8_t> bytes;
-        if (*type == PrimitiveType::Byte) {
+        std::size_t count = 0;
+        if (*type == PrimitiveType::Char) {
+            object.text = textField(value, "text", where);
+            const auto* data = reinterpret_cast<const std::uint8_t*>(object.text.data());
+            if (!isValidUtf8(std::span(data, object.text.size()))) fail(where, "text is not valid UTF-8");
+            for (std::uint8_t byte : object.text) {
+                if ((byte & 0xC0) != 0x80) count += utf8SequenceLength(byte) == 4 ? 2 : 1;
+            }
+        } else if (*type == PrimitiveType::Decimal) {
+            const json& items = field(value, "items", where);
+            if (!items.is_array()) fail(where, "\"items\" must be an array");
+            for (const json& item : items) object.values.push_back(readPrimitive(item, *type, where));
+            count = object.values.size();
+        } else if (*type == PrimitiveType::Byte) {
             if (value.contains("sha256")) fail(where, "a brief dump holds no bytes; dump without --brief");
             auto decoded = base64Decode(textField(value, "base64", where));
             if (!decoded) fail(where, "\"base64\" is not valid base64");
@@ -387,18 +540,14 @@ private:
             const json& items = field(value, "items", where);
             if (!items.is_array()) fail(where, "\"items\" must be an array");
             const std::size_t size = primitiveSize(*type);
-            for (const json& item : items) {
+            for (const json& item : items) {  // fixed-size items
                 const std::uint64_t bits = readPrimitive(item, *type, where).bits();
                 for (std::size_t k = 0; k < size; ++k) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
             }
         }
-        const std::size_t count = bytes.size() / primitiveSize(*type);
+        if (primitiveSize(*type) != 0) count = bytes.size() / primitiveSize(*type);
         object.lengths = readLengths(value, count, where);
-        if (value.contains("array")) {
-            const auto arrayType = binaryArrayTypeNamed(textField(value, "array", where));
-            if (!arrayType || *arrayType >= BinaryArrayType::SingleOffset) fail(where, "unsupported array type");
-            object.arrayType = *arrayType;
-        }
+        checkLowerBounds(object, where);
         tree_.ownedBytes.push_back(std::move(bytes));
         object.bytes = tree_.ownedBytes.back();
         return addObject(std::move(object));
@@ -409,10 +558,8 @@ private:
             case PrimitiveType::Boolean:
                 if (!value.is_boolean()) fail(where, "expected true or false");
                 return Value::primitive(type, value.get<bool>() ? 1 : 0);
-            case PrimitiveType::Single:
-                return Value::primitive(type, std::bit_cast<std::uint32_t>(static_cast<float>(floating(value, where))));
-            case PrimitiveType::Double:
-                return Value::primitive(type, std::bit_cast<std::uint64_t>(floating(value, where)));
+            case PrimitiveType::Single: return Value::primitive(type, floatingBits<float, std::uint32_t>(value, where));
+            case PrimitiveType::Double: return Value::primitive(type, floatingBits<double, std::uint64_t>(value, where));
             case PrimitiveType::Char:
             case PrimitiveType::Decimal: {
                 if (!value.is_string()) fail(where, "expected a text");
@@ -423,12 +570,27 @@ private:
         }
     }
 
-    static double floating(const json& value, const std::string& where) {
-        if (value.is_number()) return value.get<double>();
-        if (value == "NaN") return std::nan("");
-        if (value == "Infinity") return HUGE_VAL;
-        if (value == "-Infinity") return -HUGE_VAL;
-        fail(where, "expected a number");
+    // A Single or Double: a JSON number, or "NaN", "NaN:0x<bits>", "Infinity", "-Infinity".
+    template <class Float, class Bits>
+    static Bits floatingBits(const json& value, const std::string& where) {
+        if (value.is_number()) return std::bit_cast<Bits>(static_cast<Float>(value.get<double>()));
+        if (value == "NaN") return std::bit_cast<Bits>(std::numeric_limits<Float>::quiet_NaN());
+        if (value == "Infinity") return std::bit_cast<Bits>(std::numeric_limits<Float>::infinity());
+        if (value == "-Infinity") return std::bit_cast<Bits>(-std::numeric_limits<Float>::infinity());
+        if (value.is_string()) {
+            const std::string text = value.get<std::string>();
+            Bits bits = 0;
+            constexpr std::size_t kDigits = 2 * sizeof(Bits);
+            if (text.size() == 6 + kDigits && text.starts_with("NaN:0x")) {
+                const char* first = text.data() + 6;
+                const auto parsed = std::from_chars(first, text.data() + text.size(), bits, 16);
+                if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() &&
+                    std::isnan(std::bit_cast<Float>(bits))) {
+                    return bits;
+                }
+            }
+        }
+        fail(where, "expected a number, \"NaN\", \"NaN:0x<bits of a NaN>\", \"Infinity\" or \"-Infinity\"");
     }
 
     static std::uint64_t integerBits(const json& value, PrimitiveType type, const std::string& where) {
@@ -474,8 +636,15 @@ private:
 
 }  // namespace
 
+void writeTreeJson(const NrbfTree& tree, const JsonOptions& options, std::ostream& out) {
+    JsonWriter(tree, options, out).run();
+    out << "\n";
+}
+
 nlohmann::ordered_json treeToJson(const NrbfTree& tree, const JsonOptions& options) {
-    return JsonWriter(tree, options).run();
+    std::ostringstream text;
+    writeTreeJson(tree, options, text);
+    return nlohmann::ordered_json::parse(text.str());
 }
 
 NrbfTree treeFromJson(const nlohmann::ordered_json& json) { return JsonReader().run(json); }

@@ -27,7 +27,9 @@ bool recordFitsSlot(RecordType record, BinaryType slot) {
         case RecordType::MemberPrimitiveTyped: return slot == BinaryType::Object;
         case RecordType::ClassWithId:
             return slot == BinaryType::Class || slot == BinaryType::SystemClass || slot == BinaryType::Object;
+        case RecordType::ClassWithMembers:
         case RecordType::ClassWithMembersAndTypes: return slot == BinaryType::Class || slot == BinaryType::Object;
+        case RecordType::SystemClassWithMembers:
         case RecordType::SystemClassWithMembersAndTypes:
             return slot == BinaryType::SystemClass || slot == BinaryType::Object;
         case RecordType::BinaryArray:
@@ -110,6 +112,8 @@ bool NrbfReader::readTopLevelRecord() {
         case RecordType::MessageEnd: return false;
         case RecordType::BinaryLibrary: readLibrary(); return true;
         case RecordType::ClassWithId:
+        case RecordType::SystemClassWithMembers:
+        case RecordType::ClassWithMembers:
         case RecordType::SystemClassWithMembersAndTypes:
         case RecordType::ClassWithMembersAndTypes:
         case RecordType::BinaryObjectString:
@@ -117,10 +121,9 @@ bool NrbfReader::readTopLevelRecord() {
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleObject:
         case RecordType::ArraySingleString: startFilling(readObjectRecord(code, offset)); return true;
-        case RecordType::SystemClassWithMembers:
-        case RecordType::ClassWithMembers:
         case RecordType::MethodCall:
-        case RecordType::MethodReturn: in_.failAt(offset, "unsupported record " + hexCode(code));
+        case RecordType::MethodReturn:
+            in_.failAt(offset, "unsupported record " + hexCode(code) + " (a remoting message, not an object graph)");
         default: in_.failAt(offset, "record " + hexCode(code) + " is not allowed between objects");
     }
 }
@@ -201,8 +204,10 @@ void NrbfReader::readNullRun(const Frame& frame, std::int64_t count, std::size_t
 std::size_t NrbfReader::readObjectRecord(std::uint8_t code, std::size_t offset) {
     switch (static_cast<RecordType>(code)) {
         case RecordType::ClassWithId: return readClassWithId(offset);
-        case RecordType::SystemClassWithMembersAndTypes: return readClassWithMembersAndTypes(true, offset);
-        case RecordType::ClassWithMembersAndTypes: return readClassWithMembersAndTypes(false, offset);
+        case RecordType::SystemClassWithMembers: return readClassRecord(true, false, offset);
+        case RecordType::ClassWithMembers: return readClassRecord(false, false, offset);
+        case RecordType::SystemClassWithMembersAndTypes: return readClassRecord(true, true, offset);
+        case RecordType::ClassWithMembersAndTypes: return readClassRecord(false, true, offset);
         case RecordType::BinaryObjectString: return readString(offset);
         case RecordType::BinaryArray: return readBinaryArray(offset);
         case RecordType::ArraySinglePrimitive: return readArraySinglePrimitive(offset);
@@ -219,21 +224,28 @@ void NrbfReader::readLibrary() {
     libraries_[id] = in_.lengthPrefixedString();
 }
 
-std::size_t NrbfReader::readClassWithMembersAndTypes(bool systemClass, std::size_t offset) {
+// A class record with its member types, or without them (ClassWithMembers and its system
+// twin): then every member value is a record of its own, primitives as MemberPrimitiveTyped,
+// so each member is read as one declared Object.
+std::size_t NrbfReader::readClassRecord(bool systemClass, bool withTypes, std::size_t offset) {
     const std::int32_t id = in_.i32();
     ClassInfo info;
     info.systemClass = systemClass;
     info.name = in_.lengthPrefixedString();
     const std::int32_t count = in_.i32();
     info.memberNames = readMemberNames(count);
-    std::vector<BinaryType> binaryTypes;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::uint8_t typeCode = in_.u8();
-        auto type = binaryTypeFromCode(typeCode);
-        if (!type) in_.fail("undefined member type " + hexCode(typeCode));
-        binaryTypes.push_back(*type);
+    if (withTypes) {
+        std::vector<BinaryType> binaryTypes;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::uint8_t typeCode = in_.u8();
+            auto type = binaryTypeFromCode(typeCode);
+            if (!type) in_.fail("undefined member type " + hexCode(typeCode));
+            binaryTypes.push_back(*type);
+        }
+        for (BinaryType type : binaryTypes) info.memberTypes.push_back(readAdditionalInfo(type));
+    } else {
+        info.memberTypes.assign(info.memberNames.size(), MemberType{});
     }
-    for (BinaryType type : binaryTypes) info.memberTypes.push_back(readAdditionalInfo(type));
     if (!systemClass) info.library = libraryName(in_.i32(), in_.offset() - 4);
 
     registerId(id, offset, true);
@@ -282,9 +294,10 @@ std::size_t NrbfReader::readBinaryArray(std::size_t offset) {
         in_.failAt(offset, "undefined array type " + std::to_string(typeCode));
     }
     const auto arrayType = static_cast<BinaryArrayType>(typeCode);
-    if (arrayType >= BinaryArrayType::SingleOffset) in_.failAt(offset, "unsupported array with lower bounds");
+    const bool rectangular =
+        arrayType == BinaryArrayType::Rectangular || arrayType == BinaryArrayType::RectangularOffset;
     const std::int32_t rank = in_.i32();
-    if (rank < 1 || rank > kMaxRank || (rank > 1 && arrayType != BinaryArrayType::Rectangular)) {
+    if (rank < 1 || rank > kMaxRank || (rank > 1 && !rectangular)) {
         in_.failAt(offset, "array rank " + std::to_string(rank) + " for a " +
                                std::string(binaryArrayTypeName(arrayType)) + " array");
     }
@@ -295,12 +308,18 @@ std::size_t NrbfReader::readBinaryArray(std::size_t offset) {
         items *= static_cast<std::uint64_t>(lengths.back());
         if (items > static_cast<std::uint64_t>(kMaxArrayLength)) in_.failAt(offset, "array has too many items");
     }
+    std::vector<std::int32_t> lowerBounds;
+    if (arrayType >= BinaryArrayType::SingleOffset) {
+        for (std::int32_t i = 0; i < rank; ++i) lowerBounds.push_back(in_.i32());
+    }
     const std::uint8_t itemCode = in_.u8();
     auto itemBinaryType = binaryTypeFromCode(itemCode);
     if (!itemBinaryType) in_.fail("undefined item type " + hexCode(itemCode));
     MemberType itemType = readAdditionalInfo(*itemBinaryType);
     if (itemType.binaryType == BinaryType::Primitive) {
-        return addPrimitiveArray(id, std::move(lengths), arrayType, itemType.primitive, offset);
+        const std::size_t index = addPrimitiveArray(id, std::move(lengths), arrayType, itemType.primitive, offset);
+        tree_.objects[index].lowerBounds = std::move(lowerBounds);
+        return index;
     }
     registerId(id, offset, false);
     chargeSlots(items, offset);
@@ -309,6 +328,7 @@ std::size_t NrbfReader::readBinaryArray(std::size_t offset) {
     object.id = id;
     object.arrayType = arrayType;
     object.lengths = std::move(lengths);
+    object.lowerBounds = std::move(lowerBounds);
     object.itemType = std::move(itemType);
     return addObject(std::move(object), offset);
 }
@@ -333,13 +353,12 @@ std::size_t NrbfReader::readArraySingle(BinaryType itemType, std::size_t offset)
     return addObject(std::move(object), offset);
 }
 
-// Primitive items are stored as one block of raw values, read only when the input holds it.
+// Fixed-size primitive items are stored as one block of raw values, read only when the input
+// holds it. Characters (UTF-8, one to four bytes each) are kept as one text, Decimals (each a
+// length-prefixed text) one by one; every item takes at least one byte, which is checked
+// against what remains before anything is read.
 std::size_t NrbfReader::addPrimitiveArray(std::int32_t id, std::vector<std::int32_t> lengths,
                                           BinaryArrayType arrayType, PrimitiveType primitive, std::size_t offset) {
-    const std::size_t size = primitiveSize(primitive);
-    if (size == 0) {
-        in_.failAt(offset, "unsupported array of " + std::string(primitiveTypeName(primitive)));
-    }
     std::uint64_t items = 1;
     for (std::int32_t length : lengths) items *= static_cast<std::uint64_t>(length);
     registerId(id, offset, false);
@@ -349,8 +368,40 @@ std::size_t NrbfReader::addPrimitiveArray(std::int32_t id, std::vector<std::int3
     object.arrayType = arrayType;
     object.lengths = std::move(lengths);
     object.primitive = primitive;
-    object.bytes = in_.take(static_cast<std::size_t>(items) * size);
+    if (const std::size_t size = primitiveSize(primitive); size != 0) {
+        object.bytes = in_.take(static_cast<std::size_t>(items) * size);
+    } else if (items > in_.remaining()) {
+        in_.failAt(offset, "truncated: " + std::to_string(items) + " items, " + std::to_string(in_.remaining()) +
+                               " bytes left");
+    } else if (primitive == PrimitiveType::Char) {
+        object.text = readCharacters(static_cast<std::int32_t>(items), offset);
+    } else {
+        chargeSlots(items, offset);
+        for (std::uint64_t i = 0; i < items; ++i) object.values.push_back(readPrimitive(primitive));
+    }
     return addObject(std::move(object), offset);
+}
+
+// `count` UTF-16 code units written as UTF-8, as .NET writes a char array: a four-byte
+// sequence is a surrogate pair and counts as two.
+std::string NrbfReader::readCharacters(std::int32_t count, std::size_t offset) {
+    std::string text;
+    std::int32_t units = 0;
+    while (units < count) {
+        const std::size_t at = in_.offset();
+        const std::uint8_t lead = in_.u8();
+        const std::size_t length = utf8SequenceLength(lead);
+        if (length == 0) in_.failAt(at, "Char is not valid UTF-8");
+        text.push_back(static_cast<char>(lead));
+        const std::span<const std::uint8_t> rest = in_.take(length - 1);
+        text.append(rest.begin(), rest.end());
+        units += length == 4 ? 2 : 1;
+    }
+    if (units > count) in_.failAt(offset, "a surrogate pair splits the last Char of the array");
+    if (!isValidUtf8(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+        in_.failAt(offset, "Char array is not valid UTF-8");
+    }
+    return text;
 }
 
 std::vector<std::string> NrbfReader::readMemberNames(std::int32_t count) {

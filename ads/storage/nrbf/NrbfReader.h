@@ -1,5 +1,7 @@
 #pragma once
-// Decodes one MS-NRBF stream into the generic tree. Strict and bounded: no type is looked
+// Decodes one MS-NRBF object graph into the generic tree: every record of the format but the
+// two remoting messages, members and arrays of every primitive type, every array shape.
+// Strict and bounded: no type is looked
 // up by name, every length and count is checked against the bytes that remain before
 // anything is allocated for it, nesting is handled on an explicit stack (no recursion on
 // input depth), ids, record kinds and reference targets are checked, and the total work is
@@ -16,8 +18,10 @@
 
 namespace nrbf {
 
+// Work one decode may do. The defaults admit the largest cache file the writer makes
+// (checked in CacheSchema.h) and bound the memory of any other input to a few hundred MiB.
 struct DecodeLimits {
-    std::size_t maxObjects = std::size_t{1} << 17;             // strings, classes and arrays
+    std::size_t maxObjects = std::size_t{1} << 18;             // strings, classes and arrays
     std::size_t maxSlots = std::size_t{1} << 20;               // member values and array items
     std::size_t maxMemberDeclarations = std::size_t{1} << 16;  // member names in class records
 };
@@ -52,7 +56,7 @@ private:
     std::size_t readObjectRecord(std::uint8_t code, std::size_t offset);
 
     void readLibrary();
-    std::size_t readClassWithMembersAndTypes(bool systemClass, std::size_t offset);
+    std::size_t readClassRecord(bool systemClass, bool withTypes, std::size_t offset);
     std::size_t readClassWithId(std::size_t offset);
     std::size_t readString(std::size_t offset);
     std::size_t readBinaryArray(std::size_t offset);
@@ -64,6 +68,7 @@ private:
     PrimitiveType readPrimitiveType();
     std::int32_t readArrayLength();
     Value readPrimitive(PrimitiveType type);
+    std::string readCharacters(std::int32_t count, std::size_t offset);
     const std::string& libraryName(std::int32_t id, std::size_t offset) const;
 
     std::size_t addObject(NrbfObject object, std::size_t offset);

@@ -15,7 +15,7 @@ bool fitsSlot(const MemberType& slot, const NrbfObject& object) {
             return object.kind == ObjectKind::Array && object.itemType.binaryType == BinaryType::String;
         case BinaryType::PrimitiveArray:
             return object.kind == ObjectKind::PrimitiveArray && object.primitive == slot.primitive &&
-                   object.lengths.size() == 1;
+                   object.arrayType == BinaryArrayType::Single && object.lengths.size() == 1;
     }
     return false;
 }

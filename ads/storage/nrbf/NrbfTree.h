@@ -67,16 +67,18 @@ struct NrbfObject {
     ObjectKind kind = ObjectKind::String;
     std::int32_t id = 0;  // as in the stream; 0 for objects made from JSON
 
-    std::string text;  // String
+    std::string text;  // String; PrimitiveArray of Char: the characters as UTF-8
 
     std::size_t classIndex = 0;  // Class: index into NrbfTree::classes
-    std::vector<Value> values;   // Class: one per member, in member order; Array: the items
+    std::vector<Value> values;   // Class: one per member, in member order; Array: the items;
+                                 // PrimitiveArray of Decimal: the items
 
     BinaryArrayType arrayType = BinaryArrayType::Single;  // Array and PrimitiveArray
     std::vector<std::int32_t> lengths;                     // one per dimension
+    std::vector<std::int32_t> lowerBounds;                 // one per dimension, offset array types only
     MemberType itemType;                                   // Array
     PrimitiveType primitive = PrimitiveType::None;         // PrimitiveArray
-    std::span<const std::uint8_t> bytes;                   // PrimitiveArray: the raw items
+    std::span<const std::uint8_t> bytes;                   // PrimitiveArray of fixed-size items: the raw items
 };
 
 struct NrbfTree {

@@ -15,11 +15,14 @@ namespace {
 
 const std::string kLib = "L";
 
-// The error text of decoding `bytes`, or "" when it decodes.
+// The error text of decoding `bytes`, or "" when it decodes. A well-formed graph of another
+// kind is marked "foreign: ".
 std::string decodeError(const Bytes& bytes) {
     try {
         nrbf::decodeCache(bytes);
         return "";
+    } catch (const nrbf::ForeignGraphError& error) {
+        return std::string("foreign: ") + error.what();
     } catch (const nrbf::NrbfError& error) {
         return error.what();
     }
@@ -50,6 +53,7 @@ struct Bad {
     const char* name;
     Bytes bytes;
     const char* message;  // a part of the error text
+    bool foreign = false;  // a well-formed graph of another kind, not a malformed one
 };
 
 std::vector<Bad> badStreams() {
@@ -70,8 +74,6 @@ std::vector<Bad> badStreams() {
         {"no message end", with([](Stream& s) { s.header().string(1, "x"); }), "truncated"},
         {"undefined record", with([](Stream& s) { s.header().u8(0x12).end(); }), "0x12"},
         {"remoting record", with([](Stream& s) { s.header().u8(0x15).end(); }), "unsupported record 0x15"},
-        {"members without types", with([](Stream& s) { s.header().u8(0x03).i32(1).lps("C").i32(0).i32(2).end(); }),
-         "unsupported record 0x03"},
         {"id defined twice", with([](Stream& s) { s.header().string(1, "x").string(1, "y").end(); }), "defined twice"},
         {"library id reused by an object", with([](Stream& s) { s.header().library(1, "L").string(1, "y").end(); }),
          "defined twice"},
@@ -104,12 +106,25 @@ std::vector<Bad> badStreams() {
          "array length -1"},
         {"array of String primitives", with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(0).u8(18).end(); }),
          "undefined primitive type 18"},
+        {"char array longer than the stream",
+         with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(1000).u8(0x03).raw({'a', 'b'}).end(); }), "truncated"},
+        {"char array of invalid UTF-8",
+         with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(2).u8(0x03).raw({'a', 0xFF}).end(); }),
+         "Char is not valid UTF-8"},
+        {"surrogate pair split by the array's end",
+         with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(1).u8(0x03).raw({0xF0, 0x9F, 0x8E, 0xAE}).end(); }),
+         "splits the last Char"},
+        {"decimal array item that is no number",
+         with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(1).u8(0x05).lps("1e5").end(); }), "is not a number"},
+        {"offset array cut in its lower bounds",
+         with([](Stream& s) { s.header().u8(0x07).i32(1).u8(5).i32(2).i32(1).i32(1).i32(0).u8(0x00); }), "truncated"},
+        {"untyped class member that is no record",
+         with([](Stream& s) { s.header().library(2, "L").u8(0x03).i32(1).lps("C").i32(1).lps("x").i32(2).u8(0x42).end(); }),
+         "0x42"},
         {"huge object array", with([](Stream& s) { s.header().u8(0x10).i32(1).i32(2000000000).end(); }),
          "too many member values"},
         {"rank 2 single array",
          with([](Stream& s) { s.header().u8(0x07).i32(1).u8(0).i32(2).i32(1).i32(1).u8(0x02).end(); }), "rank 2"},
-        {"offset array", with([](Stream& s) { s.header().u8(0x07).i32(1).u8(3).i32(1).i32(1).i32(0).u8(0x02).end(); }),
-         "lower bounds"},
         {"unknown library",
          servedList(1, 1, [](Stream& s) { s.ref(4).servedAdClass(4, 77).string(5, "a").i32(1).end(); }),
          "library id 77"},
@@ -140,10 +155,10 @@ std::vector<Bad> badStreams() {
         {"size above capacity", servedList(1, 2, element), "_size 2 with 1 item slots"},
         {"negative size", servedList(1, -1, element), "_size -1"},
         {"entry beyond size", servedList(1, 0, element), "beyond _size is not null"},
-        {"null entry", servedList(1, 1, [](Stream& s) { s.null().end(); }), "null entries"},
+        {"null entry", servedList(1, 1, [](Stream& s) { s.null().end(); }), "a null entry", true},
         {"same entry twice",
          servedList(2, 2, [](Stream& s) { s.ref(4).ref(4).servedAdClass(4, 2).string(5, "a").i32(1).end(); }),
-         "appears twice"},
+         "appears twice", true},
         {"member of the wrong type",
          servedList(
              1, 1,
@@ -151,7 +166,7 @@ std::vector<Bad> badStreams() {
                  s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("Priority").u8(1).u8(1).i32(2);
                  s.string(5, "a").string(6, "1").end();
              }),
-         "\"Priority\" is declared String, expected Int32"},
+         "\"Priority\" is declared String, expected Int32", true},
         {"missing member",
          servedList(
              1, 1,
@@ -159,7 +174,7 @@ std::vector<Bad> badStreams() {
                  s.ref(4).u8(0x05).i32(4).lps("ServedAd").i32(2).lps("adType").lps("Weight").u8(1).u8(0).u8(8).i32(2);
                  s.string(5, "a").i32(1).end();
              }),
-         "\"Priority\" is missing"},
+         "\"Priority\" is missing", true},
         {"element of another class",
          servedList(
              1, 1,
@@ -167,16 +182,16 @@ std::vector<Bad> badStreams() {
                  s.ref(4).u8(0x05).i32(4).lps("Other").i32(2).lps("adType").lps("Priority").u8(1).u8(0).u8(8).i32(2);
                  s.string(5, "a").i32(1).end();
              }),
-         "not a ServedAd"},
+         "not a ServedAd", true},
         {"list of a foreign class", with([](Stream& s) {
              s.header().library(2, kLib).listRecord(1, "Foe", kLib, 2, 3, 0).classArray(3, 0, "Foe", 2).end();
          }),
-         "list of \"Foe\""},
+         "list of \"Foe\"", true},
         {"foreign root class",
          with([](Stream& s) { s.header().library(2, kLib).servedAdClass(1, 2).string(3, "a").i32(1).end(); }),
-         "not a text or a list"},
+         "not a text or a list", true},
         {"root array", with([](Stream& s) { s.header().u8(0x0F).i32(1).i32(1).u8(0x02).u8(7).end(); }),
-         "root is an array"},
+         "root is an array", true},
     };
 }
 
@@ -187,6 +202,7 @@ TEST(BadInput, EachFaultIsNamed) {
         SCOPED_TRACE(bad.name);
         const std::string error = decodeError(bad.bytes);
         EXPECT_NE(error.find(bad.message), std::string::npos) << "error: \"" << error << "\"";
+        EXPECT_EQ(error.starts_with("foreign: "), bad.foreign) << "error: \"" << error << "\"";
     }
 }
 
@@ -223,4 +239,47 @@ TEST(BadInput, DeepNestingNeedsNoRecursion) {
     for (int i = 1; i <= 100000; ++i) s.u8(0x10).i32(i).i32(1);  // an object array holding the next, inline
     s.null().end();
     EXPECT_NE(decodeError(s.bytes).find("root is an array"), std::string::npos);
+}
+
+// Files of a real formatter (tests/interop/Interop.cs) whose root is no cache object.
+TEST(BadInput, RealFilesOfOtherKindsAreForeignGraphs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"foreign-text-list.dat", "a list of \"System.String\""},
+        {"foreign-record.dat", "the root is a \"ServedAd\""},
+        {"foreign-boxed-int.dat", "the root is a \"System.Int32\""},
+        {"foreign-null-entry.dat", "item 1: a null entry"},
+    };
+    for (auto [file, message] : cases) {
+        SCOPED_TRACE(file);
+        const std::string error = decodeError(nrbftest::readFixture(file));
+        EXPECT_TRUE(error.starts_with("foreign: ")) << error;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+// Graphs of any kind, as the dump reads them: a cut or a changed byte is an NrbfError or
+// another valid graph, never anything else.
+TEST(BadInput, DamagedGraphsOfAnyKindFailCleanly) {
+    for (const char* file : {"decimal-array.dat", "char-array.dat", "every-primitive.dat", "rectangular-array.dat",
+                             "jagged-array.dat", "offset-array.dat", "foreign-text-list.dat"}) {
+        SCOPED_TRACE(file);
+        const Bytes whole = nrbftest::readFixture(file);
+        ASSERT_NO_THROW(nrbf::NrbfReader::decode(whole));
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_THROW(nrbf::NrbfReader::decode(part), nrbf::NrbfError) << "prefix of " << size << " bytes";
+        }
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            for (std::uint8_t value : {0x00, 0x07, 0x80, 0xFF}) {
+                Bytes changed = whole;
+                changed[i] = value;
+                try {
+                    nrbf::NrbfReader::decode(changed);
+                } catch (const nrbf::NrbfError&) {
+                } catch (const std::exception& other) {
+                    ADD_FAILURE() << "byte " << i << " = " << int(value) << ": " << other.what();
+                }
+            }
+        }
+    }
 }

@@ -72,8 +72,31 @@ TEST(CacheCodec, WritesMalformedTextAsReplacementCharacters) {
     EXPECT_EQ(std::get<std::string>(back), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 }
 
-TEST(CacheCodec, RefusesToWriteWhatTheReaderWouldRefuse) {
+// The writer and the reader share one set of caps: what the writer takes, the reader reads;
+// one more is refused by both.
+TEST(CacheCodec, WriterAndReaderAgreeOnTheCaps) {
+    const std::vector<ServedAd> longest(nrbf::kMaxListLength, ServedAd(std::nullopt, 1));
+    EXPECT_EQ(nrbf::decodeCache(nrbf::encodeCache(longest)), CacheObject(longest));
+    const std::vector<OrbelApps> largest{OrbelApps("a", "b", 1, Bytes(nrbf::kMaxByteArrayBytes, 7))};
+    EXPECT_EQ(nrbf::decodeCache(nrbf::encodeCache(largest)), CacheObject(largest));
+
     EXPECT_THROW(nrbf::encodeCache(std::vector<ServedAd>(nrbf::kMaxListLength + 1, ServedAd("a", 1))),
                  nrbf::NrbfError);
+    EXPECT_THROW(nrbf::encodeCache(std::vector<OrbelApps>{OrbelApps("a", "b", 1, Bytes(nrbf::kMaxByteArrayBytes + 1))}),
+                 nrbf::NrbfError);
     EXPECT_THROW(nrbf::encodeCache(std::string(nrbf::kMaxTextBytes + 1, 'x')), nrbf::NrbfError);
+
+    const auto over = static_cast<std::int32_t>(nrbf::kMaxListLength + 1);
+    nrbftest::Stream s;  // a list one entry above the cap, all its slots null
+    s.header().library(2, "L").listRecord(1, "ServedAd", "L", 2, 3, over).classArray(3, over, "ServedAd", 2);
+    s.u8(0x0E).i32(over).end();
+    try {
+        nrbf::decodeCache(s.bytes);
+        ADD_FAILURE() << "decoded";
+    } catch (const nrbf::ForeignGraphError& error) {
+        ADD_FAILURE() << "a list above the cap is no foreign graph: " << error.what();
+    } catch (const nrbf::NrbfError& error) {
+        EXPECT_NE(std::string(error.what()).find("32769 entries exceed the cache's cap"), std::string::npos)
+            << error.what();
+    }
 }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
 
 #include "ads/storage/FileManager.h"
+#include "ads/storage/nrbf/CacheSchema.h"
 #include "ads/vocabulary/LocalFiles.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "tests/ads/storage/NrbfBytes.h"
 
@@ -97,6 +103,18 @@ TEST_F(FileManagerTest, FailuresNameTheFile) {
     }
 }
 
+TEST_F(FileManagerTest, WellFormedGraphOfAnotherKindLoadsAsNothingWithAWarning) {
+    const fs::path file = cacheFile(LocalFiles::localBannerAd);
+    writeRaw(file, nrbftest::readFixture("foreign-boxed-int.dat"));
+    platform::LogCapture log;
+    EXPECT_EQ(FileManager::LoadObject(LocalFiles::localBannerAd, LocalFolders::localFolder), std::nullopt);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, platform::LogLevel::Warning);
+    EXPECT_TRUE(log.lines()[0].text.starts_with(file.string() + ": holds an object graph of another kind"))
+        << log.lines()[0].text;
+    EXPECT_TRUE(fs::exists(file));  // left as it is: the next save replaces it
+}
+
 TEST_F(FileManagerTest, UnreadableOrUnwritablePlacesAreStorageErrors) {
     fs::create_directories(cacheFile(LocalFiles::localData));  // a folder where the file should be
     EXPECT_THROW(FileManager::LoadObject(LocalFiles::localData, LocalFolders::localFolder), StorageError);
@@ -104,4 +122,46 @@ TEST_F(FileManagerTest, UnreadableOrUnwritablePlacesAreStorageErrors) {
                  StorageError);
     writeRaw(root_ / "data" / "blocker", {1});
     EXPECT_THROW(FileManager::SaveObject(std::string("x"), "f.dat", "blocker"), StorageError);  // folder is a file
+}
+
+// What stands at a cache file's place is checked before it is read: a FIFO would otherwise
+// block the game thread until some writer came, a huge file would be read whole.
+TEST_F(FileManagerTest, NonRegularOrOversizedFilesAreRefusedWithoutWaiting) {
+    const fs::path file = cacheFile(LocalFiles::localData);
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    try {
+        FileManager::LoadObject(LocalFiles::localData, LocalFolders::localFolder);
+        ADD_FAILURE() << "loaded";
+    } catch (const StorageError& error) {
+        EXPECT_EQ(std::string(error.what()), file.string() + ": not a regular file");
+    }
+    fs::remove(file);
+    writeRaw(file, nrbftest::readHexFixture("root-text.hex"));
+    fs::resize_file(file, nrbf::kMaxFileBytes + 1);  // sparse: no disk space used
+    try {
+        FileManager::LoadObject(LocalFiles::localData, LocalFolders::localFolder);
+        ADD_FAILURE() << "loaded";
+    } catch (const StorageError& error) {
+        EXPECT_NE(std::string(error.what()).find("bytes, more than the 268435456 it may"), std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(FileManagerTest, TemporaryFilesACrashLeftAreRemovedAtTheNextSave) {
+    const fs::path folder = cacheFile("");
+    const fs::path left[] = {folder / "bannerAdType.dat.skx-tmp-4242-0", folder / "localApps.dat.skx-tmp-17-3"};
+    for (const fs::path& file : left) writeRaw(file, {1, 2, 3});
+    writeRaw(folder / "notes.txt", {1});
+    FileManager::SaveObject(std::vector<ServedAd>{{"AdMob", 1}}, LocalFiles::localRewardAd, LocalFolders::localFolder);
+    for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+    EXPECT_TRUE(fs::exists(folder / LocalFiles::localRewardAd));
+}
+
+// A folder sync the filesystem does not offer does not fail a save whose rename succeeded;
+// any other sync failure does.
+TEST(AtomicWrite, OnlyUnsupportedFolderSyncsAreForgiven) {
+    const std::pair<int, bool> cases[] = {{EINVAL, true}, {ENOTSUP, true}, {EIO, false}, {ENOSPC, false}};
+    for (auto [error, forgiven] : cases) EXPECT_EQ(platform::isUnsupportedSyncError(error), forgiven) << error;
 }

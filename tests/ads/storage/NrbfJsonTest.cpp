@@ -1,6 +1,9 @@
 // The JSON form of the generic tree that orbel-cache prints and reads.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <sstream>
+
 #include "ads/storage/CacheCodec.h"
 #include "ads/storage/nrbf/Base64.h"
 #include "ads/storage/nrbf/NrbfError.h"
@@ -96,4 +99,113 @@ TEST(NrbfJson, MalformedJsonIsNamed) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
+}
+
+namespace {
+
+// Hand-made graphs of the shapes real formatters write but Mono's cannot: offset arrays of
+// references, rectangular offset arrays, class records without member types, and a Char
+// array holding a surrogate pair.
+Bytes offsetRectangular() {
+    Stream s;  // short[2,2] with lower bounds 1 and -1
+    s.header().u8(0x07).i32(1).u8(5).i32(2).i32(2).i32(2).i32(1).i32(-1).u8(0x00).u8(7);
+    s.raw({1, 0, 2, 0, 3, 0, 0xFF, 0xFF}).end();
+    return s.bytes;
+}
+Bytes jaggedOffset() {
+    Stream s;  // string[][] lower bound 3, one string array and a null
+    s.header().u8(0x07).i32(1).u8(4).i32(1).i32(2).i32(3).u8(0x06).ref(2).null();
+    s.u8(0x11).i32(2).i32(1).string(3, "x").end();
+    return s.bytes;
+}
+Bytes membersWithoutTypes() {
+    Stream s;  // ClassWithMembers holding a typed Int32 and a string, then a system class
+    s.header().library(2, "L").u8(0x03).i32(1).lps("Point").i32(3).lps("x").lps("label").lps("box").i32(2);
+    s.u8(0x08).u8(0x08).i32(-3).string(3, "p").ref(4);
+    s.u8(0x02).i32(4).lps("System.Int32").i32(1).lps("m_value").u8(0x08).u8(0x08).i32(7).end();
+    return s.bytes;
+}
+Bytes inlineStructBesideTheLargestId() {
+    Stream s;  // object[1] with id 2^31-1 holding an inline value type (negative id)
+    s.header(2147483647).library(1, "L").u8(0x10).i32(2147483647).i32(1);
+    s.u8(0x05).i32(-5).lps("S").i32(1).lps("v").u8(0x00).u8(0x08).i32(1).i32(9).end();
+    return s.bytes;
+}
+Bytes charsWithSurrogatePair() {
+    Stream s;  // char[3]: 'a' and the two halves of U+1F3AE
+    s.header().u8(0x0F).i32(1).i32(3).u8(0x03).raw({'a', 0xF0, 0x9F, 0x8E, 0xAE}).end();
+    return s.bytes;
+}
+
+}  // namespace
+
+// Every record, primitive and array shape of the format dumps, and the JSON reads back into
+// the same tree.
+TEST(NrbfJson, DumpsAnyGraphOfTheFormat) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::vector<const char*> fragments;  // in the dump
+    };
+    const Case cases[] = {
+        {"decimal array", nrbftest::readFixture("decimal-array.dat"),
+         {R"("bytes": "Decimal")", R"("1.5")", R"("-0.0001")"}},
+        {"char array", nrbftest::readFixture("char-array.dat"), {"\"text\": \"a\xC3\xA9\xE2\x82\xAC\""}},
+        {"every primitive member", nrbftest::readFixture("every-primitive.dat"),
+         {R"("value": "-4310865659943.575646355933126")", R"("value": 0.1)", R"("value": 2.5)",
+          R"("value": 18000000000000000000)", R"("value": -5000000000)", "\"value\": \"\xC3\xA9\""}},
+        {"rectangular", nrbftest::readFixture("rectangular-array.dat"), {R"("array": "Rectangular")"}},
+        {"jagged", nrbftest::readFixture("jagged-array.dat"), {R"("array": "Jagged")", R"("type": "Int32[]")"}},
+        {"single offset", nrbftest::readFixture("offset-array.dat"), {R"("array": "SingleOffset")", "5"}},
+        {"rectangular offset", offsetRectangular(), {R"("array": "RectangularOffset")", "-1"}},
+        {"jagged offset", jaggedOffset(), {R"("array": "JaggedOffset")", R"("x")"}},
+        {"members without types", membersWithoutTypes(),
+         {R"("class": "Point")", R"("primitive": "Int32")", R"("class": "System.Int32")"}},
+        {"inline struct beside the largest id", inlineStructBesideTheLargestId(), {R"("id": 1,)", R"("class": "S")"}},
+        {"surrogate pair in a char array", charsWithSurrogatePair(), {"\"text\": \"a\xF0\x9F\x8E\xAE\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const nrbf::NrbfTree tree = nrbf::NrbfReader::decode(c.bytes);
+            std::ostringstream text;
+            nrbf::writeTreeJson(tree, {}, text);
+            for (const char* fragment : c.fragments) {
+                EXPECT_NE(text.str().find(fragment), std::string::npos) << fragment << " not in\n" << text.str();
+            }
+            const ordered_json json = ordered_json::parse(text.str());
+            EXPECT_EQ(nrbf::treeToJson(nrbf::treeFromJson(json)), json);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+// A dump read back writes the same bytes for every float, NaNs with any payload included.
+TEST(NrbfJson, FloatsKeepTheirBitsThroughJson) {
+    const std::uint32_t cases[] = {
+        0x7FC00000u,  // the quiet NaN, "NaN"
+        0x7FC00001u,  // a quiet NaN with a payload
+        0xFFC00000u,  // the negative quiet NaN (.NET's float.NaN on x86)
+        0x7F800001u,  // a signalling NaN
+        0x80000000u,  // -0
+        0x00000001u,  // the smallest subnormal
+        0x7F800000u,  // infinity
+        0x3DCCCCCDu,  // 0.1f
+    };
+    for (std::uint32_t bits : cases) {
+        SCOPED_TRACE(bits);
+        const CacheObject ads = std::vector<OrbelLocalAd>{
+            OrbelLocalAd("x", std::nullopt, 0, 0, 0, 0, std::bit_cast<float>(bits), std::nullopt, std::nullopt, "")};
+        const Bytes bytes = nrbf::encodeCache(ads);
+        std::ostringstream text;
+        nrbf::writeTreeJson(nrbf::NrbfReader::decode(bytes), {}, text);
+        const ordered_json json = ordered_json::parse(text.str());
+        EXPECT_EQ(nrbf::encodeCache(nrbf::CacheBinder::bind(nrbf::treeFromJson(json))), bytes) << text.str();
+    }
+    std::ostringstream text;
+    const CacheObject payload = std::vector<OrbelLocalAd>{OrbelLocalAd(
+        "x", std::nullopt, 0, 0, 0, 0, std::bit_cast<float>(0x7FC00001u), std::nullopt, std::nullopt, "")};
+    nrbf::writeTreeJson(nrbf::NrbfReader::decode(nrbf::encodeCache(payload)), {}, text);
+    EXPECT_NE(text.str().find(R"("value": "NaN:0x7FC00001")"), std::string::npos) << text.str();
 }

@@ -44,6 +44,13 @@ expect_in("${out}" "\"length\": 11")
 expect_in("${out}" "\"sha256\": \"")
 file(WRITE ${WORK}/brief.json "${out}")
 
+# Any MS-NRBF file dumps, a real formatter's Decimal array included; check names a graph of
+# another kind.
+run(0 dump ${FIXTURES}/decimal-array.dat)
+expect_in("${out}" "\"-0.0001\"")
+run(1 check ${FIXTURES}/foreign-record.dat)
+expect_in("${err}" "foreign-record.dat: not a cache file, a graph of another kind: the root is a \"ServedAd\"")
+
 # Refusals: a file that is not MS-NRBF, a missing file, a brief dump fed back, no arguments.
 run(1 check ${FIXTURES}/local-ads.json)
 expect_in("${err}" "local-ads.json: at byte 0: not an MS-NRBF stream")

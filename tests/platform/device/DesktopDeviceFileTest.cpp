@@ -1,9 +1,11 @@
 // The desktop stand-in's device file: defaults, the keys it reads, and bad files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/AppInfo.h"
 #include "platform/Log.h"
@@ -67,6 +69,49 @@ TEST_F(DesktopDeviceFileTest, ReadsKeysAndFallsBackToDefaults) {
             EXPECT_EQ(log.lines()[0].level, platform::LogLevel::Warning);
             EXPECT_NE(log.lines()[0].text.find(c.warning), std::string::npos) << log.lines()[0].text;
             EXPECT_NE(log.lines()[0].text.find(DesktopDeviceFile::pathIn(folder).string()), std::string::npos);
+        } else {
+            EXPECT_TRUE(log.lines().empty());
+        }
+    }
+}
+
+// What stands at the file's place is checked before it is read: a FIFO (which would wait for
+// a writer forever), a folder or an oversized file is answered as if absent, at once; a
+// link to a good file is followed.
+TEST_F(DesktopDeviceFileTest, AnythingButASmallRegularFileIsRefusedWithoutWaiting) {
+    const fs::path file = DesktopDeviceFile::pathIn(folder);
+    const std::string own = platform::packageId();
+    struct Place {
+        const char* name;
+        std::function<void()> make;
+        std::vector<std::string> apps;
+        const char* warning;
+    };
+    const Place places[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, {own}, "not a regular file"},
+        {"folder", [&] { fs::create_directory(file); }, {own}, "not a regular file"},
+        {"above the cap",
+         [&] {
+             write(R"({"installedApps": ["a.b"]})");
+             fs::resize_file(file, DesktopDeviceFile::kMaxFileBytes + 1);
+         },
+         {own}, "more than the 1048576 it may"},
+        {"link to a good file",
+         [&] {
+             std::ofstream(folder / "shared.json") << R"({"installedApps": ["a.b"]})";
+             fs::create_symlink(folder / "shared.json", file);
+         },
+         {"a.b"}, nullptr},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        fs::remove_all(file);
+        place.make();
+        platform::LogCapture log;
+        EXPECT_EQ(DesktopDeviceFile::read(folder).installedApps, place.apps);
+        if (place.warning) {
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].text.find(place.warning), std::string::npos) << log.lines()[0].text;
         } else {
             EXPECT_TRUE(log.lines().empty());
         }
