@@ -111,7 +111,7 @@ std::optional<T> OrbelAdModule::loadCache(const std::string& file) const {
         return std::nullopt;
     }
     if (!object) return std::nullopt;
-    T result;
+    std::optional<T> result;
     if (!TryCastMethod::TryCast(std::move(object), result)) {
         platform::Log::warning("OrbelAdModule: the cache file " +
                                (platform::persistentDataPath() / localFolder / file).string() +
