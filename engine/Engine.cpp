@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Overlay.h"
 #include "engine/SpriteRenderer.h"
 #include "platform/Log.h"
 
@@ -200,6 +201,16 @@ void Engine::render(platform::Renderer& renderer) {
         q.flipY = sr->flipY != (scale.y < 0);
         q.tint = {sr->color.r, sr->color.g, sr->color.b, sr->color.a};
         renderer.draw(q);
+    }
+
+    // Overlays last: they cover the whole scene.
+    for (Object* o : scene_->objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            if (auto* overlay = dynamic_cast<Overlay*>(c.get()); overlay != nullptr && c->enabled()) {
+                overlay->drawOverlay(renderer);
+            }
+        }
     }
 }
 

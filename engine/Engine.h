@@ -62,7 +62,7 @@ public:
     // Drawing is separate (render()), so headless runs draw only when they need a picture.
     void frame(double seconds, InputSnapshot input);
 
-    // Draws the scene as the main camera sees it.
+    // Draws the scene as the main camera sees it, then the overlays (engine/Overlay.h).
     void render(platform::Renderer& renderer);
 
     Scene& scene() { return *scene_; }
