@@ -86,10 +86,16 @@ void SimulatedAdSdk::poll() {
     if (!onGameThread("poll")) return;
     const SdkTime t = clock_();
     due_.clear();
-    auto notDue = [&](const Pending& p) { return p.frame >= t.frame || p.due > t.seconds; };
-    auto split = std::stable_partition(queue_.begin(), queue_.end(), notDue);
-    std::move(split, queue_.end(), std::back_inserter(due_));
-    queue_.erase(split, queue_.end());
+    std::size_t kept = 0;
+    for (Pending& pending : queue_) {
+        if (pending.frame < t.frame && pending.due <= t.seconds) {
+            due_.push_back(std::move(pending));
+        } else {
+            if (&queue_[kept] != &pending) queue_[kept] = std::move(pending);
+            ++kept;
+        }
+    }
+    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(kept), queue_.end());
     std::sort(due_.begin(), due_.end(), [](const Pending& a, const Pending& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
