@@ -46,14 +46,14 @@ std::string emptyIdNames(const UnitIds& ids) {
 
 std::string notCorrectlyImplemented(Device device, const std::string& names) {
     const char* hint = usesAndroidIds(device) ? "\nPlease Add the correct Android " : "\nPlease Add the correct iOS ";
-    return kPrefix + " ERROR 01: AdMob has not been correctly implemented for " +
-           OrbelDatabaseIds::memberName(device) + hint + names + kWhere;
+    return kPrefix + " ERROR 01: AdMob has not been correctly implemented for " + OrbelDatabaseIds::memberName(device) +
+           hint + names + kWhere;
 }
 
 // Warns, as the settings check does, about a store device's empty ids when its flag is set.
 void warnAboutEmptyIds(const AdMobModuleSettings& settings, Device device) {
-    const bool checked = (usesAndroidIds(device) && settings.AndroidEnabled) ||
-                         (device == Device::Apple && settings.iOSEnabled);
+    const bool checked =
+        (usesAndroidIds(device) && settings.AndroidEnabled) || (device == Device::Apple && settings.iOSEnabled);
     if (!checked) return;
     const std::string names = emptyIdNames(unitIdsFor(settings, device));
     if (!names.empty()) platform::Log::warning(notCorrectlyImplemented(device, names));

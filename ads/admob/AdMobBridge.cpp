@@ -35,9 +35,8 @@ std::string noValidId(const std::string& module, const char* kind) {
 
 double AdMobBridge::now() const { return time().realSecondsExact(); }
 
-void AdMobBridge::InitilizeModule(OrbelAdHandlers& AD_HANDLER, const std::string& BANNER_ID,
-                                  const std::string& INT_ID, const std::string& REWARD_ID,
-                                  std::unique_ptr<platform::adsdk::AdSdk> SDK) {
+void AdMobBridge::InitilizeModule(OrbelAdHandlers& AD_HANDLER, const std::string& BANNER_ID, const std::string& INT_ID,
+                                  const std::string& REWARD_ID, std::unique_ptr<platform::adsdk::AdSdk> SDK) {
     sdk_ = std::move(SDK);
     sdk_->setEventsOnGameThread(true);
     adHandler = &AD_HANDLER;

@@ -13,8 +13,8 @@ namespace {
 
 using OrbelDatabaseIds::Device;
 
-using FieldPointer = std::variant<Device AdMobModuleSettings::*, bool AdMobModuleSettings::*,
-                                  std::string AdMobModuleSettings::*>;
+using FieldPointer =
+    std::variant<Device AdMobModuleSettings::*, bool AdMobModuleSettings::*, std::string AdMobModuleSettings::*>;
 
 struct Field {
     const char* name;

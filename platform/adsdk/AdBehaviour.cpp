@@ -34,7 +34,8 @@ AdError error(const json& value, const std::string& field) {
         } else if (key == "message" && entry.is_string()) {
             result.message = entry.get<std::string>();
         } else {
-            refuse(field + "." + key, key == "code" || key == "message" ? "has the wrong type" : "is not a known field");
+            refuse(field + "." + key,
+                   key == "code" || key == "message" ? "has the wrong type" : "is not a known field");
         }
     }
     return result;
@@ -76,7 +77,8 @@ Reward reward(const json& value, const std::string& field) {
 }
 
 std::vector<LoadAnswer> loads(const json& value, const std::string& field) {
-    if (!value.is_array() || value.empty()) refuse(field, "must be a non-empty list of \"fill\", \"no-fill\", \"error\", \"never\"");
+    if (!value.is_array() || value.empty())
+        refuse(field, "must be a non-empty list of \"fill\", \"no-fill\", \"error\", \"never\"");
     std::vector<LoadAnswer> result;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const json& entry = value[i];

@@ -56,8 +56,8 @@ struct AdKindBehaviour {
     UserAction user = UserAction::Close;
     double userDelay = 1.0;
     std::optional<AdError> showError;
-    double duration = 5.0;             // rewarded
-    Reward reward{"coins", 10.0};      // rewarded
+    double duration = 5.0;         // rewarded
+    Reward reward{"coins", 10.0};  // rewarded
 
     // The answer to the load with this 0-based index.
     LoadAnswer answer(std::size_t index) const;

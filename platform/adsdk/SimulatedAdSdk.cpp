@@ -59,9 +59,8 @@ void SimulatedAdSdk::load(AdKind kind, const std::string& unitId, LoadCallback<A
     using Simulated = std::conditional_t<std::is_same_v<Ad, InterstitialAd>, SimulatedInterstitial, SimulatedRewarded>;
     switch (behaviour.answer(nextLoadIndex(kind))) {
         case LoadAnswer::Fill:
-            post(behaviour.latency, [this, unitId, completed] {
-                completed(std::make_shared<Simulated>(*this, unitId), std::nullopt);
-            });
+            post(behaviour.latency,
+                 [this, unitId, completed] { completed(std::make_shared<Simulated>(*this, unitId), std::nullopt); });
             break;
         case LoadAnswer::NoFill: post(behaviour.latency, [completed] { completed(nullptr, kNoFill); }); break;
         case LoadAnswer::Error:
@@ -96,9 +95,8 @@ void SimulatedAdSdk::poll() {
         }
     }
     queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(kept), queue_.end());
-    std::sort(due_.begin(), due_.end(), [](const Pending& a, const Pending& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
+    std::sort(due_.begin(), due_.end(),
+              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (Pending& pending : due_) pending.deliver();
     due_.clear();
 }

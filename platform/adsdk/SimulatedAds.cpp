@@ -49,7 +49,8 @@ void SimulatedBanner::answerLoad() {
     loaded_ = true;
     if (events_.loaded) events_.loaded();
     later(0, &SimulatedBanner::reportOnScreen);
-    if (sdk_.behaviour().banner.user == UserAction::Click) later(sdk_.behaviour().banner.userDelay, &SimulatedBanner::clickNow);
+    if (sdk_.behaviour().banner.user == UserAction::Click)
+        later(sdk_.behaviour().banner.userDelay, &SimulatedBanner::clickNow);
 }
 
 void SimulatedBanner::failLoad() {
@@ -102,9 +103,7 @@ void SimulatedFullScreenAd::later(double delay, void (SimulatedFullScreenAd::*ev
     });
 }
 
-double SimulatedFullScreenAd::shownFor() const {
-    return state_ == State::Showing ? sdk_.now().seconds - openedAt_ : 0;
-}
+double SimulatedFullScreenAd::shownFor() const { return state_ == State::Showing ? sdk_.now().seconds - openedAt_ : 0; }
 
 void SimulatedFullScreenAd::destroy() {
     if (!sdk_.onGameThread("destroy")) return;
@@ -117,8 +116,8 @@ void SimulatedFullScreenAd::showWith(RewardedAd::RewardCallback earned) {
     const AdKindBehaviour& behaviour = sdk_.behaviour().of(kind_);
     if (state_ != State::Ready || sdk_.fullScreen() != nullptr || behaviour.showError) {
         showError_ = state_ != State::Ready ? kAlreadyShown
-                     : behaviour.showError   ? *behaviour.showError
-                                             : kAnotherShowing;
+                     : behaviour.showError  ? *behaviour.showError
+                                            : kAnotherShowing;
         if (state_ == State::Ready) state_ = State::Closed;  // a failed show uses the ad up
         later(0, &SimulatedFullScreenAd::failShow);
         return;
@@ -137,8 +136,9 @@ void SimulatedFullScreenAd::showWith(RewardedAd::RewardCallback earned) {
         case UserAction::Close: later(behaviour.userDelay, &SimulatedFullScreenAd::close); break;
         case UserAction::Click:
             later(behaviour.userDelay, &SimulatedFullScreenAd::clicked);
-            later(rewarded ? behaviour.duration + kCloseAfterClickSeconds : behaviour.userDelay + kCloseAfterClickSeconds,
-                  &SimulatedFullScreenAd::close);
+            later(
+                rewarded ? behaviour.duration + kCloseAfterClickSeconds : behaviour.userDelay + kCloseAfterClickSeconds,
+                &SimulatedFullScreenAd::close);
             break;
         case UserAction::Watch: later(behaviour.duration + behaviour.userDelay, &SimulatedFullScreenAd::close); break;
         case UserAction::Ignore:

@@ -15,9 +15,9 @@ struct PixelRect {
 };
 
 struct TestAdLayout {
-    float scale = 1;         // pixels per point: the screen's width over 360 points
-    PixelRect banner;        // the banner, centred at the bottom of the screen
-    PixelRect closeButton;   // a full-screen ad's close button, top right
+    float scale = 1;        // pixels per point: the screen's width over 360 points
+    PixelRect banner;       // the banner, centred at the bottom of the screen
+    PixelRect closeButton;  // a full-screen ad's close button, top right
 
     static TestAdLayout of(int width, int height, AdSize bannerSize);
 };

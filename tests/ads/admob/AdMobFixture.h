@@ -54,9 +54,7 @@ public:
     }
     ~AdMobRig() { platform::setAssetPath(previousAssets_); }
 
-    void write(const std::string& name, const json& content) {
-        std::ofstream(assets_.path() / name) << content.dump();
-    }
+    void write(const std::string& name, const json& content) { std::ofstream(assets_.path() / name) << content.dump(); }
     void writeText(const std::string& name, const std::string& text) { std::ofstream(assets_.path() / name) << text; }
 
     std::unique_ptr<AdMobAdModule> makeModule(Device device = Device::Google) {

@@ -28,8 +28,8 @@ TEST(AdMobModuleTest, ConstructionFailsWithAClearErrorAndLeavesNothingInTheScene
         std::optional<json> admob;
         Device device;
         json behaviour;
-        std::string message;   // the error's whole text, or a part of it (partial)
-        std::string warning;   // a warning logged before, "" for none
+        std::string message;  // the error's whole text, or a part of it (partial)
+        std::string warning;  // a warning logged before, "" for none
         bool partial = false;
     };
     const Case cases[] = {
@@ -45,10 +45,20 @@ TEST(AdMobModuleTest, ConstructionFailsWithAClearErrorAndLeavesNothingInTheScene
          kNotCorrect + "Amazon\nPlease Add the correct Android Reward ID" + kWhere},
         {"Development standing for no store", devNoStore, Device::Development, json::object(),
          "AdMobAdModule ERROR 01: AdMob has no unit ids for Development", "", true},
-        {"behaviour with a negative latency", unitIds(), Device::Google, {{"interstitial", {{"latency", -1}}}},
-         "\"interstitial.latency\" must not be negative", "", true},
-        {"behaviour with an unknown ad type", unitIds(), Device::Google, {{"video", json::object()}},
-         "\"video\" is not an ad type", "", true},
+        {"behaviour with a negative latency",
+         unitIds(),
+         Device::Google,
+         {{"interstitial", {{"latency", -1}}}},
+         "\"interstitial.latency\" must not be negative",
+         "",
+         true},
+        {"behaviour with an unknown ad type",
+         unitIds(),
+         Device::Google,
+         {{"video", json::object()}},
+         "\"video\" is not an ad type",
+         "",
+         true},
         {"behaviour file missing", missingFile, Device::Google, json::object(), "none-such.json", "", true},
     };
     for (const Case& c : cases) {

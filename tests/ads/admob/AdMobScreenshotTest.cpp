@@ -34,16 +34,16 @@ platform::Image shoot(AdMobRig& rig, const std::string& name) {
     std::string error;
     const std::optional<std::string> bytes = platform::readWholeFile(path, error);
     EXPECT_TRUE(bytes) << error;
-    std::optional<platform::Image> image = platform::decodeImage(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), name);
+    std::optional<platform::Image> image =
+        platform::decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), name);
     EXPECT_TRUE(image);
     return image ? *image : platform::Image{};
 }
 
 TEST(AdMobScreenshotTest, BannerThenInterstitialThenRewardVideo) {
     AdMobRig rig(json{{"banner", {{"latency", 0}}},
-                  {"interstitial", {{"latency", 0}, {"user", "stay"}}},
-                  {"rewarded", {{"latency", 0}, {"user", "stay"}, {"duration", 5}}}});
+                      {"interstitial", {{"latency", 0}, {"user", "stay"}}},
+                      {"rewarded", {{"latency", 0}, {"user", "stay"}, {"duration", 5}}}});
     rig.started();
     const auto layout = platform::adsdk::TestAdLayout::of(540, 960, platform::adsdk::AdSize::Banner());
 
@@ -59,8 +59,9 @@ TEST(AdMobScreenshotTest, BannerThenInterstitialThenRewardVideo) {
     rig.seconds(1);
     platform::Image interstitial = shoot(rig, "admob-interstitial.png");
     ASSERT_EQ(interstitial.width, 540);
-    expectNear(pixel(interstitial, static_cast<int>(layout.closeButton.x + 2), static_cast<int>(layout.closeButton.y + 2)),
-               {217, 51, 51});
+    expectNear(
+        pixel(interstitial, static_cast<int>(layout.closeButton.x + 2), static_cast<int>(layout.closeButton.y + 2)),
+        {217, 51, 51});
     expectNear(pixel(interstitial, 10, 300), {12, 15, 22});
 
     rig.module->HideInterstitial();

@@ -11,7 +11,8 @@ namespace {
 using Events = std::vector<std::string>;
 
 json quickInterstitial(json extra = json::object()) {
-    json kind = {{"latency", 0.25}, {"user", "close"}, {"userDelay", 1}, {"paid", {{"value", 12000}, {"currency", "USD"}}}};
+    json kind = {
+        {"latency", 0.25}, {"user", "close"}, {"userDelay", 1}, {"paid", {{"value", 12000}, {"currency", "USD"}}}};
     kind.update(extra);
     return {{"interstitial", kind}};
 }
@@ -49,8 +50,8 @@ TEST(AdMobServingTest, InterstitialShownThenClosedReportsInOrderAndReloadsBefore
                                        "OnInterstitialClosed", "OnInterstitialLoaded"}));
     EXPECT_FALSE(onScreenWhenShownReported) << "shown must be reported before the SDK's show";
     EXPECT_EQ(loadsWhenClosed, loadsBefore + 2) << "the fresh load starts before the close is reported";
-    EXPECT_EQ(reports(rig.http), (std::vector<std::string>{"1/1/6", "1/1/1", "1/1/12", "1/1/11", "1/1/10", "1/1/3",
-                                                           "1/1/6"}));
+    EXPECT_EQ(reports(rig.http),
+              (std::vector<std::string>{"1/1/6", "1/1/1", "1/1/12", "1/1/11", "1/1/10", "1/1/3", "1/1/6"}));
     rig.seconds(60);
     EXPECT_EQ(rig.count("OnInterstitialClosed"), 1);
 }
@@ -146,12 +147,15 @@ TEST(AdMobServingTest, AFailedLoadOrShowEndsTheShowWithOneClose) {
         Events events;
     };
     const Case cases[] = {
-        {"interstitial no fill", {{"interstitial", {{"loads", {"fill", "no-fill"}}, {"latency", 0}}}},
+        {"interstitial no fill",
+         {{"interstitial", {{"loads", {"fill", "no-fill"}}, {"latency", 0}}}},
          {"OnInterstitialFailedToLoad", "OnInterstitialClosed"}},
-        {"interstitial show fails", {{"interstitial", {{"latency", 0}, {"showError", {{"code", 4}, {"message", "x"}}}}}},
+        {"interstitial show fails",
+         {{"interstitial", {{"latency", 0}, {"showError", {{"code", 4}, {"message", "x"}}}}}},
          {"OnInterstitialLoaded", "HideBanner", "OnInterstitialShown", "OnInterstitialFailedToLoad",
           "OnInterstitialClosed"}},
-        {"reward show fails", {{"rewarded", {{"latency", 0}, {"showError", {{"code", 4}, {"message", "x"}}}}}},
+        {"reward show fails",
+         {{"rewarded", {{"latency", 0}, {"showError", {{"code", 4}, {"message", "x"}}}}}},
          {"OnRewardLoaded", "OnRewardFailedToLoad", "OnRewardClosed", "OnRewardLoaded"}},
     };
     for (const Case& c : cases) {
@@ -186,17 +190,21 @@ TEST(AdMobServingTest, FailedRewardLoadsRetryWithinTheBudgetOfElevenRequests) {
 }
 
 TEST(AdMobServingTest, RewardWatchedToTheEndPaysThenClosesOnceAndLoadsTheNext) {
-    AdMobRig rig(json{{"rewarded", {{"latency", 0.25}, {"user", "watch"}, {"duration", 3}, {"userDelay", 1},
-                                {"reward", {{"type", "coins"}, {"amount", 10}}}}}});
+    AdMobRig rig(json{{"rewarded",
+                       {{"latency", 0.25},
+                        {"user", "watch"},
+                        {"duration", 3},
+                        {"userDelay", 1},
+                        {"reward", {{"type", "coins"}, {"amount", 10}}}}}});
     rig.started();
     rig.forget();
     std::size_t routinesWhenClosed = 0;
     rig.facade.OnRewardClosed.add([&] { routinesWhenClosed = rig.engine.routines().count(); });
     rig.module->ShowRewardVideo();
     rig.seconds(10);
-    EXPECT_EQ(rig.facade.seen, (Events{"OnRewardLoaded", "HideBanner", "OnRewardShown", "OnRewardImpression",
-                                       "OnRewardPaid", "OnRewardGiveReward(coins,10.000000)", "OnRewardClosed",
-                                       "OnRewardLoaded"}));
+    EXPECT_EQ(rig.facade.seen,
+              (Events{"OnRewardLoaded", "HideBanner", "OnRewardShown", "OnRewardImpression", "OnRewardPaid",
+                      "OnRewardGiveReward(coins,10.000000)", "OnRewardClosed", "OnRewardLoaded"}));
     EXPECT_EQ(routinesWhenClosed, 1u) << "the next load run starts before the close is reported";
 }
 

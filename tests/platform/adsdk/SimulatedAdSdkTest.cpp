@@ -40,7 +40,8 @@ struct Rig {
     }
     std::shared_ptr<InterstitialAd> loadInterstitial() {
         std::shared_ptr<InterstitialAd> ad;
-        sdk.loadInterstitial("int-unit", {}, [&](std::shared_ptr<InterstitialAd> a, std::optional<AdError>) { ad = a; });
+        sdk.loadInterstitial("int-unit", {},
+                             [&](std::shared_ptr<InterstitialAd> a, std::optional<AdError>) { ad = a; });
         for (int i = 0; i < 100 && !ad; ++i) frame();
         if (ad) record(ad->events());
         return ad;
@@ -80,7 +81,8 @@ TEST(SimulatedAdSdkTest, ZeroLatencyStillWaitsForTheNextFrame) {
 }
 
 TEST(SimulatedAdSdkTest, InterstitialShowRunsItsEventsOnceEachInOrder) {
-    Rig rig(R"({"interstitial": {"latency": 0, "user": "click", "userDelay": 1, "paid": {"value": 12000, "currency": "EUR"}}})");
+    Rig rig(
+        R"({"interstitial": {"latency": 0, "user": "click", "userDelay": 1, "paid": {"value": 12000, "currency": "EUR"}}})");
     auto ad = rig.loadInterstitial();
     ASSERT_TRUE(ad);
     EXPECT_TRUE(ad->canShow());
@@ -89,7 +91,8 @@ TEST(SimulatedAdSdkTest, InterstitialShowRunsItsEventsOnceEachInOrder) {
     EXPECT_TRUE(rig.seen.empty());
     ASSERT_NE(rig.sdk.fullScreen(), nullptr);
     rig.frames(20);
-    EXPECT_EQ(rig.seen, (std::vector<std::string>{"2:opened", "2:impression", "2:paid 12000 EUR", "9:clicked", "13:closed"}));
+    EXPECT_EQ(rig.seen,
+              (std::vector<std::string>{"2:opened", "2:impression", "2:paid 12000 EUR", "9:clicked", "13:closed"}));
     EXPECT_EQ(rig.sdk.fullScreen(), nullptr);
     ad->show();  // an ad is shown once
     rig.frame();
@@ -153,7 +156,8 @@ TEST(SimulatedAdSdkTest, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
 }
 
 TEST(SimulatedAdSdkTest, BannerLoadsReportsAndIsClickedByTheScriptedUser) {
-    Rig rig(R"({"banner": {"latency": 0.2, "user": "click", "userDelay": 0.5, "paid": {"value": 1500, "currency": "USD"}}})");
+    Rig rig(
+        R"({"banner": {"latency": 0.2, "user": "click", "userDelay": 0.5, "paid": {"value": 1500, "currency": "USD"}}})");
     auto banner = rig.sdk.createBanner("ban-unit", AdSize::Banner(), AdPosition::Bottom);
     BannerEvents& e = banner->events();
     e.loaded = [&] { rig.note("loaded"); };
@@ -180,7 +184,8 @@ TEST(SimulatedAdSdkTest, CallsOffTheGameThreadAreRefused) {
     platform::LogCapture log;
     Rig rig(R"({"interstitial": {"latency": 0}})");
     bool answered = false;
-    rig.sdk.loadInterstitial("int-unit", {}, [&](std::shared_ptr<InterstitialAd>, std::optional<AdError>) { answered = true; });
+    rig.sdk.loadInterstitial("int-unit", {},
+                             [&](std::shared_ptr<InterstitialAd>, std::optional<AdError>) { answered = true; });
     rig.time.frame += 1;
     std::thread other([&] {
         rig.sdk.poll();
