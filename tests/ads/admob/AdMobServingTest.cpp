@@ -269,4 +269,30 @@ TEST(AdMobServingTest, ATapOnTheCloseButtonClosesAScriptedStayOnce) {
     EXPECT_EQ(rig.count("OnInterstitialClosed"), 1);
 }
 
+// A hide supersedes the show: pending, it is never shown; on screen, it is taken off without
+// a close of the module's own (the caller knows it is over).
+TEST(AdMobServingTest, AHideCancelsTheShowWithoutAClose) {
+    AdMobRig rig(quickInterstitial({{"user", "stay"}}));
+    rig.started();
+    rig.forget();
+    rig.module->ShowInterstitialAd();
+    rig.frames(1);
+    rig.module->HideInterstitial();
+    rig.seconds(5);
+    EXPECT_EQ(rig.count("OnInterstitialShown"), 0);
+    EXPECT_EQ(rig.sdk().fullScreen(), nullptr);
+
+    rig.module->ShowInterstitialAd();
+    rig.seconds(2);
+    ASSERT_NE(rig.sdk().fullScreen(), nullptr);
+    rig.module->HideInterstitial();
+    EXPECT_EQ(rig.sdk().fullScreen(), nullptr);
+    rig.seconds(60);
+    EXPECT_EQ(rig.count("OnInterstitialShown"), 1);
+    EXPECT_EQ(rig.count("OnInterstitialClosed"), 0);
+    rig.module->ShowInterstitialAd();  // the next show is accepted
+    rig.seconds(2);
+    EXPECT_EQ(rig.count("OnInterstitialShown"), 2);
+}
+
 }  // namespace
