@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Overlay.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/StepInterpolation.h"
 #include "engine/ui/UiSystem.h"
@@ -216,6 +217,16 @@ void Engine::render(platform::Renderer& renderer) {
         renderer.draw(q);
     }
     ui_->draw(renderer);
+
+    // Overlays last: they cover the whole scene and its UI.
+    for (Object* o : scene_->objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            if (auto* overlay = dynamic_cast<Overlay*>(c.get()); overlay != nullptr && c->enabled()) {
+                overlay->drawOverlay(renderer);
+            }
+        }
+    }
 }
 
 }  // namespace engine

@@ -69,7 +69,8 @@ public:
     // Drawing is separate (render()), so headless runs draw only when they need a picture.
     void frame(double seconds, InputSnapshot input);
 
-    // Draws the scene as the main camera sees it, then the UI layers in sort order.
+    // Draws the scene as the main camera sees it, then the UI layers in sort order, then the
+    // overlays (engine/Overlay.h).
     void render(platform::Renderer& renderer);
     // Where render() draws an object: its position, or for a fixed-step mover with a
     // StepInterpolation, between its last two steps.

@@ -1,7 +1,9 @@
 // Object lifetime, lookups, templates and callbacks.
 #include <gtest/gtest.h>
 
+#include "engine/Overlay.h"
 #include "engine/TriggerBox2D.h"
+#include "platform/Renderer.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -155,6 +157,26 @@ TEST_F(SceneTest, TriggerStayIsReportedToBothObjectsAfterEachFixedStep) {
     EXPECT_EQ(std::count(log->begin(), log->end(), "A:trigger:B"), 1);
     EXPECT_EQ(std::count(log->begin(), log->end(), "B:trigger:A"), 1);
     EXPECT_EQ(std::count(log->begin(), log->end(), "A:trigger:Far"), 0);
+}
+
+// Counts the times the engine's render draws it.
+class CountingOverlay : public ComponentOf<CountingOverlay>, public Overlay {
+public:
+    int drawn = 0;
+    void drawOverlay(platform::Renderer&) override { ++drawn; }
+};
+
+TEST_F(SceneTest, OverlaysAreDrawnWhileEnabledAndActive) {
+    Object& object = scene.create("Overlay");
+    CountingOverlay& overlay = object.add<CountingOverlay>();
+    auto renderer = platform::makeNullRenderer(540, 960);
+    engine.render(*renderer);
+    overlay.setEnabled(false);
+    engine.render(*renderer);
+    overlay.setEnabled(true);
+    object.setActive(false);
+    engine.render(*renderer);
+    EXPECT_EQ(overlay.drawn, 1);
 }
 
 }  // namespace

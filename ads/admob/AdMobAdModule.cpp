@@ -1,0 +1,170 @@
+#include "ads/admob/AdMobAdModule.h"
+
+#include <vector>
+
+#include "ads/admob/AdMobBridge.h"
+#include "ads/core/InvalidOperationError.h"
+#include "ads/core/OrbelAdHandlers.h"
+#include "engine/Engine.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/adsdk/SimulatedAdSdk.h"
+
+namespace {
+
+using OrbelDatabaseIds::Device;
+
+const std::string kPrefix = "AdMobAdModule";
+const std::string kWhere = " in \"Orbel Ads\" -> \"AdMob Settings\"";
+
+struct UnitIds {
+    std::string banner;
+    std::string interstitial;
+    std::string reward;
+};
+
+bool usesAndroidIds(Device device) { return device == Device::Google || device == Device::Amazon; }
+
+UnitIds unitIdsFor(const AdMobModuleSettings& settings, Device device) {
+    if (usesAndroidIds(device)) return {settings.AndroidBanner, settings.AndroidInt, settings.AndroidReward};
+    if (device == Device::Apple) return {settings.iOSBanner, settings.iOSInt, settings.iOSReward};
+    return {};
+}
+
+// "Banner ID,Interstitial ID,Reward ID" for the empty ones, in that order.
+std::string emptyIdNames(const UnitIds& ids) {
+    std::string names;
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&ids.banner, "Banner ID"}, {&ids.interstitial, "Interstitial ID"}, {&ids.reward, "Reward ID"}};
+    for (const auto& [id, name] : fields) {
+        if (!id->empty()) continue;
+        if (!names.empty()) names += ",";
+        names += name;
+    }
+    return names;
+}
+
+std::string notCorrectlyImplemented(Device device, const std::string& names) {
+    const char* hint = usesAndroidIds(device) ? "\nPlease Add the correct Android " : "\nPlease Add the correct iOS ";
+    return kPrefix + " ERROR 01: AdMob has not been correctly implemented for " + OrbelDatabaseIds::memberName(device) +
+           hint + names + kWhere;
+}
+
+// Warns, as the settings check does, about a store device's empty ids when its flag is set.
+void warnAboutEmptyIds(const AdMobModuleSettings& settings, Device device) {
+    const bool checked =
+        (usesAndroidIds(device) && settings.AndroidEnabled) || (device == Device::Apple && settings.iOSEnabled);
+    if (!checked) return;
+    const std::string names = emptyIdNames(unitIdsFor(settings, device));
+    if (!names.empty()) platform::Log::warning(notCorrectlyImplemented(device, names));
+}
+
+std::unique_ptr<platform::adsdk::AdSdk> makeSdk(const AdMobModuleSettings& settings, engine::Engine& engine) {
+    std::filesystem::path file = settings.SdkBehaviourFile;
+    if (file.is_relative()) file = platform::assetPath() / file;
+    try {
+        platform::adsdk::AdBehaviour behaviour = platform::adsdk::AdBehaviour::load(file);
+        return std::make_unique<platform::adsdk::SimulatedAdSdk>(std::move(behaviour), [&engine] {
+            return platform::adsdk::SdkTime{engine.time().realSecondsExact(), engine.time().frameCount()};
+        });
+    } catch (const std::invalid_argument& e) {
+        throw InvalidOperationError(kPrefix + " ERROR 02: the ad SDK cannot be started: " + e.what());
+    }
+}
+
+}  // namespace
+
+AdMobModuleSettings AdMobAdModule::LoadSettings(Device CURR_DEVICE) {
+    std::optional<AdMobModuleSettings> settings = AdMobModuleSettings::load();
+    if (!settings) {
+        throw InvalidOperationError(kPrefix +
+                                    " ERROR 00: AdMob has not been implemented\nPlease Configure \"Orbel Ads\" -> "
+                                    "\"AdMob Settings\" to implement");
+    }
+    warnAboutEmptyIds(*settings, CURR_DEVICE);
+    return *settings;
+}
+
+AdMobAdModule::AdMobAdModule(OrbelAdHandlers& AD_HANDLER, engine::Component& HOST, Device CURR_DEVICE)
+    : adHandler_(&AD_HANDLER) {
+    construct(HOST, CURR_DEVICE, LoadSettings(CURR_DEVICE));
+}
+
+AdMobAdModule::AdMobAdModule(OrbelAdHandlers& AD_HANDLER, engine::Component& HOST, Device CURR_DEVICE,
+                             const AdMobModuleSettings& settings)
+    : adHandler_(&AD_HANDLER) {
+    warnAboutEmptyIds(settings, CURR_DEVICE);
+    construct(HOST, CURR_DEVICE, settings);
+}
+
+void AdMobAdModule::construct(engine::Component& HOST, Device CURR_DEVICE, const AdMobModuleSettings& settings) {
+    const Device device = CURR_DEVICE == Device::Development ? settings.DevTarget : CURR_DEVICE;
+    const UnitIds ids = unitIdsFor(settings, device);
+    // Without a unit id an ad kind could never be served, and a show of it would fail deep
+    // inside the manager's serving; refuse the module as a whole instead.
+    if (const std::string names = emptyIdNames(ids); !names.empty()) {
+        if (device != Device::Google && device != Device::Apple && device != Device::Amazon) {
+            throw InvalidOperationError(kPrefix + " ERROR 01: AdMob has no unit ids for " +
+                                        OrbelDatabaseIds::memberName(device) +
+                                        "\nPlease set DevTarget to Google, Apple or Amazon" + kWhere);
+        }
+        throw InvalidOperationError(notCorrectlyImplemented(device, names));
+    }
+
+    engine::Scene& scene = HOST.scene();
+    engine::Object* object = scene.find(kBridgeObjectName);
+    if (object != nullptr) {
+        if (object->get<AdMobBridge>() != nullptr) {
+            AdMobBridgeModule = object->ref();  // reused with its state, not initialised again
+            return;
+        }
+    }
+    std::unique_ptr<platform::adsdk::AdSdk> sdk = makeSdk(settings, HOST.engine());
+    if (object == nullptr) object = &scene.create(kBridgeObjectName);
+    AdMobBridgeModule = object->ref();
+    AdMobBridge& bridge = object->add<AdMobBridge>();
+    bridge.InitilizeModule(*adHandler_, ids.banner, ids.interstitial, ids.reward, std::move(sdk));
+}
+
+AdMobBridge* AdMobAdModule::bridgeModule() const { return AdMobBridgeModule.get<AdMobBridge>(); }
+
+AdMobBridge* AdMobAdModule::bridgeFor(const char* operation) const {
+    AdMobBridge* bridge = bridgeModule();
+    if (bridge == nullptr) {
+        platform::Log::warning(kPrefix + ": the object \"" + kBridgeObjectName + "\" is gone; " + operation +
+                               " ignored");
+    }
+    return bridge;
+}
+
+void AdMobAdModule::ShowBannerAd() {
+    if (AdMobBridge* bridge = bridgeFor("ShowBannerAd")) bridge->ShowBannerAd();
+}
+void AdMobAdModule::HideBannerAd() {
+    if (AdMobBridge* bridge = bridgeFor("HideBannerAd")) bridge->HideBannerAd();
+}
+void AdMobAdModule::DestroyBannerAd() {
+    if (AdMobBridge* bridge = bridgeFor("DestroyBannerAd")) bridge->DestroyBannerAd();
+}
+// Without the bridge a full-screen show is reported closed at once, so that the game does
+// not wait for a close that cannot come.
+void AdMobAdModule::ShowInterstitialAd() {
+    if (AdMobBridge* bridge = bridgeFor("ShowInterstitialAd")) {
+        bridge->ShowInterstitialAd();
+    } else {
+        adHandler_->OnInterstitialClosed(OrbelDatabaseIds::AdSource::AdMob, std::nullopt);
+    }
+}
+void AdMobAdModule::HideInterstitial() {
+    if (AdMobBridge* bridge = bridgeFor("HideInterstitial")) bridge->HideInterstitial();
+}
+void AdMobAdModule::ShowRewardVideo() {
+    if (AdMobBridge* bridge = bridgeFor("ShowRewardVideo")) {
+        bridge->ShowRewardVideo();
+    } else {
+        adHandler_->OnRewardClosed(OrbelDatabaseIds::AdSource::AdMob, std::nullopt);
+    }
+}
+void AdMobAdModule::HideRewardVideo() {
+    if (AdMobBridge* bridge = bridgeFor("HideRewardVideo")) bridge->HideRewardVideo();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The network provider as the ad manager sees it: a plain object behind iAdModule that
+// reads the settings asset "OrbelAdSettings.AdMob", finds or makes the scene object
+// "AdMobBridgeModule" with its AdMobBridge, and forwards each operation to that bridge.
+//
+// Construction fails with InvalidOperationError (the manager then leaves the provider out)
+// when the settings asset is missing, when one of the device's three unit ids is empty, or
+// when the SDK cannot be made (the simulated SDK's behaviour file is missing or refused).
+// Nothing is added to the scene when it fails.
+#include <memory>
+
+#include "ads/admob/AdMobModuleSettings.h"
+#include "ads/vocabulary/DatabaseIds.h"
+#include "ads/vocabulary/iAdModule.h"
+#include "engine/ObjectRef.h"
+#include "platform/adsdk/AdSdk.h"
+
+class AdMobBridge;
+class OrbelAdHandlers;
+
+namespace engine {
+class Component;
+}
+
+class AdMobAdModule : public iAdModule {
+public:
+    using Device = OrbelDatabaseIds::Device;
+
+    static inline const std::string kBridgeObjectName = "AdMobBridgeModule";
+
+    // AD_HANDLER: the event router, which must outlive the bridge; HOST: a component of the
+    // scene the bridge object goes into (the framework's host object).
+    AdMobAdModule(OrbelAdHandlers& AD_HANDLER, engine::Component& HOST, Device CURR_DEVICE);
+    // The same with settings already loaded (checked as LoadSettings checks them).
+    AdMobAdModule(OrbelAdHandlers& AD_HANDLER, engine::Component& HOST, Device CURR_DEVICE,
+                  const AdMobModuleSettings& settings);
+
+    // The settings asset; a missing asset throws ERROR 00, and a store device whose enabled
+    // flag is set gets a warning (ERROR 01) listing its empty unit ids.
+    static AdMobModuleSettings LoadSettings(Device CURR_DEVICE);
+
+    void ShowBannerAd() override;
+    void HideBannerAd() override;
+    void DestroyBannerAd() override;
+    void ShowInterstitialAd() override;
+    void HideInterstitial() override;
+    void ShowRewardVideo() override;
+    void HideRewardVideo() override;
+
+    // The scene object "AdMobBridgeModule" and its bridge; null once the object is gone.
+    engine::ObjectRef AdMobBridgeModule;
+    AdMobBridge* bridgeModule() const;
+
+private:
+    // Steps 2 on of the construction: device, unit ids, the bridge object and component.
+    void construct(engine::Component& HOST, Device CURR_DEVICE, const AdMobModuleSettings& settings);
+    // The bridge, or null with a log line naming the operation.
+    AdMobBridge* bridgeFor(const char* operation) const;
+
+    OrbelAdHandlers* adHandler_;
+};

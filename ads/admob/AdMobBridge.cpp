@@ -1,0 +1,393 @@
+#include "ads/admob/AdMobBridge.h"
+
+#include <utility>
+
+#include "ads/core/InvalidOperationError.h"
+#include "ads/core/OrbelAdHandlers.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "platform/Log.h"
+
+namespace {
+
+using platform::adsdk::AdError;
+using platform::adsdk::AdValue;
+using platform::adsdk::InterstitialAd;
+using platform::adsdk::Reward;
+using platform::adsdk::RewardedAd;
+
+// The network's ads carry no ids of ours.
+const std::optional<std::string> kNoId;
+
+std::optional<std::string> errorText(const std::optional<AdError>& error) {
+    return error ? std::optional<std::string>(error->toString()) : std::nullopt;
+}
+
+const std::string kTimedOut = "Timed out: no answer to the load within 30 s";
+
+std::string noValidId(const std::string& module, const char* kind) {
+    return module + " ERROR 01: No Valid ID for " + kind +
+           " Ad\nPlease Add the correct ID's in \"Orbel Ads\" -> \"AdMob Settings\"";
+}
+
+}  // namespace
+
+double AdMobBridge::now() const { return time().realSecondsExact(); }
+
+void AdMobBridge::InitilizeModule(OrbelAdHandlers& AD_HANDLER, const std::string& BANNER_ID, const std::string& INT_ID,
+                                  const std::string& REWARD_ID, std::unique_ptr<platform::adsdk::AdSdk> SDK) {
+    sdk_ = std::move(SDK);
+    sdk_->setEventsOnGameThread(true);
+    adHandler = &AD_HANDLER;
+    bannerAdmobUnitId = BANNER_ID;
+    interstitialAdmobUnitId = INT_ID;
+    rewardAdmobUnitId = REWARD_ID;
+    sdk_->initialize([this] {
+        if (!interstitialAdmobUnitId.empty()) RequestAdMobInterstitial();
+        if (!rewardAdmobUnitId.empty()) engine().startRoutine(*this, LoadAdMobReward());
+        platform::Log::info("AdMob Initilized");
+    });
+    platform::Log::info("AdMob Primed");
+}
+
+// --- Frame, drawing and taps ---
+
+void AdMobBridge::update() {
+    if (!sdk_) return;
+    forwardTaps();
+    sdk_->poll();
+}
+
+void AdMobBridge::forwardTaps() {
+    const engine::Input& in = input();
+    const float height = static_cast<float>(in.screen().height);
+    for (int i = 0; i < in.touchCount(); ++i) {
+        const engine::Touch& touch = in.getTouch(i);
+        // Touches count from the bottom left, the SDK's screen from the top left.
+        if (touch.phase == engine::TouchPhase::Began) sdk_->tap(touch.position.x, height - touch.position.y);
+    }
+}
+
+void AdMobBridge::drawOverlay(platform::Renderer& renderer) {
+    if (sdk_) sdk_->draw(renderer);
+}
+
+void AdMobBridge::onDestroy() {
+    if (adMobBannerView) adMobBannerView->destroy();
+    if (adMobInterstitial) adMobInterstitial->destroy();
+    if (adMobRewardedAd) adMobRewardedAd->destroy();
+}
+
+// --- Banner ---
+
+void AdMobBridge::ShowBannerAd() {
+    if (bannerAdmobUnitId.empty()) throw InvalidOperationError(noValidId(currentModule, "Banner"));
+    if (newAd) {
+        RequestAdMobBanner();
+    } else if (hidden && adMobBannerView) {
+        adMobBannerView->show();
+    }
+    HandleBannerOnAdShown();
+}
+
+void AdMobBridge::RequestAdMobBanner() {
+    if (newAd) {
+        adMobBannerView = sdk_->createBanner(bannerAdmobUnitId, platform::adsdk::AdSize::Banner(),
+                                             platform::adsdk::AdPosition::Bottom);
+        if (adMobBannerView) {
+            platform::adsdk::BannerEvents& events = adMobBannerView->events();
+            events.loaded = [this] { HandleBannerOnAdLoaded(); };
+            events.failedToLoad = [this](const AdError& error) { HandleBannerOnAdFailedToLoad(error); };
+            events.paid = [this](const AdValue& value) { HandleBannerOnAdPaid(value); };
+            events.impression = [this] { HandleBannerOnImpression(); };
+            events.clicked = [this] { HandleBannerOnAdClicked(); };
+            events.opened = [this] { HandleBannerOnAdOpened(); };
+            events.closed = [this] { HandleBannerOnAdClosed(); };
+        }
+    }
+    if (adMobBannerView) adMobBannerView->load({});
+    newAd = false;
+}
+
+void AdMobBridge::HideBannerAd() {
+    hidden = true;
+    if (adMobBannerView) adMobBannerView->hide();
+    HandleBannerOnAdHidden();
+}
+
+void AdMobBridge::DestroyBannerAd() {
+    if (adMobBannerView) {
+        adMobBannerView->destroy();
+        adMobBannerView.reset();
+    }
+    newAd = true;
+    HandleBannerOnAdClosed();
+}
+
+void AdMobBridge::HandleBannerOnAdLoaded() { adHandler->OnBannerLoaded(moduleId, kNoId); }
+void AdMobBridge::HandleBannerOnAdFailedToLoad(const std::optional<AdError>& error) {
+    adHandler->OnBannerFailedToLoad(moduleId, errorText(error));
+}
+void AdMobBridge::HandleBannerOnAdPaid(const AdValue& value) {
+    adHandler->OnBannerPaid(moduleId, value.value, value.currencyCode, kNoId);
+}
+void AdMobBridge::HandleBannerOnImpression() { adHandler->OnBannerImpression(moduleId, kNoId); }
+void AdMobBridge::HandleBannerOnAdClicked() { adHandler->OnBannerClicked(moduleId, kNoId); }
+void AdMobBridge::HandleBannerOnAdOpened() { adHandler->OnBannerOpened(moduleId, kNoId); }
+void AdMobBridge::HandleBannerOnAdClosed() { adHandler->OnBannerClosed(moduleId, kNoId); }
+void AdMobBridge::HandleBannerOnAdShown() { adHandler->OnBannerShown(moduleId, kNoId); }
+void AdMobBridge::HandleBannerOnAdHidden() { adHandler->OnBannerHidden(moduleId, kNoId); }
+
+// --- Interstitial ---
+
+void AdMobBridge::ShowInterstitialAd() {
+    if (interstitialAdmobUnitId.empty()) throw InvalidOperationError(noValidId(currentModule, "Interstitial"));
+    // One show at a time: pending, or on screen until its close.
+    if (showInterstital || intOnScreen_) return;
+    showInterstital = true;
+    ++intShow_;
+    engine().startRoutine(*this, LoadAdMobInterstital());
+}
+
+void AdMobBridge::RequestAdMobInterstitial() {
+    if (adMobInterstitial) {
+        adMobInterstitial->destroy();
+        adMobInterstitial.reset();
+    }
+    auto outcome = std::make_shared<LoadOutcome>();
+    lastIntRequest_ = outcome;
+    sdk_->loadInterstitial(interstitialAdmobUnitId, {},
+                           [this, outcome](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
+                               if (!ad || error) {
+                                   outcome->failed = true;
+                                   HandleInterstitialOnAdFailedToLoad(error);
+                                   return;
+                               }
+                               HandleInterstitialOnAdLoaded();
+                               adMobInterstitial = std::move(ad);
+                               attachInterstitialHandlers();
+                           });
+}
+
+void AdMobBridge::attachInterstitialHandlers() {
+    platform::adsdk::FullScreenEvents& events = adMobInterstitial->events();
+    events.paid = [this](const AdValue& value) { HandleInterstitialOnAdPaid(value); };
+    events.impression = [this] { HandleInterstitialOnImpression(); };
+    events.clicked = [this] { HandleInterstitialOnAdClicked(); };
+    events.opened = [this] { HandleInterstitialOnAdOpened(); };
+    events.closed = [this] { HandleInterstitialOnAdClosed(); };
+    // A show that fails is reported like a failed load and, so that the game does not wait
+    // for ever, as the end of that show.
+    events.failedToShow = [this](const AdError& error) {
+        HandleInterstitialOnAdFailedToLoad(error);
+        closeInterstitialShow();
+    };
+}
+
+engine::Task<void> AdMobBridge::LoadAdMobInterstital() {
+    const std::uint64_t show = intShow_;
+    if (now() > requestIntRestart) {
+        requestIntRestart = now() + kRequestWindowSeconds;
+        currIntRequest = 0;
+    }
+    if (adMobInterstitial) adMobInterstitial->destroy();
+    co_await engine::nextFrame();
+
+    if (currIntRequest < requestLimit) {
+        RequestAdMobInterstitial();
+        const std::shared_ptr<LoadOutcome> outcome = lastIntRequest_;
+        ++currIntRequest;
+        const double deadline = now() + kLoadTimeoutSeconds;
+        while (!adMobInterstitial && !outcome->failed && now() < deadline) co_await engine::nextFrame();
+        if (!adMobInterstitial) {
+            if (!outcome->failed) adHandler->OnInterstitialFailedToLoad(moduleId, kTimedOut);
+            giveUpInterstitial(show);
+            co_return;
+        }
+        co_await engine::nextFrame();
+    }
+
+    const double deadline = now() + kLoadTimeoutSeconds;
+    bool waitLogged = false;
+    while (true) {
+        if (!adMobInterstitial) break;
+        if (adMobInterstitial->canShow()) {
+            ShowAdMobInterstital();
+            currIntRequest = 0;
+            co_return;
+        }
+        if (now() >= deadline) break;
+        // Once per run, not once per frame.
+        if (!waitLogged) platform::Log::info("Waiting for ad to load");
+        waitLogged = true;
+        co_await engine::nextFrame();
+    }
+    giveUpInterstitial(show);
+}
+
+void AdMobBridge::ShowAdMobInterstital() {
+    if (!showInterstital) return;
+    adHandler->OnInterstitialShown(moduleId, kNoId);
+    intOnScreen_ = true;
+    adMobInterstitial->show();
+    showInterstital = false;
+}
+
+void AdMobBridge::HideInterstitial() {
+    if (adMobInterstitial && !showInterstital) {
+        adMobInterstitial->destroy();
+        intOnScreen_ = false;  // taken off the screen by the caller, who knows it is over
+    }
+    showInterstital = false;
+}
+
+void AdMobBridge::giveUpInterstitial(std::uint64_t show) {
+    if (!showInterstital || intShow_ != show) return;
+    showInterstital = false;
+    adHandler->OnInterstitialClosed(moduleId, kNoId);
+}
+
+void AdMobBridge::closeInterstitialShow() {
+    if (std::exchange(intOnScreen_, false)) adHandler->OnInterstitialClosed(moduleId, kNoId);
+}
+
+void AdMobBridge::HandleInterstitialOnAdLoaded() { adHandler->OnInterstitialLoaded(moduleId, kNoId); }
+void AdMobBridge::HandleInterstitialOnAdFailedToLoad(const std::optional<AdError>& error) {
+    adHandler->OnInterstitialFailedToLoad(moduleId, errorText(error));
+}
+void AdMobBridge::HandleInterstitialOnAdPaid(const AdValue& value) {
+    adHandler->OnInterstitialPaid(moduleId, value.value, value.currencyCode, kNoId);
+}
+void AdMobBridge::HandleInterstitialOnImpression() { adHandler->OnInterstitialImpression(moduleId, kNoId); }
+void AdMobBridge::HandleInterstitialOnAdClicked() { adHandler->OnInterstitialClicked(moduleId, kNoId); }
+void AdMobBridge::HandleInterstitialOnAdOpened() { adHandler->OnInterstitialOpened(moduleId, kNoId); }
+
+void AdMobBridge::HandleInterstitialOnAdClosed() {
+    RequestAdMobInterstitial();
+    closeInterstitialShow();
+}
+
+// --- Reward video ---
+
+void AdMobBridge::ShowRewardVideo() {
+    if (rewardAdmobUnitId.empty()) throw InvalidOperationError(noValidId(currentModule, "Reward"));
+    if (showReward || rewardOnScreen_) return;
+    showReward = true;
+    ++rewardShow_;
+    engine().startRoutine(*this, LoadAdMobReward());
+}
+
+void AdMobBridge::RequestAdMobRewardAd() {
+    if (adMobRewardedAd) {
+        adMobRewardedAd->destroy();
+        adMobRewardedAd.reset();
+    }
+    auto outcome = std::make_shared<LoadOutcome>();
+    lastRewardRequest_ = outcome;
+    sdk_->loadRewarded(rewardAdmobUnitId, {},
+                       [this, outcome](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
+                           if (!ad || error) {
+                               outcome->failed = true;
+                               HandleRewardedOnAdFailedToLoad(error);
+                               return;
+                           }
+                           HandleRewardedOnAdLoaded();
+                           adMobRewardedAd = std::move(ad);
+                           attachRewardedHandlers();
+                       });
+}
+
+void AdMobBridge::attachRewardedHandlers() {
+    platform::adsdk::FullScreenEvents& events = adMobRewardedAd->events();
+    events.paid = [this](const AdValue& value) { HandleRewardedOnAdPaid(value); };
+    events.impression = [this] { HandleRewardedOnImpression(); };
+    events.clicked = [this] { HandleRewardedOnAdClicked(); };
+    events.opened = [this] { HandleRewardedOnAdOpening(); };
+    events.closed = [this] { HandleRewardedOnAdClosed(); };
+    events.failedToShow = [this](const AdError& error) {
+        const bool wasOnScreen = takeRewardShow();
+        HandleRewardedOnAdFailedToLoad(error);
+        if (wasOnScreen) adHandler->OnRewardClosed(moduleId, kNoId);
+    };
+}
+
+engine::Task<void> AdMobBridge::LoadAdMobReward() {
+    // A video on screen is left alone; its close starts the next run.
+    if (rewardOnScreen_) co_return;
+    const std::uint64_t show = rewardShow_;
+    if (now() > requestRewardRestart) {
+        requestRewardRestart = now() + kRequestWindowSeconds;
+        currRewardRequest = 0;
+    }
+    if (adMobRewardedAd) adMobRewardedAd->destroy();
+    co_await engine::nextFrame();
+
+    if (currRewardRequest <= requestLimit) {
+        RequestAdMobRewardAd();
+        const std::shared_ptr<LoadOutcome> outcome = lastRewardRequest_;
+        ++currRewardRequest;
+        const double deadline = now() + kLoadTimeoutSeconds;
+        while (!adMobRewardedAd && !outcome->failed && now() < deadline) co_await engine::nextFrame();
+        if (!adMobRewardedAd) {
+            // A failed load has started a fresh run, which carries the pending show on.
+            if (outcome->failed) co_return;
+            adHandler->OnRewardFailedToLoad(moduleId, kTimedOut);
+            giveUpReward(show);
+            co_return;
+        }
+        co_await engine::nextFrame();
+    }
+
+    const double deadline = now() + kLoadTimeoutSeconds;
+    while (adMobRewardedAd && now() < deadline) {
+        if (adMobRewardedAd->canShow()) {
+            ShowAdMobReward();
+            currRewardRequest = 0;
+            co_return;
+        }
+        co_await engine::nextFrame();
+    }
+    giveUpReward(show);
+}
+
+void AdMobBridge::ShowAdMobReward() {
+    if (!showReward) return;
+    showReward = false;
+    rewardOnScreen_ = true;
+    adMobRewardedAd->show([this](const Reward& reward) { HandleUserEarnedReward(reward); });
+}
+
+void AdMobBridge::HideRewardVideo() { showReward = false; }
+
+void AdMobBridge::giveUpReward(std::uint64_t show) {
+    if (!showReward || rewardShow_ != show) return;
+    showReward = false;
+    adHandler->OnRewardClosed(moduleId, kNoId);
+}
+
+bool AdMobBridge::takeRewardShow() { return std::exchange(rewardOnScreen_, false); }
+
+void AdMobBridge::HandleRewardedOnAdLoaded() { adHandler->OnRewardLoaded(moduleId, kNoId); }
+
+void AdMobBridge::HandleRewardedOnAdFailedToLoad(const std::optional<AdError>& error) {
+    adHandler->OnRewardFailedToLoad(moduleId, errorText(error));
+    engine().startRoutine(*this, LoadAdMobReward());
+}
+
+void AdMobBridge::HandleRewardedOnAdPaid(const AdValue& value) {
+    adHandler->OnRewardedPaid(moduleId, value.value, value.currencyCode, kNoId);
+}
+void AdMobBridge::HandleRewardedOnImpression() { adHandler->OnRewardedImpression(moduleId, kNoId); }
+void AdMobBridge::HandleRewardedOnAdClicked() { adHandler->OnRewardClicked(moduleId, kNoId); }
+void AdMobBridge::HandleRewardedOnAdOpening() { adHandler->OnRewardShown(moduleId, kNoId); }
+
+void AdMobBridge::HandleRewardedOnAdClosed() {
+    const bool wasOnScreen = takeRewardShow();
+    engine().startRoutine(*this, LoadAdMobReward());
+    if (wasOnScreen) adHandler->OnRewardClosed(moduleId, kNoId);
+}
+
+void AdMobBridge::HandleUserEarnedReward(const Reward& reward) {
+    adHandler->OnRewardGiveReward(moduleId, reward.type, reward.amount, kNoId);
+}

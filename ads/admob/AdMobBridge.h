@@ -1,0 +1,141 @@
+#pragma once
+// The network provider's half that lives in the scene, on the object "AdMobBridgeModule":
+// it owns the SDK and its ad objects (one banner view, one interstitial, one rewarded ad),
+// runs the routines that load and show full-screen ads across frames, and turns every SDK
+// event into an OrbelAdHandlers call tagged AdSource::AdMob. Each frame its update() lets
+// the SDK deliver what is due, so every SDK callback runs on the game thread.
+//
+// Request budget: each kind of full-screen ad may be requested requestLimit times in a
+// one-minute window of the engine's real-time clock (rewarded: one more); a routine run
+// starts a new window once the last one has passed, and a showable ad resets the count.
+//
+// Every show that is accepted ends in exactly one closed report unless a hide cancels it
+// first: from the SDK's closed event, from a failed show, or, when no ad can be shown, when
+// the routine gives up (the load failed, the budget is spent, or kLoadTimeoutSeconds passed
+// without an answer or a showable ad).
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ads/vocabulary/DatabaseIds.h"
+#include "engine/Component.h"
+#include "engine/Overlay.h"
+#include "engine/Routine.h"
+#include "platform/adsdk/AdSdk.h"
+
+class OrbelAdHandlers;
+
+class AdMobBridge : public engine::Component, public engine::Overlay {
+public:
+    // Longest real-time wait for a load's answer, or for a held ad to become showable.
+    static constexpr double kLoadTimeoutSeconds = 30.0;
+    static constexpr double kRequestWindowSeconds = 60.0;
+
+    // A bridge is never part of a template: a copy starts uninitialised, without an SDK.
+    std::unique_ptr<engine::Component> clone() const override { return std::make_unique<AdMobBridge>(); }
+    void update() override;
+    void onDestroy() override;
+    void drawOverlay(platform::Renderer& renderer) override;
+
+    // AD_HANDLER must outlive the bridge (the facade owns both, through the scene). SDK: the
+    // ad SDK this bridge owns from now on.
+    void InitilizeModule(OrbelAdHandlers& AD_HANDLER, const std::string& BANNER_ID, const std::string& INT_ID,
+                         const std::string& REWARD_ID, std::unique_ptr<platform::adsdk::AdSdk> SDK);
+
+    void ShowBannerAd();
+    void HideBannerAd();
+    void DestroyBannerAd();
+    void ShowInterstitialAd();
+    void HideInterstitial();
+    void ShowRewardVideo();
+    void HideRewardVideo();
+
+    void RequestAdMobBanner();
+    void RequestAdMobInterstitial();
+    void RequestAdMobRewardAd();
+    engine::Task<void> LoadAdMobInterstital();
+    engine::Task<void> LoadAdMobReward();
+    void ShowAdMobInterstital();
+    void ShowAdMobReward();
+
+    void HandleBannerOnAdLoaded();
+    void HandleBannerOnAdFailedToLoad(const std::optional<platform::adsdk::AdError>& error);
+    void HandleBannerOnAdPaid(const platform::adsdk::AdValue& value);
+    void HandleBannerOnImpression();
+    void HandleBannerOnAdClicked();
+    void HandleBannerOnAdOpened();
+    void HandleBannerOnAdClosed();
+    void HandleBannerOnAdShown();
+    void HandleBannerOnAdHidden();
+    void HandleInterstitialOnAdLoaded();
+    void HandleInterstitialOnAdFailedToLoad(const std::optional<platform::adsdk::AdError>& error);
+    void HandleInterstitialOnAdPaid(const platform::adsdk::AdValue& value);
+    void HandleInterstitialOnImpression();
+    void HandleInterstitialOnAdClicked();
+    void HandleInterstitialOnAdOpened();
+    void HandleInterstitialOnAdClosed();
+    void HandleRewardedOnAdLoaded();
+    void HandleRewardedOnAdFailedToLoad(const std::optional<platform::adsdk::AdError>& error);
+    void HandleRewardedOnAdPaid(const platform::adsdk::AdValue& value);
+    void HandleRewardedOnImpression();
+    void HandleRewardedOnAdClicked();
+    void HandleRewardedOnAdOpening();
+    void HandleRewardedOnAdClosed();
+    void HandleUserEarnedReward(const platform::adsdk::Reward& reward);
+
+    platform::adsdk::AdSdk* sdk() const { return sdk_.get(); }
+
+private:
+    // The SDK is declared first so that the ad objects below go before it.
+    std::unique_ptr<platform::adsdk::AdSdk> sdk_;
+
+public:
+    std::string currentModule = "AdMobBridge";
+    OrbelDatabaseIds::AdSource moduleId = OrbelDatabaseIds::AdSource::AdMob;
+    std::shared_ptr<platform::adsdk::BannerView> adMobBannerView;
+    std::shared_ptr<platform::adsdk::InterstitialAd> adMobInterstitial;
+    std::shared_ptr<platform::adsdk::RewardedAd> adMobRewardedAd;
+    std::string bannerAdmobUnitId;
+    std::string interstitialAdmobUnitId;
+    std::string rewardAdmobUnitId;
+    OrbelAdHandlers* adHandler = nullptr;
+    bool hidden = false;
+    bool newAd = true;
+    int requestLimit = 10;
+    int currIntRequest = 0;
+    int currRewardRequest = 0;
+    // Real-time clock seconds at which the current window ends; the earliest time at first.
+    double requestIntRestart = -std::numeric_limits<double>::infinity();
+    double requestRewardRestart = -std::numeric_limits<double>::infinity();
+    bool showInterstital = false;
+    bool showReward = false;
+
+private:
+    double now() const;
+    void attachInterstitialHandlers();
+    void attachRewardedHandlers();
+    // Ends the pending show `show` (when it is still the pending one) with a closed report.
+    void giveUpInterstitial(std::uint64_t show);
+    void giveUpReward(std::uint64_t show);
+    // Reports the close of the interstitial on screen, once.
+    void closeInterstitialShow();
+    // Whether a reward video was on screen; it is not any more.
+    bool takeRewardShow();
+    void forwardTaps();
+
+    // What became of one load request: the routine that made it waits on this.
+    struct LoadOutcome {
+        bool failed = false;
+    };
+
+    // Serials of accepted shows, so that a routine gives up only the show it was started for.
+    std::uint64_t intShow_ = 0;
+    std::uint64_t rewardShow_ = 0;
+    std::shared_ptr<LoadOutcome> lastIntRequest_;
+    std::shared_ptr<LoadOutcome> lastRewardRequest_;
+    // A show has been handed to the SDK and its close is not reported yet.
+    bool intOnScreen_ = false;
+    bool rewardOnScreen_ = false;
+};
