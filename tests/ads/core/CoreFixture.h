@@ -59,7 +59,9 @@ struct Received {
 class LocalServer {
 public:
     LocalServer() {
-        server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        // Recorded before the answer is written (the logger runs after it), so a client that
+        // has its answer always finds its request here.
+        server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
             std::lock_guard<std::mutex> lock(mutex_);
             received_.push_back({req.method, req.path, req.body, req.params});
         });
