@@ -1,0 +1,197 @@
+#include "apps/orbel-house/HouseHarness.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/core/OrbelAdHandlers.h"
+#include "ads/house/OrbelAdModule.h"
+#include "ads/house/RecordingHouseAdViews.h"
+#include "apps/orbel-ad-server/AdServer.h"
+#include "apps/orbel-house/EventPrinter.h"
+#include "apps/orbel-house/PrintingHttpClient.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = RecordingHouseAdViews::Kind;
+
+struct Host : engine::ComponentOf<Host> {};
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "orbel-house-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The shipped settings asset with both server addresses pointed at `server`, in `folder`.
+void writeSettings(const fs::path& folder, const std::string& server) {
+    nlohmann::json asset = nlohmann::json::object();
+    std::ifstream shipped(platform::assetPath() / "settings" / "OrbelAdSettings.json");
+    if (shipped) asset = nlohmann::json::parse(shipped);
+    asset["TargetServer"] = server;
+    asset["DevServer"] = server;
+    fs::create_directories(folder / "settings");
+    std::ofstream(folder / "settings" / "OrbelAdSettings.json") << asset.dump(2);
+}
+
+std::string describe(const OrbelAdModule::AdRecord& record) {
+    if (!record) return "none";
+    return "\"" + record->Ad_Id.value_or("") + "\"";
+}
+
+void printList(std::ostream& out, const char* name, const std::optional<OrbelAdModule::AdList>& list) {
+    if (!list) {
+        out << name << ": none\n";
+        return;
+    }
+    out << name << ": " << list->size() << "\n";
+    for (const auto& ad : *list) {
+        out << "  " << ad->Ad_Id.value_or("") << " version " << ad->Ad_Version << " priority " << ad->Ad_Priority
+            << " " << ad->Ad_Width << "x" << ad->Ad_Height << " still " << (ad->Ad_Banner ? ad->Ad_Banner->size() : 0)
+            << " B sheet " << (ad->Ad_Animated ? ad->Ad_Animated->size() : 0) << " B link " << ad->Ad_Link.value_or("")
+            << "\n";
+    }
+}
+
+void printState(std::ostream& out, const OrbelAdModule& module) {
+    out << "installedApps: \"" << module.installedApps << "\"\n";
+    if (module.localApps) {
+        out << "localApps: " << module.localApps->size() << "\n";
+        for (const OrbelApps& app : *module.localApps) {
+            out << "  " << app.adId.value_or("") << " " << app.appId.value_or("") << " icon version "
+                << app.iconVersion << " " << (app.appIcon ? app.appIcon->size() : 0) << " B"
+                << (app.isInstalled ? " installed" : "") << "\n";
+        }
+    } else {
+        out << "localApps: none\n";
+    }
+    printList(out, "localBanners", module.localBanners);
+    printList(out, "localInterstitials", module.localInterstitials);
+    out << "next banner: " << describe(module.currentOrbelBanner)
+        << ", next interstitial: " << describe(module.currentOrbelInterstitial) << "\n";
+}
+
+}  // namespace
+
+const std::vector<std::string>& harnessActions() {
+    static const std::vector<std::string> actions = {
+        "ShowBannerAd",   "HideBannerAd",    "DestroyBannerAd",   "ShowInterstitialAd", "HideInterstitial",
+        "ShowRewardVideo", "HideRewardVideo", "tapBanner",         "tapInterstitial",    "closeInterstitial",
+        "failBanner",     "failInterstitial",
+    };
+    return actions;
+}
+
+int runHarness(const HarnessOptions& options, std::ostream& out) {
+    TempFolder scratch;
+    platform::setPersistentDataPath(options.dataDir.empty() ? scratch.path() / "data" : options.dataDir);
+    fs::create_directories(platform::persistentDataPath());
+
+    std::unique_ptr<adserver::AdServer> reference;
+    std::string server = options.server;
+    if (server.empty()) {
+        reference = std::make_unique<adserver::AdServer>(
+            options.catalog.empty() ? adserver::AdServer::defaultCatalogFolder() : options.catalog,
+            scratch.path() / "reports.sqlite", options.seed);
+        reference->start(0);
+        server = reference->baseUrl();
+    }
+    writeSettings(scratch.path() / "assets", server);
+    platform::setAssetPath(scratch.path() / "assets");
+    out << "server " << server << ", data folder " << platform::persistentDataPath().string() << "\n";
+
+    engine::Engine* running = nullptr;
+    auto print = [&](const std::string& line) {
+        out << "frame " << (running ? running->time().frameCount() : 0) << ": " << line << "\n";
+    };
+    // The in-process server logs from its own threads; only the module's lines are wanted.
+    const std::thread::id mainThread = std::this_thread::get_id();
+    platform::Log::setSink([&](platform::LogLevel level, std::string_view line) {
+        if (std::this_thread::get_id() != mainThread) return;
+        std::string text(line);
+        for (char& c : text) {
+            if (c == '\n') c = '|';
+        }
+        print(std::string("log ") + platform::logLevelName(level) + ": " + text);
+    });
+
+    auto http = std::make_unique<PrintingHttpClient>(platform::makeCurlHttpClient(), print);
+    engine::Engine engine({nullptr, http.get()}, scratch.path() / "prefs.json", options.seed);
+    running = &engine;
+    Host& host = engine.scene().create("OrbelAds Host").add<Host>();
+    EventPrinter events(print);
+    auto views = std::make_shared<RecordingHouseAdViews>(host);
+    views->onChange = [&](const std::string& what) { print("view " + what); };
+
+    std::unique_ptr<OrbelAdHandlers> handlers;
+    std::unique_ptr<OrbelAdModule> module;
+    try {
+        handlers = std::make_unique<OrbelAdHandlers>(events, host, options.device);
+        module = std::make_unique<OrbelAdModule>(host, *handlers, options.device, server, views);
+    } catch (const std::exception& error) {
+        print(std::string("the module cannot start: ") + error.what());
+        platform::Log::setSink({});
+        return 1;
+    }
+    events.hideBanner = [&] { module->HideBannerAd(); };
+
+    const std::map<std::string, std::function<void()>> actions = {
+        {"ShowBannerAd", [&] { module->ShowBannerAd(); }},
+        {"HideBannerAd", [&] { module->HideBannerAd(); }},
+        {"DestroyBannerAd", [&] { module->DestroyBannerAd(); }},
+        {"ShowInterstitialAd", [&] { module->ShowInterstitialAd(); }},
+        {"HideInterstitial", [&] { module->HideInterstitial(); }},
+        {"ShowRewardVideo", [&] { module->ShowRewardVideo(); }},
+        {"HideRewardVideo", [&] { module->HideRewardVideo(); }},
+        {"tapBanner", [&] { if (auto v = views->last(Kind::Banner)) views->tap(*v); }},
+        {"tapInterstitial", [&] { if (auto v = views->last(Kind::Interstitial)) views->tap(*v); }},
+        {"closeInterstitial", [&] { if (auto v = views->last(Kind::Interstitial)) views->close(*v); }},
+        {"failBanner", [&] { if (auto v = views->last(Kind::Banner)) views->fail(*v, "failed by the harness"); }},
+        {"failInterstitial",
+         [&] { if (auto v = views->last(Kind::Interstitial)) views->fail(*v, "failed by the harness"); }},
+    };
+
+    const double frameSeconds = 1.0 / options.fps;
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < options.frames; ++i) {
+        engine.frame(frameSeconds, {});
+        for (const auto& [frame, action] : options.calls) {
+            if (frame != engine.time().frameCount()) continue;
+            print("call " + action);
+            actions.at(action)();
+        }
+        if (options.pace) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(frameSeconds));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    print("end");
+    printState(out, *module);
+    module.reset();
+    platform::Log::setSink({});
+    return 0;
+}
