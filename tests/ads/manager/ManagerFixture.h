@@ -101,7 +101,12 @@ private:
             if (auto it = replies_.find(key); it != replies_.end()) reply = it->second;
         }
         if (reply.shape == Reply::Shape::Hang) {
-            while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // Well past every test limit, then the worker is freed for other connections.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!stopping_ && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            response.status = 500;
             return;
         }
         response.status = reply.status;
