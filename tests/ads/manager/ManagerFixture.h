@@ -140,8 +140,8 @@ struct ModuleWorld {
 class RecordingModule : public iAdModule {
 public:
     RecordingModule(std::string name, const ModuleContext& context, ModuleWorld& world)
-        : name_(std::move(name)), handlers_(context.handlers), world_(world), device(context.device),
-          serverLoc(context.serverLoc) {
+        : device(context.device), serverLoc(context.serverLoc), name_(std::move(name)), handlers_(context.handlers),
+          world_(world) {
         source_ = *OrbelDatabaseIds::parseMember<AdSource>(name_);
     }
     void ShowBannerAd() override {

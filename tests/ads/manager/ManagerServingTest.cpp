@@ -306,7 +306,7 @@ TEST(Facade, InstallerPicksTheDeviceAndItsAppId) {
         EXPECT_EQ(start.manager().app(), c.app);
         EXPECT_EQ(start.facade->handlers().appId(), c.app);
         for (const Received& r : web.web.received()) {
-            if (r.path == "/AppAds/GetAds.php") EXPECT_EQ(r.params.find("App")->second, c.app);
+            if (r.path == "/AppAds/GetAds.php") { EXPECT_EQ(r.params.find("App")->second, c.app); }
         }
     }
 }

@@ -137,7 +137,7 @@ TEST(ManagerSetUp, ScriptedAnswersMakeTheChoiceListsAndModules) {
         start.ready();
         EXPECT_EQ(entries(start.manager().localBannerType()), c.banners);
         EXPECT_EQ(start.manager().localInterstitialType().has_value(), c.interstitials.has_value());
-        if (c.interstitials) EXPECT_EQ(entries(start.manager().localInterstitialType()), *c.interstitials);
+        if (c.interstitials) { EXPECT_EQ(entries(start.manager().localInterstitialType()), *c.interstitials); }
         EXPECT_EQ(start.manager().localRewardType().has_value(), c.rewards.has_value());
         EXPECT_EQ(start.manager().enabledAds(), c.enabled);
         EXPECT_EQ(enablingLines(log), c.enabling);
@@ -228,7 +228,7 @@ TEST(ManagerSetUp, ConfigurationErrorsFailTheConstructionAfterTheWarning) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
         EXPECT_EQ(log.count(kWarning), 1);
-        if (std::string(c.name) == "not valid JSON") EXPECT_EQ(log.count("\"OrbelAdSettings\" is not valid JSON"), 1);
+        if (std::string(c.name) == "not valid JSON") { EXPECT_EQ(log.count("\"OrbelAdSettings\" is not valid JSON"), 1); }
     }
 }
 
