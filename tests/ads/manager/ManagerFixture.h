@@ -243,7 +243,8 @@ public:
         } else {
             std::filesystem::remove(adMobFile);
         }
-        facade = std::make_unique<OrbelAds>(rig.host, recordingFactory(world), OrbelAds::Options{installer, kTestLimits});
+        facade = std::make_unique<OrbelAds>(rig.host, modules ? modules() : recordingFactory(world),
+                                            OrbelAds::Options{installer, kTestLimits});
         recordEvents(*facade, events);
     }
     ~ManagerRig() { facade.reset(); }
@@ -268,6 +269,7 @@ public:
     EngineRig rig;
     ModuleWorld world;
     std::string installer;
+    std::function<ModuleFactory()> modules;  // unset: the recording modules
     std::vector<std::string> events;
     std::unique_ptr<OrbelAds> facade;
 };

@@ -3,6 +3,7 @@
 // one-close rule of the full-screen slots and the facade's device and close order.
 #include "tests/ads/manager/ManagerFixture.h"
 
+#include "ads/house/RecordingHouseAdViews.h"
 #include "engine/Random.h"
 #include "platform/Log.h"
 
@@ -62,6 +63,30 @@ TEST(ManagerServing, ReachableReferenceServerChoosesTheProvider) {
     start.facade->HideBanner();
     start.facade->ShowBanner();
     EXPECT_EQ(start.world.calls, (Names{"AdMob.ShowBannerAd", "AdMob.HideBannerAd", "AdMob.ShowBannerAd"}));
+}
+
+// One interstitial end to end with the real house-ad module against the reference server:
+// the server names house ads, the module shows its view, the player closes it.
+TEST(ManagerServing, HouseInterstitialEndToEnd) {
+    ReferenceServerRig server;
+    server.catalog["providers"]["Interstitial"] = {{{"provider", "OrbelAds"}, {"weight", 1}}};
+    server.start();
+    ManagerRig start;
+    auto views = std::make_shared<RecordingHouseAdViews>(start.rig.host);
+    start.modules = [views] { return ModuleFactory::withHouseAds(views); };
+    start.start(ManagerRig::asset(server.base()), std::nullopt);
+    start.ready();
+    ASSERT_EQ(start.manager().enabledAds(), (Names{"OrbelAds"}));
+    start.facade->ShowInterstitial();
+    ASSERT_TRUE(start.pumpUntil([&] { return countOf(start.events, "OnInterstitialShown") == 1; }));
+    EXPECT_EQ(start.manager().currentShownInterstitial(), "OrbelAds");
+    RecordingHouseAdViews::ViewRef view = views->last(RecordingHouseAdViews::Kind::Interstitial);
+    ASSERT_NE(view, nullptr);
+    views->close(*view);
+    start.frames(90);
+    EXPECT_EQ(start.events, (Names{"OnInterstitialShown", "OnInterstitialClosed"}));
+    EXPECT_EQ(start.manager().currentShownInterstitial(), "");
+    EXPECT_TRUE(view->destroyed);
 }
 
 TEST(ManagerServing, WeightedChoiceOverEveryRoll) {
