@@ -233,8 +233,9 @@ TEST_F(SlotOperations, DestroyBannerWhileChoosingDropsTheAnswer) {
     start.facade->ShowBanner();
     start.facade->DestroyBanner();
     EXPECT_FALSE(start.manager().selectingBanner());
-    ASSERT_TRUE(start.pumpUntil([&] { return web.requestsTo("/AppAds/ServeAds.php") == 1; }));
-    start.frames(30);
+    // The chooser is the only routine left once its answer has come back.
+    ASSERT_TRUE(start.rig.pumpUntilIdle());
+    EXPECT_EQ(web.requestsTo("/AppAds/ServeAds.php"), 1u);
     EXPECT_EQ(start.manager().currentShownBanner(), "");
     EXPECT_TRUE(start.world.calls.empty());
 }
