@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/vocabulary/AdSetting.h"
+#include "ads/vocabulary/ProviderNames.h"
 #include "engine/Settings.h"
 #include "platform/Log.h"
 
@@ -13,8 +14,9 @@ namespace {
 
 using OrbelDatabaseIds::Device;
 
+using TextList = std::vector<std::string>;
 using FieldPointer = std::variant<Device OrbelModuleSettings::*, bool OrbelModuleSettings::*,
-                                  std::string OrbelModuleSettings::*>;
+                                  std::string OrbelModuleSettings::*, TextList OrbelModuleSettings::*>;
 
 struct Field {
     const char* name;
@@ -38,6 +40,8 @@ const Field kFields[] = {
     {"ServeAdsUri", &OrbelModuleSettings::ServeAdsUri},
     {"ServeLocalAdsUri", &OrbelModuleSettings::ServeLocalAdsUri},
     {"AppListUri", &OrbelModuleSettings::AppListUri},
+    {"ConnectivityProbes", &OrbelModuleSettings::ConnectivityProbes},
+    {"DisabledModules", &OrbelModuleSettings::DisabledModules},
 };
 
 [[noreturn]] void wrongType(const char* field, const char* expected) {
@@ -58,12 +62,35 @@ Device deviceFrom(const nlohmann::json& value, const char* field) {
     return *device;
 }
 
+TextList textsFrom(const nlohmann::json& value, const char* field) {
+    if (!value.is_array()) wrongType(field, "a list of texts");
+    TextList texts;
+    for (const nlohmann::json& entry : value) {
+        if (!entry.is_string()) wrongType(field, "a list of texts");
+        texts.push_back(entry.get<std::string>());
+    }
+    return texts;
+}
+
+void checkProviderNames(const TextList& names, const char* field) {
+    using OrbelDatabaseIds::ProviderNames;
+    for (const std::string& name : names) {
+        if (name != ProviderNames::OrbelAds && name != ProviderNames::AdMob && name != ProviderNames::AppLovin) {
+            throw std::invalid_argument(std::string("OrbelModuleSettings: field \"") + field + "\" holds \"" + name +
+                                        "\", which is not a provider name (OrbelAds, AdMob, AppLovin)");
+        }
+    }
+}
+
 void readField(OrbelModuleSettings& settings, const Field& field, const nlohmann::json& value) {
     if (auto* device = std::get_if<Device OrbelModuleSettings::*>(&field.pointer)) {
         settings.*(*device) = deviceFrom(value, field.name);
     } else if (auto* flag = std::get_if<bool OrbelModuleSettings::*>(&field.pointer)) {
         if (!value.is_boolean()) wrongType(field.name, "true or false");
         settings.*(*flag) = value.get<bool>();
+    } else if (auto* list = std::get_if<TextList OrbelModuleSettings::*>(&field.pointer)) {
+        settings.*(*list) = textsFrom(value, field.name);
+        if (*list == &OrbelModuleSettings::DisabledModules) checkProviderNames(settings.*(*list), field.name);
     } else {
         auto text = std::get<std::string OrbelModuleSettings::*>(field.pointer);
         if (!value.is_string()) wrongType(field.name, "a text");

@@ -4,6 +4,7 @@
 // every request path is appended to it unchanged.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,10 +29,18 @@ struct OrbelModuleSettings {
     std::string ServeAdsUri = "AppAds/ServeAds.php";
     std::string ServeLocalAdsUri = "AppAds/ServeOrbelAds.php";
     std::string AppListUri = "AppAds/GetOrbelApps.php";
+    // Sites probed, in order, when the ad server cannot be reached, to tell "online, server
+    // down" from "offline". A deployed game lists two widely reachable sites; empty (the
+    // default) means no probe is sent and the device counts as offline.
+    std::vector<std::string> ConnectivityProbes;
+    // Provider modules this build leaves out; each must be a provider name ("OrbelAds",
+    // "AdMob", "AppLovin"). The ad manager names them in a warning at every start.
+    std::vector<std::string> DisabledModules = {"AppLovin"};
 
     // Reads the asset's JSON object, keyed by field name. A missing field keeps its default;
     // DevTarget is a Device member name ("Google") or its number (1). A field of the wrong
-    // type, or an asset that is not an object, throws std::invalid_argument naming the field.
+    // type, or an asset that is not an object, throws std::invalid_argument naming the field;
+    // so does a DisabledModules entry that is not a provider name.
     // Unknown fields are logged as warnings and ignored.
     static OrbelModuleSettings fromJson(const nlohmann::json& asset);
 

@@ -28,6 +28,8 @@ TEST(OrbelModuleSettings, DefaultsOfANewAsset) {
     EXPECT_EQ(settings.ServeAdsUri, "AppAds/ServeAds.php");
     EXPECT_EQ(settings.ServeLocalAdsUri, "AppAds/ServeOrbelAds.php");
     EXPECT_EQ(settings.AppListUri, "AppAds/GetOrbelApps.php");
+    EXPECT_TRUE(settings.ConnectivityProbes.empty());
+    EXPECT_EQ(settings.DisabledModules, std::vector<std::string>{"AppLovin"});
 }
 
 TEST(OrbelModuleSettings, ReadsFieldsAndKeepsDefaultsForMissingOnes) {
@@ -52,6 +54,9 @@ TEST(OrbelModuleSettings, MalformedFieldsNameTheField) {
         {R"({"DevTarget": 9})", "DevTarget"},
         {R"({"AndroidEnabled": "yes"})", "AndroidEnabled"},
         {R"({"TargetServer": 5})", "TargetServer"},
+        {R"({"ConnectivityProbes": "http://127.0.0.1/"})", "ConnectivityProbes"},
+        {R"({"ConnectivityProbes": [1]})", "ConnectivityProbes"},
+        {R"({"DisabledModules": ["AppLovin", "admob"]})", "DisabledModules"},
         {R"([1, 2])", "object"},
     };
     for (const Case& c : cases) {
@@ -78,6 +83,10 @@ TEST(OrbelModuleSettings, ShippedAssetPointsAtTheLocalReferenceServer) {
     EXPECT_EQ(settings->TargetServer, "http://127.0.0.1:8642/");
     EXPECT_EQ(settings->DevServer, "http://127.0.0.1:8642/");
     EXPECT_FALSE(settings->AndroidAppId.empty());
+    // Headless runs use the shipped asset: its probes must stay on the loopback range.
+    EXPECT_EQ(settings->ConnectivityProbes.size(), 2u);
+    for (const std::string& probe : settings->ConnectivityProbes) EXPECT_EQ(probe.rfind("http://127.", 0), 0u) << probe;
+    EXPECT_EQ(settings->DisabledModules, std::vector<std::string>{"AppLovin"});
 }
 
 TEST(OrbelModuleSettings, NoAssetGivesNothing) {

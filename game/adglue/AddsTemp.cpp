@@ -1,0 +1,102 @@
+#include "game/adglue/AddsTemp.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "engine/AudioSource.h"
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "game/playfield/GamePrefs.h"
+#include "game/playfield/SceneVocabulary.h"
+#include "platform/Log.h"
+
+namespace game {
+
+namespace {
+
+void setVolumeBelow(engine::Object& object, float volume) {
+    for (const auto& component : object.components()) {
+        if (auto* source = dynamic_cast<engine::AudioSource*>(component.get())) source->volume = volume;
+    }
+    for (engine::Object* child : object.children()) setVolumeBelow(*child, volume);
+}
+
+}  // namespace
+
+AddsTemp::AddsTemp(Modules modules, OrbelAds::Options options)
+    : modules_(std::move(modules)), options_(std::move(options)) {}
+
+AddsTemp::~AddsTemp() = default;
+
+std::unique_ptr<engine::Component> AddsTemp::clone() const { return std::make_unique<AddsTemp>(modules_, options_); }
+
+void AddsTemp::InitilizeAdds() {
+    try {
+        ads = std::make_unique<OrbelAds>(*this, modules_ ? modules_(*this) : ModuleFactory{}, options_);
+    } catch (const std::exception& error) {
+        platform::Log::error(std::string("AddsTemp: the ad framework could not start (") + error.what() +
+                             "); the game runs without ads");
+        ads.reset();
+        return;
+    }
+    ads->OnInterstitialShown.add([this] { HandleOnAdOpened(); });
+    ads->OnInterstitialClosed.add([this] { HandleOnAdClosed(); });
+    engine::Preferences& store = prefs();
+    if (store.intValue(prefkeys::GameCount) == 1) {
+        Interstitial();
+    } else {
+        store.setInt(prefkeys::GameCount, 1);
+    }
+    showBanner();
+}
+
+void AddsTemp::showBanner() {
+    if (ads) ads->ShowBanner();
+}
+
+void AddsTemp::hideBanner() {
+    if (ads) ads->DestroyBanner();
+}
+
+void AddsTemp::Interstitial() {
+    if (ads) ads->ShowInterstitial();
+}
+
+void AddsTemp::DestroyInterstital() {
+    if (ads) ads->HideInterstitial();
+}
+
+void AddsTemp::GameStarting() {
+    hideBanner();
+    DestroyInterstital();
+}
+
+void AddsTemp::GameOver() { showBanner(); }
+
+void AddsTemp::IntContinue() {
+    // Without a facade no close can ever follow: the continue is granted at once.
+    if (!ads) return;
+    readyToPlay = false;
+    hideBanner();
+    Interstitial();
+}
+
+void AddsTemp::HandleOnAdOpened() {
+    readyToPlay = false;
+    prefs().setInt(prefkeys::GameCount, -1);
+    setMachineVolume(defaultVol * 0);
+}
+
+void AddsTemp::HandleOnAdClosed() {
+    readyToPlay = true;
+    DestroyInterstital();
+    setMachineVolume(defaultVol * storedVolume(prefs()).value_or(0.0f));
+}
+
+void AddsTemp::setMachineVolume(float volume) {
+    for (engine::Object* machine : scene().findAllWithTag(tags::Machine)) setVolumeBelow(*machine, volume);
+}
+
+}  // namespace game

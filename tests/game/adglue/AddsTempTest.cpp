@@ -1,0 +1,131 @@
+// The ad glue on "Main Camera": the interstitial at every second start, the continue's
+// interstitial and readyToPlay, the crawler waves' sound, and a game without a facade.
+#include "tests/ads/manager/ManagerFixture.h"
+
+#include "engine/AudioSource.h"
+#include "game/adglue/AddsTemp.h"
+#include "platform/Log.h"
+
+using namespace managertest;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// One game start: settings, recording modules, "Main Camera" with the glue, and a crawler
+// wave ("Machine") with a sound source on a child.
+class GlueRig {
+public:
+    explicit GlueRig(const nlohmann::json& asset, std::optional<int> gameCount = std::nullopt,
+                     std::optional<float> volume = std::nullopt) {
+        settings.write(asset);
+        std::ofstream(platform::assetPath() / "settings" / "OrbelAdSettings.AdMob.json") << "{}";
+        if (gameCount) rig.engine.prefs().setInt("GameCount", *gameCount);
+        if (volume) rig.engine.prefs().setFloat("volume", *volume);
+        engine::Object& machine = rig.engine.scene().create("TheMachine(Clone)");
+        machine.setTag("Machine");
+        sound = &rig.engine.scene().create("segment", &machine).add<engine::AudioSource>("crawl", 0.5f);
+        glue = &rig.engine.scene().create("Main Camera").add<game::AddsTemp>(
+            [this](engine::Component&) { return recordingFactory(world); }, OrbelAds::Options{"", kTestLimits});
+        rig.engine.frame(1.0 / 60.0, {});  // starts the glue
+    }
+    ~GlueRig() {
+        if (glue) glue->ads.reset();
+    }
+    OrbelAdManager& manager() { return *glue->ads->ads; }
+    bool pumpUntil(const std::function<bool()>& done) { return rig.pumpUntil(done); }
+
+    DataFolderRig data;
+    SettingsAssetRig settings;
+    EngineRig rig;
+    ModuleWorld world;
+    engine::AudioSource* sound = nullptr;
+    game::AddsTemp* glue = nullptr;
+};
+
+TEST(AddsTemp, InterstitialAtEverySecondStart) {
+    ScriptedAdServer web;
+    for (int type = 0; type < 3; ++type) web.set("ServeAds:" + std::to_string(type), "<Served_Ad>AdMob</Served_Ad>");
+    struct Case {
+        const char* name;
+        std::optional<int> stored;
+        bool interstitialAsked;
+        int afterwards;
+    };
+    const Case cases[] = {
+        {"first start", std::nullopt, false, 1},
+        {"second start: shown", 1, true, -1},
+        {"third start", -1, false, 1},
+        {"any other value", 7, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlueRig start(ManagerRig::asset(web.base()), c.stored);
+        EXPECT_EQ(start.manager().selectingInterstitial(), c.interstitialAsked);
+        EXPECT_TRUE(start.manager().selectingBanner());
+        ASSERT_TRUE(start.pumpUntil([&] { return !start.manager().selectingBanner(); }));
+        if (c.interstitialAsked) {
+            ASSERT_TRUE(start.pumpUntil([&] { return !start.manager().selectingInterstitial(); }));
+        }
+        EXPECT_EQ(start.rig.engine.prefs().getInt("GameCount"), c.afterwards);
+        EXPECT_EQ(countOf(start.world.calls, "AdMob.ShowInterstitialAd"), c.interstitialAsked ? 1 : 0);
+    }
+}
+
+TEST(AddsTemp, ContinueOfflineWithoutHouseAdsIsGrantedAfterTheProbes) {
+    const std::string dead = deadBase();
+    nlohmann::json asset = ManagerRig::asset(dead, {dead + "a", dead + "b"});
+    asset["AndroidEnabled"] = false;
+    platform::LogCapture quiet;
+    GlueRig start(asset);
+    start.glue->IntContinue();
+    EXPECT_FALSE(start.glue->GameReady());
+    ASSERT_TRUE(start.pumpUntil([&] { return start.glue->GameReady(); }));
+    EXPECT_TRUE(start.world.calls.empty());
+}
+
+TEST(AddsTemp, WavesAreSilentWhileTheInterstitialIsUp) {
+    ScriptedAdServer web;
+    web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
+    for (std::optional<float> volume : {std::optional<float>(0.8f), std::optional<float>()}) {
+        SCOPED_TRACE(volume ? "volume 0.8" : "no volume");
+        GlueRig start(ManagerRig::asset(web.base()), std::nullopt, volume);
+        start.world.fullScreen = ModuleWorld::FullScreen::ShowThenWait;
+        start.glue->IntContinue();
+        ASSERT_TRUE(start.pumpUntil([&] { return start.world.made.count("AdMob") != 0 && start.sound->volume == 0.0f; }));
+        EXPECT_FALSE(start.glue->GameReady());
+        EXPECT_EQ(start.rig.engine.prefs().getInt("GameCount"), -1);
+        start.world.made["AdMob"]->closeInterstitial();
+        EXPECT_TRUE(start.glue->GameReady());
+        EXPECT_FLOAT_EQ(start.sound->volume, volume ? 0.4f : 0.0f);
+    }
+}
+
+TEST(AddsTemp, GameStartingDestroysTheBannerBeforeTheInterstitialCleanUp) {
+    ScriptedAdServer web;
+    web.set("ServeAds:0", "<Served_Ad>AdMob</Served_Ad>");
+    GlueRig start(ManagerRig::asset(web.base()));
+    ASSERT_TRUE(start.pumpUntil([&] { return start.manager().currentShownBanner() == "AdMob"; }));
+    start.world.calls.clear();
+    start.glue->GameStarting();
+    EXPECT_EQ(start.world.calls, (Names{"AdMob.DestroyBannerAd"}));
+    EXPECT_EQ(start.manager().currentShownBanner(), "");
+}
+
+TEST(AddsTemp, WithoutAFacadeTheGameRunsWithoutAdsAndAContinueIsGrantedAtOnce) {
+    platform::LogCapture log;
+    nlohmann::json asset = ManagerRig::asset(deadBase());
+    asset.erase("AndroidAppId");
+    GlueRig start(asset);
+    EXPECT_EQ(start.glue->ads, nullptr);
+    EXPECT_EQ(log.count("AddsTemp: the ad framework could not start"), 1);
+    start.glue->IntContinue();
+    EXPECT_TRUE(start.glue->GameReady());
+    start.glue->GameStarting();
+    start.glue->GameOver();
+    start.glue->ShowInterstitial();
+    EXPECT_TRUE(start.world.calls.empty());
+    EXPECT_FALSE(start.rig.engine.prefs().hasKey("GameCount"));
+}
+
+}  // namespace
