@@ -176,8 +176,8 @@ std::optional<OrbelAdManager::ChoiceList> OrbelAdManager::loadChoiceList(const s
                                "; starting without that choice list");
         return std::nullopt;
     }
-    ChoiceList list;
-    if (!TryCastMethod::TryCast(std::move(object), list)) return std::nullopt;
+    std::optional<ChoiceList> list;
+    TryCastMethod::TryCast(std::move(object), list);
     return list;
 }
 
