@@ -4,10 +4,14 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/ui/Dispatcher.h"
 #include "game/combat/CombatState.h"
+#include "game/frontend/ships/MasterMind.h"
+#include "game/frontend/ships/ShipsStateWriter.h"
+#include "game/frontend/ships/SiblingGames.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/SocialTemp.h"
 #include "game/scene/PlayfieldTemplates.h"
 #include "game/scene/Scenes.h"
+#include "game/scene/ShipSelectTemplates.h"
 #include "game/scene/StateWriters.h"
 
 namespace game {
@@ -16,27 +20,31 @@ namespace {
 // The playfield is 9:16; 21 units above and below the centre show it whole.
 constexpr float viewHalfHeight = 21;
 
-void makeMainCamera(engine::Scene& scene) {
+engine::Object& makeMainCamera(engine::Scene& scene) {
     engine::Object& camera = scene.create(std::string(names::MainCamera));
     camera.setPosition({0, 0, -10});
     auto& cam = camera.add<engine::Camera>();
     cam.orthographicSize = viewHalfHeight;
     cam.backgroundColor = {0.04f, 0.04f, 0.09f, 1};
     camera.add<SocialTemp>();
+    return camera;
 }
 
 }  // namespace
 
-void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConfig& /*config*/) {
-    engine.setTargetFrameRate(144);
-    makeMainCamera(scene);
+void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConfig& config) {
+    engine::Object& camera = makeMainCamera(scene);
     // The scene's UI input dispatcher, for the HUD's panels and the house-ad views.
     scene.create("EventSystem").add<ui::Dispatcher>();
     PlayfieldTemplates playfield = makePlayfieldTemplates(engine);
-    const engine::Object& gameView = makeGameViewTemplate(engine, playfield);
-    scene.spawn(gameView, {0, 0, 0}, 0);
+    auto& views = camera.add<MasterMind>();
+    views.theGame = &makeGameViewTemplate(engine, playfield);
+    views.swapShips = &makeShipSelectTemplate(engine, SiblingGames::load(config.siblingSettings));
+    // The view switcher builds the game view now, not at the first frame.
+    scene.start(camera);
     addPlayfieldStateWriters(engine);
     addCombatStateWriters(engine);
+    addShipsStateWriter(engine);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/StepInterpolation.h"
 #include "engine/TriggerBox2D.h"
+#include "game/frontend/ships/buttonsScript.h"
 #include "game/playfield/HeadorTail.h"
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/SceneVocabulary.h"
@@ -63,13 +64,20 @@ Object& makeSegment(Engine& engine, const char* name, Object* parent, float spee
     return segment;
 }
 
-void pressStart(Object& button) {
-    engine::Scene& scene = *button.scene();
-    if (Object* master = scene.find(names::MasterMind)) {
-        if (auto* controller = master->get<gameControler>()) controller->startGame();
-    }
-    scene.remove(button.parent() != nullptr ? *button.parent() : button);
-    if (Object* shownTitle = scene.find(names::TitleClone)) scene.remove(*shownTitle);
+// A world-space text button of the title panel; `action` is its name for scripted runs.
+void makeTitleButton(Engine& engine, Object& panel, const char* name, const char* text, const char* action, float y,
+                     void (buttonsScript::*handler)()) {
+    Object& o = engine.templates().make(name, &panel);
+    o.transform().setLocalPosition({0, y, 0});
+    auto& label = o.add<engine::TextRenderer>();
+    label.text = text;
+    label.size = 1.6f;
+    auto& button = o.add<engine::Button>();
+    button.action = action;
+    button.size = {10, 3};
+    button.onClick = [handler](Object& self) {
+        if (buttonsScript* panelScript = buttonsScript::of(self)) (panelScript->*handler)();
+    };
 }
 
 }  // namespace
@@ -139,14 +147,10 @@ const Object& makeTitleTemplate(Engine& engine) {
 const Object& makeButtonPanelTemplate(Engine& engine) {
     Object& panel = engine.templates().make("Buttons");
     panel.setTag(std::string(tags::Buttons));
-    Object& start = engine.templates().make("StartButton", &panel);
-    auto& label = start.add<engine::TextRenderer>();
-    label.text = "[ START ]";
-    label.size = 1.6f;
-    auto& button = start.add<engine::Button>();
-    button.action = "startGame";
-    button.size = {10, 3};
-    button.onClick = pressStart;
+    panel.add<buttonsScript>();
+    makeTitleButton(engine, panel, "StartButton", "[ START ]", "startGame", 0, &buttonsScript::itStarts);
+    // Below the start button, one button height apart.
+    makeTitleButton(engine, panel, "ShipsButton", "[ SHIPS ]", "shipSelect", -3.2f, &buttonsScript::tryNew);
     return panel;
 }
 
