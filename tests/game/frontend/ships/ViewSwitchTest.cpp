@@ -1,0 +1,89 @@
+// The view switcher on "Main Camera": the title loop's playfield goes with the game view,
+// and coming back gives a fresh game view in its title loop; the headless runner's dump.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/skitterax/AppOptions.h"
+#include "platform/Paths.h"
+#include "tests/game/frontend/ships/ShipSelectFixture.h"
+
+namespace app {
+int runHeadless(const AppOptions& options);
+}
+
+namespace {
+
+using skxtest::ShipSelectFixture;
+
+class ViewSwitch : public ::testing::Test, public ShipSelectFixture {};
+
+TEST_F(ViewSwitch, ShipSelectionClearsTheTitleLoopAndBackGivesAFreshOne) {
+    open();
+    frames(144 * 4);  // the demo crawler is well down the field, hedges stocked
+    ASSERT_GT(countTag("Wall"), 0);
+    ASSERT_GT(countTag("Head") + countTag("Tail"), 0);
+    ASSERT_NE(scene().find("Title(Clone)"), nullptr);
+    game::gameControler* before = controller();
+    ASSERT_NE(before, nullptr);
+    const int wavesBefore = before->x;
+    ASSERT_GT(wavesBefore, 0) << "the colour scheme has cycled";
+
+    ASSERT_TRUE(press("shipSelect"));
+    frames(1);
+    for (const char* tag : {"dasGame", "Machine", "buttons", "Wall", "Head", "Tail", "lives"}) {
+        EXPECT_EQ(countTag(tag), 0) << tag;
+    }
+    EXPECT_EQ(scene().find("Title(Clone)"), nullptr);
+    EXPECT_EQ(controller(), nullptr);
+    EXPECT_EQ(countTag("shipSelector"), 1);
+    frames(144);
+    EXPECT_EQ(countTag("Machine"), 0) << "nothing brings the playfield back while ships are chosen";
+
+    ASSERT_TRUE(press("Back"));
+    frames(2);
+    EXPECT_EQ(countTag("shipSelector"), 0);
+    EXPECT_EQ(countTag("dasGame"), 1);
+    ASSERT_NE(controller(), nullptr);
+    EXPECT_TRUE(controller()->GameOver) << "in its title loop";
+    EXPECT_EQ(controller()->x, 0) << "a new controller, counting from the start";
+    EXPECT_NE(scene().find("Title(Clone)"), nullptr);
+    EXPECT_EQ(countTag("buttons"), 1);
+    EXPECT_NE(scene().find("TheFasterMachine(Clone)"), nullptr) << "a new demo crawler";
+    EXPECT_TRUE(press("startGame"));
+}
+
+TEST_F(ViewSwitch, AHeadlessRunPressesShipButtonsByNameAndDumpsTheSelection) {
+    storePrefs(15000, std::nullopt);
+    const std::filesystem::path dir = platform::persistentDataPath();
+    std::ofstream(dir / "script.json") << R"([{"frame": 10, "call": "shipSelect"}, {"frame": 20, "call": "B2"},
+        {"frame": 30, "call": "B8"}, {"frame": 40, "call": "ClosePanel"}, {"frame": 50, "call": "B3"},
+        {"frame": 60, "call": "Back"}])";
+    app::AppOptions o;
+    o.headless = true;
+    o.frames = 70;
+    o.dataDir = dir.string();
+    o.inputScript = (dir / "script.json").string();
+    o.dumpFile = (dir / "dump.jsonl").string();
+    o.dumpEvery = 1;
+    ASSERT_EQ(app::runHeadless(o), 0);
+    std::vector<nlohmann::json> ships;
+    std::ifstream in(o.dumpFile);
+    for (std::string line; std::getline(in, line);) ships.push_back(nlohmann::json::parse(line)["state"]["ships"]);
+    ASSERT_EQ(ships.size(), 70u);
+    EXPECT_EQ(ships[8]["view"], "game");
+    EXPECT_EQ(ships[12]["view"], "shipSelect");
+    EXPECT_EQ(ships[12]["unlocked"], nlohmann::json::parse("[true,true,true,false,false,false,false,false,false,false,false]"));
+    EXPECT_EQ(ships[12]["activeSale"], nlohmann::json::parse("[false,false,false,false,false]"));
+    EXPECT_EQ(ships[22]["selected"], 2);
+    EXPECT_EQ(ships[32]["panel"]["gameState"], 2) << "ship 8 promotes sibling 2";
+    EXPECT_EQ(ships[32]["selected"], 2);
+    EXPECT_TRUE(ships[42]["panel"].is_null());
+    EXPECT_EQ(ships[52]["selected"], 2) << "ship 3 is locked at 15000";
+    EXPECT_EQ(ships[65]["view"], "game");
+    EXPECT_EQ(ships[65]["selected"], 2);
+}
+
+}  // namespace
