@@ -142,7 +142,7 @@ const Object& makeSalesPanelTemplate(Engine& engine, const SiblingGames& sibling
     }
     // The dimmed backdrop takes every tap the panel's own buttons do not: the panel is modal.
     makeBackdrop(engine, panel, "PanelBackdrop", {0, 0, 0, 0.6f}).add<ui::Button>();
-    Object& box = makeElement(engine, "PanelBox", panel, {0.5f, 0.5f}, {0, 0}, {1020, 1180});
+    Object& box = makeElement(engine, "PanelBox", panel, {0.5f, 0.5f}, {0, 0}, {1020, 1040});
     box.add<ui::Image>().color = panelColour;
     addText(makeElement(engine, "GameTitle", box, {0.5f, 1}, {0, -100}, {960, 110}), "", 76, goldColour);
     makeElement(engine, "Icon", box, {0.5f, 1}, {0, -360}, {320, 320}).add<ui::Image>();
