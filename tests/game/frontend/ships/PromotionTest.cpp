@@ -76,6 +76,20 @@ TEST_F(Promotion, WhileThePanelIsOpenNoPressChangesTheShipOrOpensAnother) {
     EXPECT_EQ(ships()->shipSprite, 0) << "ships change again once the panel is closed";
 }
 
+TEST_F(Promotion, ThePanelTakesTheTapsMeantForTheViewBelow) {
+    ASSERT_TRUE(press("B6"));
+    for (const char* below : {"B0", "B3", "Back"}) {
+        tap(below);
+        EXPECT_EQ(ships()->shipSprite, 1) << below;
+        EXPECT_NE(ships(), nullptr) << below;
+    }
+    tap("ClosePanel");
+    frames(1);
+    EXPECT_EQ(panel(), nullptr);
+    tap("B0");
+    EXPECT_EQ(ships()->shipSprite, 0) << "a tap selects once the panel is gone";
+}
+
 TEST_F(Promotion, InstallingTheGameUnlocksItsShipWhenThePanelCloses) {
     ASSERT_TRUE(press("B7"));
     installApps({ownPackage(), "com.orbel.cobaltkites"});

@@ -8,6 +8,7 @@
 
 #include "engine/Button.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Element.h"
 #include "engine/SpriteLibrary.h"
 #include "game/playfield/GamePrefs.h"
 #include "platform/AppInfo.h"
@@ -83,6 +84,18 @@ bool ShipSelectFixture::press(const std::string& name) {
         }
     }
     return false;
+}
+
+void ShipSelectFixture::tap(const std::string& element) {
+    engine::Object* o = scene().find(element);
+    ASSERT_NE(o, nullptr) << element;
+    const ui::Rect& r = o->get<ui::Element>()->pixelRect();
+    const engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    for (engine::TouchPhase phase : {engine::TouchPhase::Began, engine::TouchPhase::Ended}) {
+        engine::InputSnapshot input;
+        input.touches.push_back({0, phase, centre});
+        engine_->frame(1.0 / 144.0, std::move(input));
+    }
 }
 
 void ShipSelectFixture::openShipSelect() {

@@ -45,6 +45,8 @@ public:
     // Presses the button with this action (a world button) or object name (a UI button), as
     // the input script's "call" does; false when there is no active one.
     bool press(const std::string& name);
+    // A finger down and up at the centre of the UI element of that name, over two frames.
+    void tap(const std::string& element);
     // Title screen → ship selection, settled.
     void openShipSelect();
 
