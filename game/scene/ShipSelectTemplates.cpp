@@ -16,6 +16,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/frontend/ships/ColorButtonController.h"
 #include "game/frontend/ships/NewSales.h"
+#include "game/frontend/ships/ScreenFit.h"
 #include "game/frontend/ships/SiblingGames.h"
 #include "game/frontend/ships/sales.h"
 #include "game/playfield/SceneVocabulary.h"
@@ -54,13 +55,12 @@ T* above(Object& o) {
     return nullptr;
 }
 
+// The whole reference screen stays in view on any shape of screen (ScreenFit.h).
 void makeLayer(Object& o, int order) {
     o.add<ui::Layer>().sortOrder = order;
     o.add<ui::HitTesting>();
-    auto& scaler = o.add<ui::Scaler>();
-    scaler.mode = ui::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = referenceScreen;
-    scaler.matchWidthOrHeight = 0.5f;
+    o.add<ui::Scaler>();
+    o.add<ScreenFit>().referenceResolution = referenceScreen;
 }
 
 Object& makeElement(Engine& engine, const std::string& name, Object& parent, Vec2 anchor, Vec2 position, Vec2 size) {

@@ -51,10 +51,7 @@ void ShipSelectFixture::installApps(const std::vector<std::string>& packages) {
 
 void ShipSelectFixture::open(game::GameConfig config) {
     engine_ = std::make_unique<engine::Engine>(engine::EngineServices{}, dir_ / "prefs.json", 3);
-    engine::ScreenInfo screen;
-    screen.width = 1080;
-    screen.height = 1920;
-    engine_->input().setScreen(screen);
+    setScreen(1080, 1920);
     // One-pixel ship sprites, so the templates can tell the ships apart without the art.
     for (int i = 0; i < game::shipCount; ++i) {
         std::string error;
@@ -65,6 +62,14 @@ void ShipSelectFixture::open(game::GameConfig config) {
     game::registerScenes(*engine_, config);
     engine_->loadScene(0);
     frames(3);  // the giver first, then the title loop shows its panel
+}
+
+void ShipSelectFixture::setScreen(int width, int height) {
+    engine::ScreenInfo screen;
+    screen.width = width;
+    screen.height = height;
+    screen.orientation = width > height ? engine::Orientation::LandscapeLeft : engine::Orientation::Portrait;
+    engine_->input().setScreen(screen);
 }
 
 void ShipSelectFixture::frames(int n) {

@@ -42,6 +42,8 @@ public:
     // The game scene, run until the title panel is up.
     void open(game::GameConfig config = {});
     void frames(int n);
+    // The screen from the next frame on (1080 × 1920 unless changed).
+    void setScreen(int width, int height);
     // Presses the button with this action (a world button) or object name (a UI button), as
     // the input script's "call" does; false when there is no active one.
     bool press(const std::string& name);

@@ -41,6 +41,8 @@ TEST_F(ViewSwitch, ShipSelectionClearsTheTitleLoopAndBackGivesAFreshOne) {
     EXPECT_EQ(countTag("shipSelector"), 1);
     frames(144);
     EXPECT_EQ(countTag("Machine"), 0) << "nothing brings the playfield back while ships are chosen";
+    EXPECT_EQ(countTag("Wall"), 0);
+    EXPECT_EQ(scene().find("Title(Clone)"), nullptr);
 
     ASSERT_TRUE(press("Back"));
     frames(2);
