@@ -133,6 +133,8 @@ const Object& makeSalesPanelTemplate(Engine& engine, const SiblingGames& sibling
     panel.setTag(std::string(tags::Sales));
     makeLayer(panel, salesPanelLayerOrder);
     auto& promotion = panel.add<NewSales>();
+    // promotion.makeReporter stays empty until the usage-analytics reporter implements
+    // SalesReporter: until then the panel's presses open their links unreported.
     for (std::size_t i = 0; i < siblings.games.size(); ++i) {
         if (!siblings.games[i]) continue;
         promotion.titles[i] = siblings.games[i]->title;
