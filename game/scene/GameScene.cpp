@@ -5,13 +5,13 @@
 #include "engine/ui/Dispatcher.h"
 #include "game/combat/CombatState.h"
 #include "game/frontend/ships/MasterMind.h"
+#include "game/frontend/ships/ShipSelectTemplates.h"
 #include "game/frontend/ships/ShipsStateWriter.h"
 #include "game/frontend/ships/SiblingGames.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/SocialTemp.h"
 #include "game/scene/PlayfieldTemplates.h"
 #include "game/scene/Scenes.h"
-#include "game/scene/ShipSelectTemplates.h"
 #include "game/scene/StateWriters.h"
 
 namespace game {
@@ -20,31 +20,32 @@ namespace {
 // The playfield is 9:16; 21 units above and below the centre show it whole.
 constexpr float viewHalfHeight = 21;
 
-engine::Object& makeMainCamera(engine::Scene& scene) {
+void makeMainCamera(engine::Scene& scene) {
     engine::Object& camera = scene.create(std::string(names::MainCamera));
     camera.setPosition({0, 0, -10});
     auto& cam = camera.add<engine::Camera>();
     cam.orthographicSize = viewHalfHeight;
     cam.backgroundColor = {0.04f, 0.04f, 0.09f, 1};
     camera.add<SocialTemp>();
-    return camera;
 }
 
 }  // namespace
 
-void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConfig& config) {
-    engine::Object& camera = makeMainCamera(scene);
+void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConfig& /*config*/) {
+    engine.setTargetFrameRate(144);
+    makeMainCamera(scene);
     // The scene's UI input dispatcher, for the HUD's panels and the house-ad views.
     scene.create("EventSystem").add<ui::Dispatcher>();
     PlayfieldTemplates playfield = makePlayfieldTemplates(engine);
+    // The view switcher on "Main Camera" builds the game view now, not at the first frame.
+    engine::Object& camera = *scene.find(names::MainCamera);
     auto& views = camera.add<MasterMind>();
     views.theGame = &makeGameViewTemplate(engine, playfield);
-    views.swapShips = &makeShipSelectTemplate(engine, SiblingGames::load(config.siblingSettings));
-    // The view switcher builds the game view now, not at the first frame.
+    views.swapShips = &makeShipSelectTemplate(engine, SiblingGames::load());
     scene.start(camera);
+    addShipsStateWriter(engine);
     addPlayfieldStateWriters(engine);
     addCombatStateWriters(engine);
-    addShipsStateWriter(engine);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/StepInterpolation.h"
 #include "engine/TriggerBox2D.h"
+#include "game/frontend/ships/ShipSelectTemplates.h"
 #include "game/frontend/ships/buttonsScript.h"
 #include "game/playfield/HeadorTail.h"
 #include "game/playfield/RemoveHedge.h"
@@ -64,20 +65,8 @@ Object& makeSegment(Engine& engine, const char* name, Object* parent, float spee
     return segment;
 }
 
-// A world-space text button of the title panel; `action` is its name for scripted runs.
-void makeTitleButton(Engine& engine, Object& panel, const char* name, const char* text, const char* action, float y,
-                     void (buttonsScript::*handler)()) {
-    Object& o = engine.templates().make(name, &panel);
-    o.transform().setLocalPosition({0, y, 0});
-    auto& label = o.add<engine::TextRenderer>();
-    label.text = text;
-    label.size = 1.6f;
-    auto& button = o.add<engine::Button>();
-    button.action = action;
-    button.size = {10, 3};
-    button.onClick = [handler](Object& self) {
-        if (buttonsScript* panelScript = buttonsScript::of(self)) (panelScript->*handler)();
-    };
+void pressStart(Object& button) {
+    if (buttonsScript* panel = buttonsScript::of(button)) panel->itStarts();
 }
 
 }  // namespace
@@ -148,9 +137,15 @@ const Object& makeButtonPanelTemplate(Engine& engine) {
     Object& panel = engine.templates().make("Buttons");
     panel.setTag(std::string(tags::Buttons));
     panel.add<buttonsScript>();
-    makeTitleButton(engine, panel, "StartButton", "[ START ]", "startGame", 0, &buttonsScript::itStarts);
-    // Below the start button, one button height apart.
-    makeTitleButton(engine, panel, "ShipsButton", "[ SHIPS ]", "shipSelect", -3.2f, &buttonsScript::tryNew);
+    addShipsButton(engine, panel);
+    Object& start = engine.templates().make("StartButton", &panel);
+    auto& label = start.add<engine::TextRenderer>();
+    label.text = "[ START ]";
+    label.size = 1.6f;
+    auto& button = start.add<engine::Button>();
+    button.action = "startGame";
+    button.size = {10, 3};
+    button.onClick = pressStart;
     return panel;
 }
 

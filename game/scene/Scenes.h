@@ -10,8 +10,6 @@ namespace game {
 
 struct GameConfig {
     std::string adServer;
-    // Settings asset naming the sibling games (assets/settings/NAME.json).
-    std::string siblingSettings = "SiblingGames";
 };
 
 void registerScenes(engine::Engine& engine, const GameConfig& config);

@@ -22,10 +22,6 @@ void buttonsScript::tryNew() {
     if (auto* views = gameControl.get<MasterMind>()) views->changeView();
 }
 
-void buttonsScript::openOptions() {
-    if (Opitons != nullptr) scene().spawn(*Opitons);
-}
-
 buttonsScript* buttonsScript::of(engine::Object& button) {
     for (engine::Object* o = &button; o != nullptr; o = o->parent()) {
         if (auto* panel = o->get<buttonsScript>()) return panel;

@@ -1,6 +1,6 @@
 #pragma once
-// The title screen's button panel (tag "buttons"): start a game, switch to ship selection,
-// open the options panel. Its buttons call these handlers on the panel they belong to.
+// The title screen's button panel (tag "buttons"): start a game, switch to ship selection.
+// Its buttons call these handlers on the panel they belong to.
 #include "engine/Component.h"
 #include "engine/ObjectRef.h"
 
@@ -8,8 +8,7 @@ namespace game {
 
 class buttonsScript : public engine::ComponentOf<buttonsScript> {
 public:
-    engine::ObjectRef gameControl;            // "Main Camera"
-    const engine::Object* Opitons = nullptr;  // template of the options panel; null: no options
+    engine::ObjectRef gameControl;  // "Main Camera"
 
     void start() override;
 
@@ -17,9 +16,6 @@ public:
     void itStarts();
     // Ship-select button: the view switcher on "Main Camera" changes view.
     void tryNew();
-    // Options button: a copy of the options panel.
-    void openOptions();
-
     // The handler's panel for a button somewhere below it, or null.
     static buttonsScript* of(engine::Object& button);
 };

@@ -49,7 +49,7 @@ void ShipSelectFixture::installApps(const std::vector<std::string>& packages) {
     std::ofstream(platform::device::DesktopDeviceFile::pathIn(dir_)) << nlohmann::json{{"installedApps", packages}}.dump();
 }
 
-void ShipSelectFixture::open(game::GameConfig config) {
+void ShipSelectFixture::open() {
     engine_ = std::make_unique<engine::Engine>(engine::EngineServices{}, dir_ / "prefs.json", 3);
     setScreen(1080, 1920);
     // One-pixel ship sprites, so the templates can tell the ships apart without the art.
@@ -59,8 +59,8 @@ void ShipSelectFixture::open(game::GameConfig config) {
         ASSERT_TRUE(sprite) << error;
         engine_->sprites().add(std::move(*sprite));
     }
-    game::registerScenes(*engine_, config);
-    engine_->loadScene(0);
+    const int game = engine_->addScene([](engine::Engine& e, engine::Scene& s) { game::buildGameScene(e, s, {}); });
+    engine_->loadScene(game);
     frames(3);  // the giver first, then the title loop shows its panel
 }
 

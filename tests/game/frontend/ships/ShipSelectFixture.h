@@ -1,5 +1,5 @@
 #pragma once
-// The game scene as the app builds it, run headless in-process on a 1080 × 1920 screen with
+// The game scene as the app builds it (whatever scenes the app registers before it), run headless in-process on a 1080 × 1920 screen with
 // its preferences and device file in a temporary folder, and presses by action name as the
 // headless runner's input script makes them.
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "game/frontend/ships/NewSales.h"
 #include "game/frontend/ships/SalesReporter.h"
 #include "game/playfield/gameControler.h"
+#include "game/scene/GameScene.h"
 #include "game/scene/Scenes.h"
 
 namespace skxtest {
@@ -40,7 +41,9 @@ public:
     // The device file: these packages installed (none written: the stand-in's defaults).
     void installApps(const std::vector<std::string>& packages);
     // The game scene, run until the title panel is up.
-    void open(game::GameConfig config = {});
+    void open();
+    // A folder of the test's own, for assets it writes.
+    const std::filesystem::path& folder() const { return dir_; }
     void frames(int n);
     // The screen from the next frame on (1080 × 1920 unless changed).
     void setScreen(int width, int height);

@@ -2,8 +2,11 @@
 // shipped one.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/frontend/ships/SiblingGames.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "tests/game/frontend/ships/ShipSelectFixture.h"
 
 namespace {
@@ -74,23 +77,38 @@ class SiblingSettings : public ::testing::Test, public ShipSelectFixture {};
 
 // Even where every sibling ship would open (the device does not report this game), a game
 // the settings do not name stays locked, and its button opens no empty panel.
-TEST_F(SiblingSettings, AMissingAssetLocksTheSiblingShipsAndIsLogged) {
-    installApps({});
-    platform::LogCapture log;
-    game::GameConfig config;
-    config.siblingSettings = "NoSuchSiblingGames";
-    open(config);
-    openShipSelect();
-    EXPECT_TRUE(log.contains("settings asset \"NoSuchSiblingGames\" missing or unreadable: sibling ships stay locked"));
-    for (int b = 6; b <= 10; ++b) {
-        EXPECT_FALSE(ships()->unlocked(b)) << b;
-        EXPECT_FALSE(interactable(b)) << b;
-        press("B" + std::to_string(b));
+TEST_F(SiblingSettings, AMissingOrBrokenAssetLocksTheSiblingShipsAndIsLogged) {
+    struct Case {
+        const char* what;
+        const char* asset;  // null: no asset
+        const char* logged;
+    } cases[] = {
+        {"missing", nullptr, "settings asset \"SiblingGames\" missing or unreadable: sibling ships stay locked"},
+        {"not JSON", R"({"siblings": [)", "settings asset \"SiblingGames\" missing or unreadable"},
+        {"no list", R"({"siblings": {"title": "A"}})", "has no \"siblings\" list: sibling ships stay locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path assets = folder() / c.what;
+        std::filesystem::create_directories(assets / "settings");
+        if (c.asset != nullptr) std::ofstream(assets / "settings" / "SiblingGames.json") << c.asset;
+        platform::setAssetPath(assets);
+        storePrefs(0, 0);
+        installApps({});
+        platform::LogCapture log;
+        open();
+        openShipSelect();
+        EXPECT_TRUE(log.contains(c.logged));
+        for (int b = 6; b <= 10; ++b) {
+            EXPECT_FALSE(ships()->unlocked(b)) << b;
+            EXPECT_FALSE(interactable(b)) << b;
+            press("B" + std::to_string(b));
+        }
+        EXPECT_EQ(panel(), nullptr);
+        EXPECT_TRUE(interactable(1)) << "the other ships are unaffected";
+        ASSERT_TRUE(press("B1"));
+        EXPECT_EQ(ships()->shipSprite, 1);
     }
-    EXPECT_EQ(panel(), nullptr);
-    EXPECT_TRUE(interactable(1)) << "the other ships are unaffected";
-    ASSERT_TRUE(press("B1"));
-    EXPECT_EQ(ships()->shipSprite, 1);
 }
 
 }  // namespace

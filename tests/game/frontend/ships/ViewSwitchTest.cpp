@@ -60,12 +60,14 @@ TEST_F(ViewSwitch, ShipSelectionClearsTheTitleLoopAndBackGivesAFreshOne) {
 TEST_F(ViewSwitch, AHeadlessRunPressesShipButtonsByNameAndDumpsTheSelection) {
     storePrefs(15000, std::nullopt);
     const std::filesystem::path dir = platform::persistentDataPath();
-    std::ofstream(dir / "script.json") << R"([{"frame": 10, "call": "shipSelect"}, {"frame": 20, "call": "B2"},
-        {"frame": 30, "call": "B8"}, {"frame": 40, "call": "ClosePanel"}, {"frame": 50, "call": "B3"},
-        {"frame": 60, "call": "Back"}])";
+    // From frame 200 at 30 frames a second: past a splash screen, should the app show one first.
+    std::ofstream(dir / "script.json") << R"([{"frame": 200, "call": "shipSelect"}, {"frame": 210, "call": "B2"},
+        {"frame": 220, "call": "B8"}, {"frame": 230, "call": "ClosePanel"}, {"frame": 240, "call": "B3"},
+        {"frame": 250, "call": "Back"}])";
     app::AppOptions o;
     o.headless = true;
-    o.frames = 70;
+    o.frames = 260;
+    o.fps = 30;
     o.dataDir = dir.string();
     o.inputScript = (dir / "script.json").string();
     o.dumpFile = (dir / "dump.jsonl").string();
@@ -74,18 +76,18 @@ TEST_F(ViewSwitch, AHeadlessRunPressesShipButtonsByNameAndDumpsTheSelection) {
     std::vector<nlohmann::json> ships;
     std::ifstream in(o.dumpFile);
     for (std::string line; std::getline(in, line);) ships.push_back(nlohmann::json::parse(line)["state"]["ships"]);
-    ASSERT_EQ(ships.size(), 70u);
-    EXPECT_EQ(ships[8]["view"], "game");
-    EXPECT_EQ(ships[12]["view"], "shipSelect");
-    EXPECT_EQ(ships[12]["unlocked"], nlohmann::json::parse("[true,true,true,false,false,false,false,false,false,false,false]"));
-    EXPECT_EQ(ships[12]["activeSale"], nlohmann::json::parse("[false,false,false,false,false]"));
-    EXPECT_EQ(ships[22]["selected"], 2);
-    EXPECT_EQ(ships[32]["panel"]["gameState"], 2) << "ship 8 promotes sibling 2";
-    EXPECT_EQ(ships[32]["selected"], 2);
-    EXPECT_TRUE(ships[42]["panel"].is_null());
-    EXPECT_EQ(ships[52]["selected"], 2) << "ship 3 is locked at 15000";
-    EXPECT_EQ(ships[65]["view"], "game");
-    EXPECT_EQ(ships[65]["selected"], 2);
+    ASSERT_EQ(ships.size(), 260u);
+    EXPECT_EQ(ships[198]["view"], "game");
+    EXPECT_EQ(ships[202]["view"], "shipSelect");
+    EXPECT_EQ(ships[202]["unlocked"], nlohmann::json::parse("[true,true,true,false,false,false,false,false,false,false,false]"));
+    EXPECT_EQ(ships[202]["activeSale"], nlohmann::json::parse("[false,false,false,false,false]"));
+    EXPECT_EQ(ships[212]["selected"], 2);
+    EXPECT_EQ(ships[222]["panel"]["gameState"], 2) << "ship 8 promotes sibling 2";
+    EXPECT_EQ(ships[222]["selected"], 2);
+    EXPECT_TRUE(ships[232]["panel"].is_null());
+    EXPECT_EQ(ships[242]["selected"], 2) << "ship 3 is locked at 15000";
+    EXPECT_EQ(ships[255]["view"], "game");
+    EXPECT_EQ(ships[255]["selected"], 2);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-#include "game/scene/ShipSelectTemplates.h"
+#include "game/frontend/ships/ShipSelectTemplates.h"
 
 #include <algorithm>
 #include <functional>
 #include <string>
 
+#include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/HitTesting.h"
@@ -18,6 +20,7 @@
 #include "game/frontend/ships/NewSales.h"
 #include "game/frontend/ships/ScreenFit.h"
 #include "game/frontend/ships/SiblingGames.h"
+#include "game/frontend/ships/buttonsScript.h"
 #include "game/frontend/ships/sales.h"
 #include "game/playfield/SceneVocabulary.h"
 
@@ -127,6 +130,21 @@ void makeShipButton(Engine& engine, Object& layer, int ship, const std::shared_p
 }
 
 }  // namespace
+
+void addShipsButton(Engine& engine, Object& buttonPanel) {
+    Object& o = engine.templates().make("ShipsButton", &buttonPanel);
+    // Panel-local world units: the start button stands at 0, the options button at -3.5.
+    o.transform().setLocalPosition({0, -5.8f, 0});
+    auto& label = o.add<engine::TextRenderer>();
+    label.text = "[ SHIPS ]";
+    label.size = 1.2f;
+    auto& button = o.add<engine::Button>();
+    button.action = "shipSelect";
+    button.size = {10, 2.4f};
+    button.onClick = [](Object& self) {
+        if (buttonsScript* panel = buttonsScript::of(self)) panel->tryNew();
+    };
+}
 
 const Object& makeSalesPanelTemplate(Engine& engine, const SiblingGames& siblings) {
     Object& panel = engine.templates().make("SalesPanel");
