@@ -62,7 +62,11 @@ void ColorButtonController::closeApp() {
 
 void ColorButtonController::changeState(int st) {
     if (scene().findWithTag(tags::Sales) != nullptr || st < 0 || st >= shipCount) return;
-    if (ui::Button* current = button(shipSprite)) current->interactable = true;
+    const int previous = shipSprite;
+    if (ui::Button* current = button(previous)) current->interactable = true;
+    // A stored selection may name a ship this high score has not reached (an older or edited
+    // store): once left, it locks like any other.
+    if (lockedHere(previous)) paintLocked(previous);
     shipSprite = st;
     paintSelected(st);
     showPreview();
@@ -78,12 +82,15 @@ void ColorButtonController::sale(int st) {
 }
 
 void ColorButtonController::disable() {
-    for (int i = 0; i < static_cast<int>(lockedWhileAtMost.size()); ++i) {
-        if (hs <= lockedWhileAtMost[static_cast<std::size_t>(i)]) paintLocked(firstScoreShip + i);
+    for (int b = 0; b < shipCount; ++b) {
+        if (lockedHere(b)) paintLocked(b);
     }
-    for (int b = firstSiblingShip; b < shipCount; ++b) {
-        if (orbelAppsID[static_cast<std::size_t>(shipCount - b)].empty()) paintLocked(b);
-    }
+}
+
+bool ColorButtonController::lockedHere(int ship) const {
+    if (ship < firstScoreShip || ship >= shipCount) return false;
+    if (ship < firstSiblingShip) return hs <= lockedWhileAtMost[static_cast<std::size_t>(ship - firstScoreShip)];
+    return orbelAppsID[static_cast<std::size_t>(shipCount - ship)].empty();
 }
 
 void ColorButtonController::enable() {

@@ -65,6 +65,8 @@ public:
     static int siblingOf(int ship) { return ship - firstSiblingShip; }
 
 private:
+    // Locked by the high score, or a sibling ship whose game the settings do not name.
+    bool lockedHere(int ship) const;
     ui::Button* button(int ship) const;
     void paintLocked(int ship);
     void paintSelected(int ship);

@@ -96,6 +96,17 @@ TEST_F(ShipUnlock, TheSelectedSiblingShipOfAnInstalledGameStaysSelectable) {
     EXPECT_EQ(storedShip(), 8);
 }
 
+TEST_F(ShipUnlock, AStoredShipAboveTheHighScoreLocksOnceLeft) {
+    storePrefs(0, 5);
+    open();
+    openShipSelect();
+    EXPECT_EQ(ships()->shipSprite, 5) << "the stored selection stands";
+    ASSERT_TRUE(press("B1"));
+    EXPECT_FALSE(interactable(5));
+    press("B5");
+    EXPECT_EQ(ships()->shipSprite, 1);
+}
+
 TEST_F(ShipUnlock, TheChosenShipIsStoredAndFlownInTheNextGame) {
     storePrefs(40000, 0);
     open();
