@@ -4,6 +4,10 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/ui/Dispatcher.h"
 #include "game/combat/CombatState.h"
+#include "game/frontend/ships/MasterMind.h"
+#include "game/frontend/ships/ShipSelectTemplates.h"
+#include "game/frontend/ships/ShipsStateWriter.h"
+#include "game/frontend/ships/SiblingGames.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/SocialTemp.h"
 #include "game/scene/PlayfieldTemplates.h"
@@ -33,8 +37,13 @@ void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConf
     // The scene's UI input dispatcher, for the HUD's panels and the house-ad views.
     scene.create("EventSystem").add<ui::Dispatcher>();
     PlayfieldTemplates playfield = makePlayfieldTemplates(engine);
-    const engine::Object& gameView = makeGameViewTemplate(engine, playfield);
-    scene.spawn(gameView, {0, 0, 0}, 0);
+    // The view switcher on "Main Camera" builds the game view now, not at the first frame.
+    engine::Object& camera = *scene.find(names::MainCamera);
+    auto& views = camera.add<MasterMind>();
+    views.theGame = &makeGameViewTemplate(engine, playfield);
+    views.swapShips = &makeShipSelectTemplate(engine, SiblingGames::load());
+    scene.start(camera);
+    addShipsStateWriter(engine);
     addPlayfieldStateWriters(engine);
     addCombatStateWriters(engine);
 }

@@ -8,6 +8,8 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/StepInterpolation.h"
 #include "engine/TriggerBox2D.h"
+#include "game/frontend/ships/ShipSelectTemplates.h"
+#include "game/frontend/ships/buttonsScript.h"
 #include "game/playfield/HeadorTail.h"
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/SceneVocabulary.h"
@@ -64,12 +66,7 @@ Object& makeSegment(Engine& engine, const char* name, Object* parent, float spee
 }
 
 void pressStart(Object& button) {
-    engine::Scene& scene = *button.scene();
-    if (Object* master = scene.find(names::MasterMind)) {
-        if (auto* controller = master->get<gameControler>()) controller->startGame();
-    }
-    scene.remove(button.parent() != nullptr ? *button.parent() : button);
-    if (Object* shownTitle = scene.find(names::TitleClone)) scene.remove(*shownTitle);
+    if (buttonsScript* panel = buttonsScript::of(button)) panel->itStarts();
 }
 
 }  // namespace
@@ -139,6 +136,8 @@ const Object& makeTitleTemplate(Engine& engine) {
 const Object& makeButtonPanelTemplate(Engine& engine) {
     Object& panel = engine.templates().make("Buttons");
     panel.setTag(std::string(tags::Buttons));
+    panel.add<buttonsScript>();
+    addShipsButton(engine, panel);
     Object& start = engine.templates().make("StartButton", &panel);
     auto& label = start.add<engine::TextRenderer>();
     label.text = "[ START ]";

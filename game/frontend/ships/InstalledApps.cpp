@@ -1,0 +1,14 @@
+#include "game/frontend/ships/InstalledApps.h"
+
+namespace game {
+
+bool InstalledApps::CheckApps(const std::string& packageId) {
+    if (!plugin_) {
+        plugin_ = platform::device::appCheckInstance();
+        if (!plugin_) return false;
+        plugin_->setContext(platform::device::currentActivity());
+    }
+    return plugin_->appInstalledOrNot(packageId);
+}
+
+}  // namespace game

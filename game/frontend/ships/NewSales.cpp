@@ -1,0 +1,59 @@
+#include "game/frontend/ships/NewSales.h"
+
+#include "engine/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/frontend/ships/ColorButtonController.h"
+#include "game/playfield/SceneVocabulary.h"
+#include "platform/Links.h"
+#include "platform/Log.h"
+
+namespace game {
+namespace {
+
+bool inRange(int index) { return index >= 0 && index < siblingCount; }
+
+}  // namespace
+
+void NewSales::start() { findParts(); }
+
+void NewSales::findParts() {
+    icon = engine::ObjectRef(ui::findDescendant(object(), "Icon"));
+    gameTitle = engine::ObjectRef(ui::findDescendant(object(), "GameTitle"));
+    pitch = engine::ObjectRef(ui::findDescendant(object(), "Pitch"));
+}
+
+void NewSales::setState(int newState) {
+    if (!icon) findParts();  // called right after the spawn, which has started the panel
+    gameState = newState;
+    GameName = inRange(gameState) ? titles[static_cast<std::size_t>(gameState)] : std::string();
+    if (auto* image = icon.get<ui::Image>()) {
+        image->texture = inRange(gameState) ? gameIcon[static_cast<std::size_t>(gameState)] : nullptr;
+        image->setEnabled(image->texture != nullptr);  // no icon: no blank square
+    }
+    if (auto* text = gameTitle.get<ui::Text>()) text->text = GameName;
+    if (auto* text = pitch.get<ui::Text>()) text->text = "Download and Install " + GameName + " to unlock ship";
+}
+
+void NewSales::ClosePanel() {
+    if (engine::Object* selector = scene().findWithTag(tags::ShipSelector)) {
+        if (auto* ships = selector->get<ColorButtonController>()) ships->enable();
+    }
+    scene().remove(object());
+}
+
+void NewSales::Trailer() { reportAndOpen("Trailer Click", youtubeLink); }
+
+void NewSales::OpenPlay() { reportAndOpen("Store Click", webLink); }
+
+void NewSales::reportAndOpen(const char* key, const std::array<std::string, siblingCount>& links) {
+    if (!analytics && makeReporter) analytics = makeReporter();
+    if (analytics) analytics->ReportAnalytics("Sales", key, GameName);
+    if (!inRange(gameState)) return;
+    const std::string& link = links[static_cast<std::size_t>(gameState)];
+    const bool opened = openLink ? openLink(link) : platform::openLink(link);
+    if (!opened) platform::Log::warning("promotion panel: " + std::string(key) + " link of \"" + GameName + "\" not opened");
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// The title screen's button panel (tag "buttons"): start a game, switch to ship selection.
+// Its buttons call these handlers on the panel they belong to.
+#include "engine/Component.h"
+#include "engine/ObjectRef.h"
+
+namespace game {
+
+class buttonsScript : public engine::ComponentOf<buttonsScript> {
+public:
+    engine::ObjectRef gameControl;  // "Main Camera"
+
+    void start() override;
+
+    // Start button: a new game on the controller of "MasterMind"; the panel and the title go.
+    void itStarts();
+    // Ship-select button: the view switcher on "Main Camera" changes view.
+    void tryNew();
+    // The handler's panel for a button somewhere below it, or null.
+    static buttonsScript* of(engine::Object& button);
+};
+
+}  // namespace game
