@@ -27,7 +27,7 @@ trap 'rm -f "$fifo"' EXIT
 shots=()
 for f in 600 3000 4060 8050 8100; do shots+=(--screenshot "$f:$out/frame-$f.png"); done
 echo "== seed 7, $frames frames, input $script -> $out"
-"$build/apps/skitterax/skitterax" --headless --frames "$frames" --seed 7 --input "$script" \
+"$build/apps/skitterax/skitterax" --headless --scene game --frames "$frames" --seed 7 --input "$script" \
   --data-dir "$out/data" --dump "$fifo" "${shots[@]}" "$@" 2>"$out/run.log" &
 game=$!
 

@@ -43,6 +43,7 @@ protected:
 AppOptions scripted(bool demo, std::uint64_t seed) {
     AppOptions o;
     o.demo = demo;
+    o.scene = "game";
     o.frames = 900;
     o.fps = 144;
     o.seed = seed;
