@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -77,6 +80,46 @@ TEST_F(HeadlessRun, ScreenshotIsAPictureOfTheWindowSize) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 360);
     EXPECT_EQ(image->height, 640);
+}
+
+TEST_F(HeadlessRun, APlainRunStartsAtTheSplashAndSceneGameSkipsIt) {
+    AppOptions o;
+    o.fps = 60;
+    o.frames = 361;
+    o.dumpEvery = 1;
+    std::vector<nlohmann::json> lines;
+    std::istringstream plain(run(o, "splash"));
+    for (std::string line; std::getline(plain, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 361u);
+    EXPECT_FALSE(lines[0]["state"]["splash"].is_null());
+    EXPECT_FALSE(lines[0]["state"].contains("controller"));
+    EXPECT_FALSE(lines[358]["state"].contains("controller")) << "frame 359, under six seconds";
+    EXPECT_TRUE(lines[360]["state"].contains("controller")) << "the game scene by frame 361";
+
+    o.scene = "game";
+    o.frames = 1;
+    EXPECT_TRUE(nlohmann::json::parse(run(o, "game"))["state"].contains("controller"));
+}
+
+TEST_F(HeadlessRun, ScriptCallsPressPanelButtonsByTheirActionNames) {
+    std::ofstream(root_ / "calls.json")
+        << R"([{"frame": 3, "call": "options"}, {"frame": 5, "call": "autofire"}, {"frame": 7, "call": "back"}])";
+    AppOptions o;
+    o.scene = "game";
+    o.frames = 8;
+    o.inputScript = (root_ / "calls.json").string();
+    std::vector<nlohmann::json> lines;
+    std::istringstream dump(run(o, "calls"));
+    for (std::string line; std::getline(dump, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_TRUE(lines[1]["state"]["frontend"]["options"].is_null());
+    const nlohmann::json& open = lines[3]["state"]["frontend"]["options"];
+    EXPECT_EQ(open["volume"], 1.0);
+    EXPECT_EQ(open["autoFire"], true);
+    EXPECT_EQ(lines[5]["state"]["frontend"]["options"]["autoFire"], false);
+    EXPECT_EQ(lines[5]["state"]["prefs"]["AutoFire"], 0);
+    EXPECT_TRUE(lines[7]["state"]["frontend"]["options"].is_null()) << "closed by \"back\"";
+    EXPECT_TRUE(lines[7]["state"]["frontend"]["readyToPlay"].is_null()) << "no ad glue in this build";
 }
 
 TEST_F(HeadlessRun, BrokenInputScriptStopsTheRun) {

@@ -8,6 +8,7 @@
 #include "game/frontend/ButtonAction.h"
 #include "game/frontend/Continue.h"
 #include "game/playfield/AdGlue.h"
+#include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/gameControler.h"
 #include "game/scene/Scenes.h"
 
