@@ -22,14 +22,14 @@ class Continue : public engine::ComponentOf<Continue> {
 public:
     static constexpr float offerSeconds = 15;
 
-    float GameTime = 0;            // seconds the offer has been open; frozen once accepted
-    float offset = 0;              // game clock when the panel was created
-    engine::ObjectRef Timmer;      // countdown text: first object tagged "timmer"
-    engine::ObjectRef Score;       // first object tagged "showS"
-    engine::ObjectRef HighScore;   // first object tagged "showHS"
-    engine::ObjectRef masterMind;  // "MasterMind" (the controller)
+    float GameTime = 0;              // seconds the offer has been open; frozen once accepted
+    float offset = 0;                // game clock when the panel was created
+    engine::ObjectRef Timmer;        // countdown text: first object tagged "timmer"
+    engine::ObjectRef Score;         // first object tagged "showS"
+    engine::ObjectRef HighScore;     // first object tagged "showHS"
+    engine::ObjectRef masterMind;    // "MasterMind" (the controller)
     engine::ObjectRef masterMindII;  // "Main Camera" (the ad glue)
-    int continuing = 0;            // 0 offer open, 1 ad requested, 2 ad showing
+    int continuing = 0;              // 0 offer open, 1 ad requested, 2 ad showing
 
     void start() override;
     void update() override;

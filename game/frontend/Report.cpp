@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "engine/Preferences.h"
-#include "platform/AppInfo.h"
 #include "game/playfield/SceneVocabulary.h"
+#include "platform/AppInfo.h"
 
 namespace game {
 
