@@ -18,7 +18,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for run in a b; do
   echo "== run $run: seed $seed, $frames frames, input $script"
-  build/apps/skitterax/skitterax --headless --frames "$frames" --seed "$seed" --input "$script" \
+  build/apps/skitterax/skitterax --headless --scene game --frames "$frames" --seed "$seed" --input "$script" \
     --data-dir "$out/$run-data" --dump "$out/$run.jsonl" "$@" 2>"$out/$run.log"
 done
 if cmp -s "$out/a.jsonl" "$out/b.jsonl"; then

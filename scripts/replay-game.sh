@@ -11,7 +11,7 @@ out=${1:-/tmp/skitterax-replay}
 shift $(( $# < 1 ? $# : 1 ))
 [ "${1:-}" = "--" ] && shift
 script=tests/game/combat/fixtures/whole-game.json
-frames=11000
+frames=11500  # the third hit near 8700, then the continue offer runs out (15 s)
 
 build=${SKX_BUILD_DIR:-build}
 [ -x "$build/apps/skitterax/skitterax" ] || {
@@ -25,9 +25,9 @@ mkfifo "$fifo"
 trap 'rm -f "$fifo"' EXIT
 
 shots=()
-for f in 600 3000 4060 8050 8100; do shots+=(--screenshot "$f:$out/frame-$f.png"); done
+for f in 600 3000 4060 8050 8100 9000; do shots+=(--screenshot "$f:$out/frame-$f.png"); done
 echo "== seed 7, $frames frames, input $script -> $out"
-"$build/apps/skitterax/skitterax" --headless --frames "$frames" --seed 7 --input "$script" \
+"$build/apps/skitterax/skitterax" --headless --scene game --frames "$frames" --seed 7 --input "$script" \
   --data-dir "$out/data" --dump "$fifo" "${shots[@]}" "$@" 2>"$out/run.log" &
 game=$!
 

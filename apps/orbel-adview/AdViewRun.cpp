@@ -41,7 +41,7 @@ bool setUpScene(engine::Engine& engine, const AdViewOptions& options, std::ostre
     if (options.overTitle) {
 #ifdef SKX_HAVE_GAME
         game::registerScenes(engine, game::GameConfig{});
-        engine.loadScene(0);
+        engine.loadScene(game::gameSceneIndex);
         (void)err;
         return true;
 #else

@@ -20,7 +20,10 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Window.h"
+#include "platform/Analytics.h"
+#include "platform/LocalClock.h"
 #ifdef SKX_HAVE_GAME
+#include "game/frontend/ButtonAction.h"
 #include "game/scene/Scenes.h"
 #endif
 
@@ -35,16 +38,25 @@ void setUpPaths(const AppOptions& options) {
     std::filesystem::create_directories(platform::persistentDataPath(), ec);
 }
 
-void setUpScenes(engine::Engine& engine, const AppOptions& options) {
+// The desktop's analytics service: events appended to a file in the data folder.
+struct AnalyticsService {
+    platform::SystemLocalClock clock;
+    platform::FileAnalytics file{platform::persistentDataPath() / platform::FileAnalytics::fileName, clock};
+};
+
+void setUpScenes(engine::Engine& engine, const AppOptions& options, AnalyticsService& analytics) {
 #ifdef SKX_HAVE_GAME
     if (!options.demo) {
         game::GameConfig config;
         config.adServer = options.adServer;
+        config.analytics = &analytics.file;
+        config.localClock = &analytics.clock;
         game::registerScenes(engine, config);
-        engine.loadScene(0);
+        engine.loadScene(options.scene == "game" ? game::gameSceneIndex : game::splashSceneIndex);
         return;
     }
 #endif
+    (void)analytics;
     engine.addScene(buildDemoScene);
     engine.loadScene(0);
     (void)options;
@@ -59,8 +71,9 @@ engine::ScreenInfo screenOf(int w, int h, float dpi) {
     return s;
 }
 
-// Presses the first active button whose action is `name`, or else the first active UI
-// button on an object of that name; false when there is none.
+// Presses the first active button whose action is `name` (a world button, then a UI button
+// or toggle of the game's panels), or else the first active UI button on an object of that
+// name; false when there is none.
 bool pressButton(engine::Scene& scene, const std::string& name) {
     for (engine::Object* o : scene.objects()) {
         if (!o->activeInHierarchy() || o->removed()) continue;
@@ -72,6 +85,9 @@ bool pressButton(engine::Scene& scene, const std::string& name) {
             }
         }
     }
+#ifdef SKX_HAVE_GAME
+    if (game::pressAction(scene, name)) return true;
+#endif
     for (engine::Object* o : scene.objects()) {
         if (!o->activeInHierarchy() || o->removed() || o->name() != name) continue;
         if (auto* button = o->get<ui::Button>(); button != nullptr && button->enabled()) {
@@ -151,13 +167,14 @@ int runHeadless(const AppOptions& options) {
         }
     }
     std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
+    AnalyticsService analytics;  // outlives the engine, whose scenes report through it
     engine::Engine engine({nullptr, http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
     const float dpi = options.dpi > 0 ? options.dpi : 96.0f;
     int screenW = options.width;
     int screenH = options.height;
     engine.input().setScreen(screenOf(screenW, screenH, dpi));
     engine.loadAssets(platform::assetPath());
-    setUpScenes(engine, options);
+    setUpScenes(engine, options, analytics);
     // One software renderer per screen size the run takes screenshots at, kept to the end
     // so textures made for one are never looked up in another.
     std::map<std::pair<int, int>, std::unique_ptr<platform::Renderer>> renderers;
@@ -208,11 +225,12 @@ int runWindow(const AppOptions& options) {
     }
     std::unique_ptr<platform::Audio> audio = platform::makeMixerAudio();
     std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
+    AnalyticsService analytics;  // outlives the engine, whose scenes report through it
     engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
     auto windowDpi = [&] { return options.dpi > 0 ? options.dpi : window->dpi(); };
     engine.input().setScreen(screenOf(window->width(), window->height(), windowDpi()));
     engine.loadAssets(platform::assetPath());
-    setUpScenes(engine, options);
+    setUpScenes(engine, options, analytics);
     engine::MouseTouches mouse;
 
     using Clock = std::chrono::steady_clock;

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"Skitterax"};
     cli.add_flag("--headless", options.headless, "run without a window");
     cli.add_flag("--demo", options.demo, "run the engine demo scene instead of the game");
+    cli.add_option("--scene", options.scene, "first scene: splash (as a player starts) or game (skips the splash)")
+        ->check(CLI::IsMember({"splash", "game"}));
     cli.add_option("--frames", options.frames, "frames to run (headless)");
     cli.add_option("--fps", options.fps, "frame rate of a headless run")->check(CLI::Range(1.0, 1000.0));
     cli.add_option("--seed", options.seed, "seed of the gameplay random source");

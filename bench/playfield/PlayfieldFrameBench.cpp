@@ -12,7 +12,7 @@ namespace {
 void PlayfieldFrame(benchmark::State& state) {
     engine::Engine engine{{}, {}, 9};
     game::registerScenes(engine, {});
-    engine.loadScene(0);
+    engine.loadScene(game::gameSceneIndex);
     engine::Scene& scene = engine.scene();
     auto& gc = *scene.find(game::names::MasterMind)->get<game::gameControler>();
     for (int i = 0; i < 144; ++i) engine.frame(0.02, {});  // rows stocked

@@ -42,7 +42,7 @@ void TitleFrame(benchmark::State& state, Store shape) {
     {
         engine::Engine engine{{}, file, 9};
         game::registerScenes(engine, {});
-        engine.loadScene(0);
+        engine.loadScene(game::gameSceneIndex);
         for (int i = 0; i < 10; ++i) engine.frame(0.02, {});
         for (auto _ : state) engine.frame(0.02, {});
         state.counters["file_bytes"] = file.empty() ? 0.0 : static_cast<double>(fs::file_size(file));

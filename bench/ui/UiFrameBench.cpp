@@ -38,7 +38,7 @@ void UiFrame(benchmark::State& state) {
     screen.height = 1920;
     engine.input().setScreen(screen);
     game::registerScenes(engine, {});
-    engine.loadScene(0);
+    engine.loadScene(game::gameSceneIndex);
     engine.scene().create("EventSystem").add<ui::Dispatcher>();
     for (int i = 0; i < 10; ++i) engine.frame(1.0 / 144, {});
     auto renderer = platform::makeNullRenderer(1080, 1920);

@@ -1,7 +1,7 @@
 #pragma once
 // The calls the game makes on the ad glue carried by "Main Camera". The glue component
-// implements this interface; the controller finds it on "Main Camera" at the time of each
-// call and skips the call while there is none. Nothing they return is relied on.
+// implements this interface; callers find it on "Main Camera" at the time of each call and
+// skip the call while there is none.
 namespace game {
 
 class AdGlue {
@@ -10,6 +10,13 @@ public:
     virtual void hideBanner() = 0;
     virtual void showBanner() = 0;
     virtual void DestroyInterstital() = 0;
+    // Asks for an interstitial (the continue offer declined or run out). Nothing is relied on.
+    virtual void Interstitial() = 0;
+    // The continue offer's interstitial: readyToPlay reads false from this call on and true
+    // again once the interstitial has closed, or once it is known that none can be served.
+    virtual void IntContinue() = 0;
+    // readyToPlay: true unless the continue's interstitial has been asked for and not closed.
+    virtual bool GameReady() const = 0;
 };
 
 }  // namespace game

@@ -54,7 +54,8 @@ inline constexpr const char* HighScore = "HighScore";  // int >= 0, best score
 inline constexpr const char* AutoFire = "AutoFire";    // int, 0 taps, otherwise auto-fire
 inline constexpr const char* GameCount = "GameCount";  // int, interstitial pacing
 inline constexpr const char* Session = "Session";      // int, usage analytics
-inline constexpr const char* Date = "Date";            // int, usage analytics
+inline constexpr const char* Date = "Date";            // int, usage analytics: day of the month
+inline constexpr const char* SessionDate = "SessionDate";  // int, usage analytics: YYYYMMDD
 }  // namespace prefkeys
 
 // Number of selectable ships (indices 0 .. shipCount - 1).
@@ -66,7 +67,7 @@ constexpr int colourScheme(int waveCounter) { return ((waveCounter % 4) + 4) % 4
 // Sprite or colour slot of a scheme index: 1 -> 0, 2 -> 1, 3 -> 2, 0 -> 3.
 constexpr int schemeSlot(int scheme) { return (colourScheme(scheme) + 3) % 4; }
 
-// Achievement identifiers passed to SocialTemp::Achivements: positions in the platform's
+// Achievement identifiers passed to SocialHooks::Achivements: positions in the platform's
 // identifier table (eleven achievements; the leaderboard is separate).
 namespace achievements {
 inline constexpr int WorldOfColour = 6;          // reached the fourth wave

@@ -11,7 +11,7 @@
 #include "engine/Scene.h"
 #include "game/playfield/AdGlue.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/SocialTemp.h"
+#include "game/playfield/SocialHooks.h"
 #include "game/playfield/WaveTable.h"
 
 namespace game {
@@ -126,7 +126,7 @@ void gameControler::titleLoopStep() {
     flusher_.flush(prefs());
     if (std::optional<int> best = storedHighScore(prefs()); best && *best == score) {
         prefs().setInt(prefkeys::HighScore, score);
-        if (SocialTemp* hooks = social()) hooks->SubHighScore();
+        if (SocialHooks* hooks = social()) hooks->SubHighScore();
     }
     float p = std::fmod(tTime, 3.0f);
     if (p > 2 && funStop) {
@@ -249,13 +249,13 @@ AdGlue* gameControler::adGlue() const {
     return camera != nullptr ? camera->get<AdGlue>() : nullptr;
 }
 
-SocialTemp* gameControler::social() const {
+SocialHooks* gameControler::social() const {
     engine::Object* camera = masterMind.get();
-    return camera != nullptr ? camera->get<SocialTemp>() : nullptr;
+    return camera != nullptr ? camera->get<SocialHooks>() : nullptr;
 }
 
 void gameControler::achievement(int id) {
-    if (SocialTemp* hooks = social()) hooks->Achivements(id);
+    if (SocialHooks* hooks = social()) hooks->Achivements(id);
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ class Object;
 namespace game {
 
 class AdGlue;
-class SocialTemp;
+class SocialHooks;
 
 class gameControler : public engine::ComponentOf<gameControler> {
 public:
@@ -89,7 +89,7 @@ private:
     bool existsWithTag(std::string_view tag) const;
     engine::Object* spawnAt(const engine::Object* prototype, engine::Vec3 position);
     AdGlue* adGlue() const;
-    SocialTemp* social() const;
+    SocialHooks* social() const;
     void achievement(int id);
 
     std::int64_t phaseFrames_ = 0;  // sTime in frames, so 225 frames are exactly 9.0

@@ -9,7 +9,10 @@
 #include "game/frontend/ships/ShipsStateWriter.h"
 #include "game/frontend/ships/SiblingGames.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/SocialTemp.h"
+#include "game/frontend/Report.h"
+#include "game/frontend/ScreenScale.h"
+#include "game/frontend/SocialTemp.h"
+#include "game/scene/FrontendState.h"
 #include "game/scene/PlayfieldTemplates.h"
 #include "game/scene/Scenes.h"
 #include "game/scene/StateWriters.h"
@@ -17,23 +20,28 @@
 namespace game {
 namespace {
 
-// The playfield is 9:16; 21 units above and below the centre show it whole.
+// The playfield is 9:16; 21 units above and below the centre show it whole (ScreenScale
+// enlarges this on narrower screens).
 constexpr float viewHalfHeight = 21;
 
-void makeMainCamera(engine::Scene& scene) {
+void makeMainCamera(engine::Scene& scene, const GameConfig& config) {
     engine::Object& camera = scene.create(std::string(names::MainCamera));
     camera.setPosition({0, 0, -10});
     auto& cam = camera.add<engine::Camera>();
     cam.orthographicSize = viewHalfHeight;
     cam.backgroundColor = {0.04f, 0.04f, 0.09f, 1};
+    camera.add<ScreenScale>();
     camera.add<SocialTemp>();
+    auto& reports = camera.add<ReportServices>();
+    reports.analytics = config.analytics;
+    reports.clock = config.localClock;
 }
 
 }  // namespace
 
-void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConfig& /*config*/) {
+void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConfig& config) {
     engine.setTargetFrameRate(144);
-    makeMainCamera(scene);
+    makeMainCamera(scene, config);
     // The scene's UI input dispatcher, for the HUD's panels and the house-ad views.
     scene.create("EventSystem").add<ui::Dispatcher>();
     PlayfieldTemplates playfield = makePlayfieldTemplates(engine);
@@ -46,6 +54,7 @@ void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConf
     addShipsStateWriter(engine);
     addPlayfieldStateWriters(engine);
     addCombatStateWriters(engine);
+    addFrontendStateWriters(engine);
 }
 
 }  // namespace game

@@ -14,8 +14,6 @@ const engine::Object& makeShipTemplate(engine::Engine& engine);
 const engine::Object& makeShotTemplate(engine::Engine& engine);
 // The disruptor (tag "evil"): the combat template.
 const engine::Object& makeDisruptorTemplate(engine::Engine& engine);
-// The continue panel (tag "buttons"); until the continue offer exists it ends the game.
-const engine::Object& makeContinuePanelTemplate(engine::Engine& engine);
 // Contacts of a crawler segment template: heads turn at hedges and at other heads, and a
 // RoboNuke's heads wear hedges down.
 void addSegmentCollisions(engine::Object& segmentTemplate);

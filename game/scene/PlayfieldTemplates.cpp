@@ -16,6 +16,7 @@
 #include "game/playfield/destroyer.h"
 #include "game/playfield/gameControler.h"
 #include "game/playfield/spawnshroom.h"
+#include "game/scene/FrontendTemplates.h"
 #include "game/scene/HedgeSeeder.h"
 #include "game/scene/HudTemplates.h"
 #include "game/scene/Placeholders.h"
@@ -146,6 +147,7 @@ const Object& makeButtonPanelTemplate(Engine& engine) {
     button.action = "startGame";
     button.size = {10, 3};
     button.onClick = pressStart;
+    addOptionsButton(engine, panel);
     return panel;
 }
 

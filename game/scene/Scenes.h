@@ -1,15 +1,28 @@
 #pragma once
-// The game's scenes, registered with the engine in load order (index 0 is the game scene).
+// The game's scenes, registered with the engine in load order: the splash (index 0), which
+// hands over to the game scene (index 1) after six seconds.
 #include <string>
 
 namespace engine {
 class Engine;
 }
 
+namespace platform {
+class Analytics;
+class LocalClock;
+}  // namespace platform
+
 namespace game {
+
+inline constexpr int splashSceneIndex = 0;
+inline constexpr int gameSceneIndex = 1;
 
 struct GameConfig {
     std::string adServer;
+    // The analytics service and local clock the front end reports through; they outlive
+    // the engine. None: events go nowhere and the system clock tells the date.
+    platform::Analytics* analytics = nullptr;
+    const platform::LocalClock* localClock = nullptr;
 };
 
 void registerScenes(engine::Engine& engine, const GameConfig& config);

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -43,6 +47,7 @@ protected:
 AppOptions scripted(bool demo, std::uint64_t seed) {
     AppOptions o;
     o.demo = demo;
+    o.scene = "game";
     o.frames = 900;
     o.fps = 144;
     o.seed = seed;
@@ -76,6 +81,90 @@ TEST_F(HeadlessRun, ScreenshotIsAPictureOfTheWindowSize) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 360);
     EXPECT_EQ(image->height, 640);
+}
+
+TEST_F(HeadlessRun, APlainRunStartsAtTheSplashAndSceneGameSkipsIt) {
+    AppOptions o;
+    o.fps = 60;
+    o.frames = 361;
+    o.dumpEvery = 1;
+    std::vector<nlohmann::json> lines;
+    std::istringstream plain(run(o, "splash"));
+    for (std::string line; std::getline(plain, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 361u);
+    EXPECT_FALSE(lines[0]["state"]["splash"].is_null());
+    EXPECT_FALSE(lines[0]["state"].contains("controller"));
+    EXPECT_FALSE(lines[358]["state"].contains("controller")) << "frame 359, under six seconds";
+    EXPECT_TRUE(lines[360]["state"].contains("controller")) << "the game scene by frame 361";
+
+    o.scene = "game";
+    o.frames = 1;
+    EXPECT_TRUE(nlohmann::json::parse(run(o, "game"))["state"].contains("controller"));
+}
+
+TEST_F(HeadlessRun, ScriptCallsPressPanelButtonsByTheirActionNames) {
+    std::ofstream(root_ / "calls.json")
+        << R"([{"frame": 3, "call": "options"}, {"frame": 5, "call": "autofire"}, {"frame": 7, "call": "back"}])";
+    AppOptions o;
+    o.scene = "game";
+    o.frames = 8;
+    o.inputScript = (root_ / "calls.json").string();
+    std::vector<nlohmann::json> lines;
+    std::istringstream dump(run(o, "calls"));
+    for (std::string line; std::getline(dump, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_TRUE(lines[1]["state"]["frontend"]["options"].is_null());
+    const nlohmann::json& open = lines[3]["state"]["frontend"]["options"];
+    EXPECT_EQ(open["volume"], 1.0);
+    EXPECT_EQ(open["autoFire"], true);
+    EXPECT_EQ(lines[5]["state"]["frontend"]["options"]["autoFire"], false);
+    EXPECT_EQ(lines[5]["state"]["prefs"]["AutoFire"], 0);
+    EXPECT_TRUE(lines[7]["state"]["frontend"]["options"].is_null()) << "closed by \"back\"";
+    EXPECT_TRUE(lines[7]["state"]["frontend"]["readyToPlay"].is_null()) << "no ad glue in this build";
+}
+
+// tests/fixtures/input/continue-offer.json at 60 frames a second, seed 3, no ad glue: a held
+// finger scores, then the ship stands still; the third hit comes near frame 2040, "accept"
+// at 2200, the next third hit near 2470 and "decline" at 2600.
+TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
+    AppOptions o;
+    o.scene = "game";
+    o.fps = 60;
+    o.seed = 3;
+    o.frames = 2650;
+    o.dumpEvery = 50;
+    o.inputScript = SKX_FIXTURES "/input/continue-offer.json";
+    std::map<std::uint64_t, nlohmann::json> at;
+    std::istringstream dump(run(o, "continue"));
+    for (std::string line; std::getline(dump, line);) {
+        nlohmann::json frame = nlohmann::json::parse(line);
+        const auto number = frame["frame"].get<std::uint64_t>();
+        at[number] = std::move(frame);
+    }
+    ASSERT_EQ(at.size(), 53u);
+    auto controller = [&](std::uint64_t f) { return at[f]["state"]["controller"]; };
+    auto offer = [&](std::uint64_t f) { return at[f]["state"]["frontend"]["continue"]; };
+
+    ASSERT_FALSE(offer(2150).is_null()) << "the offer is up after the third hit";
+    EXPECT_EQ(controller(2150)["hit"], 3);
+    EXPECT_EQ(offer(2150)["continuing"], 0);
+    EXPECT_EQ(offer(2150)["countdown"], "15");
+    const int wave = controller(2150)["x"];
+    const int points = controller(2150)["score"];
+    EXPECT_GT(points, 0);
+
+    EXPECT_TRUE(offer(2200).is_null()) << "accepted without glue: granted at once";
+    EXPECT_EQ(controller(2200)["hit"], 2);
+    EXPECT_EQ(controller(2250)["x"], wave) << "the same wave";
+    EXPECT_EQ(controller(2250)["score"], points);
+    EXPECT_FALSE(controller(2250)["GameOver"].get<bool>());
+
+    ASSERT_FALSE(offer(2550).is_null()) << "the next hit is the third again";
+    EXPECT_TRUE(at[2600]["state"]["frontend"]["continue"].is_null());
+    EXPECT_TRUE(controller(2600)["GameOver"].get<bool>()) << "declined";
+    bool title = false;
+    for (const auto& object : at[2650]["objects"]) title = title || object["name"] == "Title(Clone)";
+    EXPECT_TRUE(title) << "back on the title";
 }
 
 TEST_F(HeadlessRun, BrokenInputScriptStopsTheRun) {

@@ -71,6 +71,7 @@ protected:
 
 TEST_F(HeadlessUi, ARotationMidRunReLaysTheHudAtThatFrame) {
     AppOptions o;
+    o.scene = "game";
     o.frames = 12;
     o.width = 540;
     o.height = 960;

@@ -30,7 +30,7 @@ struct PlayedGame {
     PlayedGame() {
         engine.loadAssets(SKX_SOURCE_ASSETS);
         game::registerScenes(engine, {});
-        engine.loadScene(0);
+        engine.loadScene(game::gameSceneIndex);
     }
     game::gameControler& gc() const { return *scene.find("MasterMind")->get<game::gameControler>(); }
     Object* ship() const { return scene.find("Ship(Clone)"); }

@@ -82,7 +82,7 @@ TEST(WholeGame, AScriptedGameClearsAWaveEndsAfterThreeHitsAndScoresWhatItAwarded
     engine::Engine engine({}, {}, 7);  // the runner's seed 7, as scripts/replay-game.sh runs it
     engine.loadAssets(SKX_SOURCE_ASSETS);
     game::registerScenes(engine, {});
-    engine.loadScene(0);
+    engine.loadScene(game::gameSceneIndex);
 
     AwardLedger ledger;
     nlohmann::json before;

@@ -41,7 +41,7 @@ protected:
         engine_ = std::make_unique<engine::Engine>(engine::EngineServices{}, prefsFile(), 5);
         setScreen(w, h);
         game::registerScenes(*engine_, {});
-        engine_->loadScene(0);
+        engine_->loadScene(game::gameSceneIndex);
     }
     void setScreen(int w, int h) {
         engine::ScreenInfo s;

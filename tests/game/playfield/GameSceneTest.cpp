@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Button.h"
+#include "game/frontend/ButtonAction.h"
 #include "game/playfield/HeadorTail.h"
 #include "game/playfield/spawnshroom.h"
 #include "tests/game/playfield/PlayfieldFixture.h"
@@ -57,7 +58,7 @@ TEST_F(GameSceneTest, StartButtonClearsTheFieldAndStartsWaveOne) {
     EXPECT_EQ(countTag("Tail"), 11);
 }
 
-TEST_F(GameSceneTest, ThirdHitEndsTheGameOneSecondLaterBackOnTheTitle) {
+TEST_F(GameSceneTest, ThirdHitOffersTheContinueOneSecondLaterAndADeclineGoesBackToTheTitle) {
     frames(144 * 2);
     ASSERT_TRUE(press("startGame"));
     frames(10);
@@ -65,8 +66,12 @@ TEST_F(GameSceneTest, ThirdHitEndsTheGameOneSecondLaterBackOnTheTitle) {
     gc().imHit();
     scene.remove(*scene.find("Ship(Clone)"));  // as the ship does after its hit
     frames(140);
-    EXPECT_FALSE(gc().GameOver) << "the controller waits a second first";
+    EXPECT_EQ(scene.find("ContinuePanel(Clone)"), nullptr) << "the controller waits a second first";
     frames(10);
+    EXPECT_NE(scene.find("ContinuePanel(Clone)"), nullptr);
+    EXPECT_FALSE(gc().GameOver) << "the offer is open";
+    ASSERT_TRUE(game::pressAction(scene, "decline"));
+    frames(1);
     EXPECT_TRUE(gc().GameOver);
     frames(144);
     EXPECT_NE(scene.find("Title(Clone)"), nullptr);

@@ -55,7 +55,7 @@ void ControllerFixture::clearWave() {
 
 GameSceneFixture::GameSceneFixture() {
     game::registerScenes(engine, {});
-    engine.loadScene(0);
+    engine.loadScene(game::gameSceneIndex);
 }
 
 game::gameControler& GameSceneFixture::gc() const {

@@ -1,0 +1,32 @@
+#include "game/frontend/MasterVolume.h"
+
+#include <optional>
+
+#include "engine/Object.h"
+#include "engine/Preferences.h"
+#include "engine/ui/Slider.h"
+#include "game/playfield/GamePrefs.h"
+#include "game/playfield/SceneVocabulary.h"
+
+namespace game {
+
+void MasterVolume::start() {
+    SFX = engine::ObjectRef(ui::findDescendant(object(), sliderName));
+    // A stored value of the wrong type or out of range counts as none and is replaced.
+    std::optional<float> stored = storedVolume(prefs());
+    if (!stored) {
+        prefs().setFloat(prefkeys::Volume, volume);
+    } else if (*stored != volume) {
+        volume = *stored;
+    }
+    if (auto* slider = SFX.get<ui::Slider>()) slider->setValue(volume, false);
+}
+
+void MasterVolume::storeIfMoved() {
+    const auto* slider = SFX.get<ui::Slider>();
+    if (slider == nullptr || slider->value() == volume) return;
+    volume = slider->value();
+    prefs().setFloat(prefkeys::Volume, volume);
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+// The options panel: the master-volume slider (MasterVolume, checkNoise) and the auto-fire
+// toggle (autoFire), with two buttons that close it.
+#include "engine/Component.h"
+#include "engine/ObjectRef.h"
+
+namespace game {
+
+class OptionsMenu : public engine::ComponentOf<OptionsMenu> {
+public:
+    engine::ObjectRef masterMind;  // "Main Camera"
+
+    void start() override;
+    // Both close the panel.
+    void Back();
+    void Resume();
+};
+
+}  // namespace game

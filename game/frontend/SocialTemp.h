@@ -1,0 +1,22 @@
+#pragma once
+// Achievement and leaderboard hooks on "Main Camera". This build reports to no platform
+// service, so both hooks do nothing; the identifier table is read when the hooks start,
+// so a missing or broken table shows in the log.
+#include <optional>
+
+#include "engine/Component.h"
+#include "game/frontend/GPS.h"
+#include "game/playfield/SocialHooks.h"
+
+namespace game {
+
+class SocialTemp : public engine::ComponentOf<SocialTemp>, public SocialHooks {
+public:
+    std::optional<GPS> identifiers;  // from the settings asset "GPS"; nothing when unusable
+
+    void start() override { identifiers = GPS::load(); }
+    void Achivements(int /*x*/) override {}
+    void SubHighScore() override {}
+};
+
+}  // namespace game

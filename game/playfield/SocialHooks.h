@@ -1,0 +1,14 @@
+#pragma once
+// The achievement and leaderboard hooks the controller calls on "Main Camera" (SocialTemp
+// implements them); a call is skipped while "Main Camera" carries none.
+namespace game {
+
+class SocialHooks {
+public:
+    virtual ~SocialHooks() = default;
+    // `x`: achievement identifier (see achievements in SceneVocabulary.h).
+    virtual void Achivements(int x) = 0;
+    virtual void SubHighScore() = 0;
+};
+
+}  // namespace game

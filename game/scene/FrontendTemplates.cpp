@@ -1,0 +1,203 @@
+#include "game/scene/FrontendTemplates.h"
+
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/HitTesting.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layer.h"
+#include "engine/ui/Scaler.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/combat/autoFire.h"
+#include "game/frontend/ButtonAction.h"
+#include "game/frontend/Continue.h"
+#include "game/frontend/MasterVolume.h"
+#include "game/frontend/OptionToggle.h"
+#include "game/frontend/OptionsMenu.h"
+#include "game/frontend/PanelParts.h"
+#include "game/frontend/checkNoise.h"
+#include "game/playfield/SceneVocabulary.h"
+
+namespace game {
+namespace {
+
+using engine::Color;
+using engine::Engine;
+using engine::Object;
+using engine::Vec2;
+
+constexpr Vec2 referenceScreen{1080, 1920};
+constexpr Color shadeColour{0, 0, 0, 0.6f};
+constexpr Color boxColour{0.08f, 0.09f, 0.18f, 0.96f};
+constexpr Color titleColour{1, 0.85f, 0.3f, 1};
+constexpr Color captionColour{0.7f, 0.75f, 0.9f, 1};
+constexpr Color acceptColour{0.2f, 0.62f, 0.3f, 1};
+constexpr Color quietColour{0.3f, 0.31f, 0.4f, 1};
+constexpr Vec2 top{0.5f, 1};
+constexpr Vec2 centre{0.5f, 0.5f};
+
+Object& makeElement(Engine& engine, const std::string& name, Object& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
+                    Vec2 size) {
+    Object& o = engine.templates().make(name, &parent);
+    auto& e = o.add<ui::Element>();
+    e.anchor = anchor;
+    e.pivot = pivot;
+    e.anchoredPosition = position;
+    e.size = size;
+    return o;
+}
+
+void addText(Object& o, const std::string& text, float size, Color colour) {
+    auto& t = o.add<ui::Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.color = colour;
+}
+
+// A layer with the HUD's scaling: the reference screen's geometric mean of width and height.
+Object& makePanelRoot(Engine& engine, const std::string& name, int order) {
+    Object& root = engine.templates().make(name);
+    root.add<ui::Layer>().sortOrder = order;
+    auto& scaler = root.add<ui::Scaler>();
+    scaler.mode = ui::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = referenceScreen;
+    scaler.matchWidthOrHeight = 0.5f;
+    root.add<ui::HitTesting>();
+    // Dims the playfield and takes every tap that misses the panel's controls, so none
+    // reaches the game or the title's buttons beneath.
+    Object& shade = makeElement(engine, name + "Shade", root, centre, centre, {0, 0}, {8000, 8000});
+    shade.add<ui::Image>().color = shadeColour;
+    shade.add<ui::Button>();
+    return root;
+}
+
+Object& makeBox(Engine& engine, const std::string& name, Object& root, float height, const std::string& title) {
+    Object& box = makeElement(engine, name, root, centre, centre, {0, 80}, {880, height});
+    box.add<ui::Image>().color = boxColour;
+    addText(makeElement(engine, name + "Title", box, top, centre, {0, -100}, {800, 120}), title, 92, titleColour);
+    return box;
+}
+
+// A button with a label, pressed by `action` in scripted runs.
+ui::Button& makeButton(Engine& engine, const std::string& name, Object& parent, const std::string& action,
+                       Vec2 position, Vec2 size, Color colour, const std::string& label, float labelSize) {
+    Object& o = makeElement(engine, name, parent, top, centre, position, size);
+    o.add<ui::Image>().color = colour;
+    o.add<ButtonAction>(action);
+    addText(makeElement(engine, name + "Label", o, centre, centre, {0, 0}, size), label, labelSize, {1, 1, 1, 1});
+    return o.add<ui::Button>();
+}
+
+// A caption over a number, in one half of the continue box (x: its centre's offset).
+void makeFigure(Engine& engine, Object& box, float x, const std::string& caption, const std::string& name,
+                std::string_view tag, Color colour) {
+    addText(makeElement(engine, name + "Caption", box, top, centre, {x, -230}, {400, 50}), caption, 36, captionColour);
+    Object& number = makeElement(engine, name, box, top, centre, {x, -295}, {400, 84});
+    number.setTag(std::string(tag));
+    addText(number, "0", 70, colour);
+}
+
+void makeVolumeSlider(Engine& engine, Object& box) {
+    addText(makeElement(engine, "VolumeCaption", box, top, centre, {0, -230}, {720, 56}), "VOLUME", 44, captionColour);
+    const float width = 680;
+    Object& o = makeElement(engine, "VolumeSlider", box, top, centre, {0, -320}, {width, 80});
+    auto& slider = o.add<ui::Slider>();
+    slider.fill = "VolumeFill";
+    slider.handle = "VolumeHandle";
+    // Stores the value first, so that the crawler's sounds take the new one.
+    slider.addListener([](Object& self, float) {
+        if (auto* volume = componentAbove<MasterVolume>(self)) volume->storeIfMoved();
+        if (auto* noise = componentAbove<checkNoise>(self)) noise->PlayMusic();
+    });
+    const Vec2 left{0, 0.5f};
+    makeElement(engine, "VolumeTrack", o, left, left, {0, 0}, {width, 16}).add<ui::Image>().color = quietColour;
+    makeElement(engine, "VolumeFill", o, left, left, {0, 0}, {0, 16}).add<ui::Image>().color = titleColour;
+    makeElement(engine, "VolumeHandle", o, left, centre, {0, 0}, {60, 60}).add<ui::Image>().color = {1, 1, 1, 1};
+}
+
+void makeAutoFireToggle(Engine& engine, Object& box) {
+    Object& caption = makeElement(engine, "AutoFireCaption", box, top, centre, {-90, -470}, {500, 60});
+    addText(caption, "AUTO-FIRE", 44, captionColour);
+    Object& o = makeElement(engine, "AutoFireToggle", box, top, centre, {250, -470}, {96, 96});
+    o.add<ui::Image>().color = quietColour;
+    o.add<ButtonAction>("autofire");
+    auto& toggle = o.add<OptionToggle>();
+    toggle.graphic = "AutoFireCheck";
+    // On as made: a first run fires whenever a finger is down.
+    toggle.ui::Toggle::setIsOn(true, false);
+    toggle.addListener([](Object& self, bool) {
+        if (auto* store = self.get<autoFire>()) store->Auto();
+    });
+    o.add<autoFire>();
+    makeElement(engine, "AutoFireCheck", o, centre, centre, {0, 0}, {60, 60}).add<ui::Image>().color = titleColour;
+}
+
+void openOptions(const Object& panel, Object& button) {
+    engine::Scene& scene = *button.scene();
+    for (Object* o : scene.objects()) {
+        if (o->get<OptionsMenu>() != nullptr && !o->removed()) return;  // already open
+    }
+    scene.spawn(panel);
+}
+
+}  // namespace
+
+const Object& makeContinuePanelTemplate(Engine& engine) {
+    Object& panel = makePanelRoot(engine, "ContinuePanel", continueLayerOrder);
+    panel.setTag(std::string(tags::Buttons));
+    panel.add<Continue>();
+    Object& box = makeBox(engine, "ContinueBox", panel, 1040, "CONTINUE?");
+    makeFigure(engine, box, -200, "SCORE", "ContinueScore", tags::ShowScore, {1, 1, 1, 1});
+    makeFigure(engine, box, 200, "HIGH SCORE", "ContinueHighScore", tags::ShowHighScore, titleColour);
+    Object& countdown = makeElement(engine, "Countdown", box, top, centre, {0, -505}, {400, 240});
+    countdown.setTag(std::string(tags::Timmer));
+    addText(countdown, "15", 220, {1, 1, 1, 1});
+    makeButton(engine, std::string(names::Coin), box, "accept", {0, -745}, {640, 140}, acceptColour, "CONTINUE", 60)
+        .addListener([](Object& self) {
+            if (auto* offer = componentAbove<Continue>(self)) offer->weAre();
+        });
+    makeButton(engine, "NoThanks", box, "decline", {0, -915}, {460, 100}, quietColour, "NO THANKS", 44)
+        .addListener([](Object& self) {
+            if (auto* offer = componentAbove<Continue>(self)) offer->weAreNot();
+        });
+    return panel;
+}
+
+const Object& makeOptionsPanelTemplate(Engine& engine) {
+    Object& panel = makePanelRoot(engine, "OptionsPanel", optionsLayerOrder);
+    panel.add<OptionsMenu>();
+    panel.add<MasterVolume>().sliderName = "VolumeSlider";
+    panel.add<checkNoise>();
+    Object& box = makeBox(engine, "OptionsBox", panel, 960, "OPTIONS");
+    makeVolumeSlider(engine, box);
+    makeAutoFireToggle(engine, box);
+    makeButton(engine, "Resume", box, "resume", {0, -660}, {560, 130}, acceptColour, "RESUME", 56)
+        .addListener([](Object& self) {
+            if (auto* menu = componentAbove<OptionsMenu>(self)) menu->Resume();
+        });
+    makeButton(engine, "Back", box, "back", {0, -840}, {400, 100}, quietColour, "BACK", 44)
+        .addListener([](Object& self) {
+            if (auto* menu = componentAbove<OptionsMenu>(self)) menu->Back();
+        });
+    return panel;
+}
+
+void addOptionsButton(Engine& engine, Object& buttonPanel) {
+    const Object& options = makeOptionsPanelTemplate(engine);
+    Object& o = engine.templates().make("OptionsButton", &buttonPanel);
+    o.transform().setLocalPosition({0, -3.5f, 0});
+    auto& label = o.add<engine::TextRenderer>();
+    label.text = "[ OPTIONS ]";
+    label.size = 1.2f;
+    auto& button = o.add<engine::Button>();
+    button.action = "options";
+    button.size = {10, 2.4f};
+    button.onClick = [&options](Object& self) { openOptions(options, self); };
+}
+
+}  // namespace game
