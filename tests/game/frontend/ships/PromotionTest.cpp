@@ -146,6 +146,9 @@ public:
     void hideBanner() override { calls.push_back("hideBanner"); }
     void showBanner() override { calls.push_back("showBanner"); }
     void DestroyInterstital() override { calls.push_back("DestroyInterstital"); }
+    void Interstitial() override { calls.push_back("Interstitial"); }
+    void IntContinue() override { calls.push_back("IntContinue"); }
+    bool GameReady() const override { return true; }
     std::vector<std::string> calls;
 };
 
