@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Texture.h"
 #include "engine/ui/UiSystem.h"
+#include "game/frontend/ships/AnalyticsSalesReporter.h"
 #include "game/frontend/ships/ColorButtonController.h"
 #include "game/frontend/ships/NewSales.h"
 #include "game/frontend/ships/ScreenFit.h"
@@ -151,8 +152,8 @@ const Object& makeSalesPanelTemplate(Engine& engine, const SiblingGames& sibling
     panel.setTag(std::string(tags::Sales));
     makeLayer(panel, salesPanelLayerOrder);
     auto& promotion = panel.add<NewSales>();
-    // promotion.makeReporter stays empty until the usage-analytics reporter implements
-    // SalesReporter: until then the panel's presses open their links unreported.
+    // The engine outlives every panel spawned from this template.
+    promotion.makeReporter = [&engine] { return AnalyticsSalesReporter::forScene(engine); };
     for (std::size_t i = 0; i < siblings.games.size(); ++i) {
         if (!siblings.games[i]) continue;
         promotion.titles[i] = siblings.games[i]->title;

@@ -4,8 +4,11 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/Report.h"
 #include "game/frontend/ships/sales.h"
 #include "game/playfield/AdGlue.h"
+#include "platform/Analytics.h"
+#include "platform/AppInfo.h"
 #include "platform/Log.h"
 #include "tests/game/frontend/ships/ShipSelectFixture.h"
 
@@ -119,6 +122,23 @@ TEST_F(Promotion, StoreAndTrailerAreReportedThenOpenedAndOneReporterServesThePan
     recordPanel();
     ASSERT_TRUE(press("Store"));
     EXPECT_EQ(reportersMade, 2);
+}
+
+TEST_F(Promotion, InTheGameScenePressesReachTheAnalyticsServiceOfMainCamera) {
+    platform::RecordingAnalytics analytics;
+    game::ReportServices* services = scene().find("Main Camera")->get<game::ReportServices>();
+    ASSERT_NE(services, nullptr);
+    services->analytics = &analytics;
+    ASSERT_TRUE(press("B9"));
+    panel()->openLink = [this](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    ASSERT_TRUE(press("Store"));
+    ASSERT_EQ(analytics.events.size(), 2u) << "the reporter's day count, then the press";
+    EXPECT_EQ(analytics.events[1].name, "Sales " + platform::applicationVersion());
+    EXPECT_EQ(analytics.events[1].parameters, (platform::Analytics::Parameters{{"Store Click", "Voltwisp"}}));
+    services->analytics = nullptr;
 }
 
 TEST_F(Promotion, ALinkTheOpenerRefusesIsLoggedAndNothingElseHappens) {
