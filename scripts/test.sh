@@ -20,7 +20,10 @@ run_suite() {  # run_suite BUILD_DIR [cmake args...]
   (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 900)
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKX_TESTS=ON -DSKX_BENCH=ON
+# The optimised suite is built without debug information (a third of its compile time);
+# the sanitizer suite below keeps it for its stack traces.
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+  -DSKX_TESTS=ON -DSKX_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DSKX_SANITIZE=ON -DSKX_TESTS=ON -DSKX_BENCH=OFF
 
