@@ -12,6 +12,7 @@
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TemplateParts.h"
 #include "engine/ui/Text.h"
 #include "game/combat/autoFire.h"
 #include "game/frontend/ButtonAction.h"
@@ -30,6 +31,8 @@ using engine::Color;
 using engine::Engine;
 using engine::Object;
 using engine::Vec2;
+using ui::addText;
+using ui::makeElement;
 
 constexpr Vec2 referenceScreen{1080, 1920};
 constexpr Color shadeColour{0, 0, 0, 0.6f};
@@ -40,24 +43,6 @@ constexpr Color acceptColour{0.2f, 0.62f, 0.3f, 1};
 constexpr Color quietColour{0.3f, 0.31f, 0.4f, 1};
 constexpr Vec2 top{0.5f, 1};
 constexpr Vec2 centre{0.5f, 0.5f};
-
-Object& makeElement(Engine& engine, const std::string& name, Object& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
-                    Vec2 size) {
-    Object& o = engine.templates().make(name, &parent);
-    auto& e = o.add<ui::Element>();
-    e.anchor = anchor;
-    e.pivot = pivot;
-    e.anchoredPosition = position;
-    e.size = size;
-    return o;
-}
-
-void addText(Object& o, const std::string& text, float size, Color colour) {
-    auto& t = o.add<ui::Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.color = colour;
-}
 
 // A layer with the HUD's scaling: the reference screen's geometric mean of width and height.
 Object& makePanelRoot(Engine& engine, const std::string& name, int order) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"
+#include "engine/ui/TemplateParts.h"
 #include "engine/ui/Text.h"
 #include "game/hud/LivesDisplayKeeper.h"
 #include "game/hud/death.h"
@@ -20,6 +21,8 @@ namespace {
 using engine::Engine;
 using engine::Object;
 using engine::Vec2;
+using ui::addText;
+using ui::makeElement;
 
 // Every HUD length is in units of this screen. The layer scales by the geometric mean of
 // the width and height ratios, so narrower phones (20:9) keep nearly 1000 units across and
@@ -38,26 +41,6 @@ void makeLayer(Object& o, int order) {
     scaler.mode = ui::ScaleMode::ScaleWithScreenSize;
     scaler.referenceResolution = referenceScreen;
     scaler.matchWidthOrHeight = 0.5f;
-}
-
-Object& makeElement(Engine& engine, const std::string& name, Object& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
-                    Vec2 size) {
-    Object& o = engine.templates().make(name, &parent);
-    auto& e = o.add<ui::Element>();
-    e.anchor = anchor;
-    e.pivot = pivot;
-    e.anchoredPosition = position;
-    e.size = size;
-    return o;
-}
-
-ui::Text& addText(Object& o, const std::string& text, float size, engine::Color colour, ui::Text::Align align) {
-    auto& t = o.add<ui::Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.color = colour;
-    t.align = align;
-    return t;
 }
 
 // A caption over a number in one corner of the top edge: x = 0 left, 1 right.

@@ -13,9 +13,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"
+#include "engine/ui/TemplateParts.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Texture.h"
 #include "engine/ui/UiSystem.h"
+#include "game/frontend/PanelParts.h"
 #include "game/frontend/ships/AnalyticsSalesReporter.h"
 #include "game/frontend/ships/ColorButtonController.h"
 #include "game/frontend/ships/NewSales.h"
@@ -32,6 +34,7 @@ using engine::Color;
 using engine::Engine;
 using engine::Object;
 using engine::Vec2;
+using ui::addText;
 
 constexpr Vec2 referenceScreen{1080, 1920};
 // Larger than any screen in reference units, so a backdrop covers every shape of phone.
@@ -51,14 +54,6 @@ constexpr float gridStep = 240;
 constexpr float gridTop = -800;
 constexpr int gridColumns = 4;
 
-template <class T>
-T* above(Object& o) {
-    for (Object* p = &o; p != nullptr; p = p->parent()) {
-        if (T* t = p->get<T>()) return t;
-    }
-    return nullptr;
-}
-
 // The whole reference screen stays in view on any shape of screen (ScreenFit.h).
 void makeLayer(Object& o, int order) {
     o.add<ui::Layer>().sortOrder = order;
@@ -67,21 +62,9 @@ void makeLayer(Object& o, int order) {
     o.add<ScreenFit>().referenceResolution = referenceScreen;
 }
 
+// Every element of these views is placed by its centre.
 Object& makeElement(Engine& engine, const std::string& name, Object& parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    Object& o = engine.templates().make(name, &parent);
-    auto& e = o.add<ui::Element>();
-    e.anchor = anchor;
-    e.anchoredPosition = position;
-    e.size = size;
-    return o;
-}
-
-ui::Text& addText(Object& o, const std::string& text, float size, Color colour) {
-    auto& t = o.add<ui::Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.color = colour;
-    return t;
+    return ui::makeElement(engine, name, parent, anchor, {0.5f, 0.5f}, position, size);
 }
 
 Object& makeBackdrop(Engine& engine, Object& layer, const char* name, Color colour) {
@@ -123,7 +106,7 @@ void makeShipButton(Engine& engine, Object& layer, int ship, const std::shared_p
     auto& button = o.add<ui::Button>();
     button.normalColor = shipButtonColour;
     button.addListener([ship](Object& self) {
-        if (auto* ships = above<ColorButtonController>(self)) ships->pressShip(ship);
+        if (auto* ships = componentAbove<ColorButtonController>(self)) ships->pressShip(ship);
     });
     if (art != nullptr) {
         makeElement(engine, "Art", o, {0.5f, 0.5f}, {0, 0}, {shipArtSide, shipArtSide}).add<ui::Image>().texture = art;
@@ -169,11 +152,11 @@ const Object& makeSalesPanelTemplate(Engine& engine, const SiblingGames& sibling
     makeElement(engine, "Icon", box, {0.5f, 1}, {0, -360}, {320, 320}).add<ui::Image>();
     addText(makeElement(engine, "Pitch", box, {0.5f, 1}, {0, -590}, {1000, 64}), "", 33, headingColour);
     makeButton(engine, "Store", box, {0.5f, 0}, {-240, 300}, {440, 130}, "STORE",
-               [](Object& self) { if (auto* p = above<NewSales>(self)) p->OpenPlay(); });
+               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->OpenPlay(); });
     makeButton(engine, "Trailer", box, {0.5f, 0}, {240, 300}, {440, 130}, "TRAILER",
-               [](Object& self) { if (auto* p = above<NewSales>(self)) p->Trailer(); });
+               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->Trailer(); });
     makeButton(engine, "ClosePanel", box, {0.5f, 0}, {0, 120}, {440, 120}, "CLOSE",
-               [](Object& self) { if (auto* p = above<NewSales>(self)) p->ClosePanel(); });
+               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->ClosePanel(); });
     return panel;
 }
 
@@ -187,11 +170,11 @@ const Object& makePromotionScreenTemplate(Engine& engine, const SiblingGames& si
     addText(makeElement(engine, "PromotionHeading", screen, {0.5f, 1}, {0, -200}, {1000, 120}), "MORE GAMES", 90,
             goldColour);
     makeButton(engine, "Edition", screen, {0.5f, 0.5f}, {0, 160}, {760, 150}, "ANOTHER EDITION",
-               [](Object& self) { if (auto* s = above<sales>(self)) s->openEdition(); });
+               [](Object& self) { if (auto* s = componentAbove<sales>(self)) s->openEdition(); });
     makeButton(engine, "Sibling", screen, {0.5f, 0.5f}, {0, -40}, {760, 150}, "A SIBLING GAME",
-               [](Object& self) { if (auto* s = above<sales>(self)) s->openSibling(); });
+               [](Object& self) { if (auto* s = componentAbove<sales>(self)) s->openSibling(); });
     makeButton(engine, "GoBack", screen, {0.5f, 0}, {0, 170}, {480, 130}, "BACK",
-               [](Object& self) { if (auto* s = above<sales>(self)) s->goBack(); });
+               [](Object& self) { if (auto* s = componentAbove<sales>(self)) s->goBack(); });
     return screen;
 }
 
@@ -223,9 +206,9 @@ const Object& makeShipSelectTemplate(Engine& engine, const SiblingGames& sibling
         makeShipButton(engine, canvas, b, ships.ships[static_cast<std::size_t>(b)]);
     }
     makeButton(engine, "Back", canvas, {0.5f, 0}, {-260, 170}, {480, 130}, "BACK",
-               [](Object& self) { if (auto* s = above<ColorButtonController>(self)) s->closeApp(); });
+               [](Object& self) { if (auto* s = componentAbove<ColorButtonController>(self)) s->closeApp(); });
     makeButton(engine, "MoreGames", canvas, {0.5f, 0}, {260, 170}, {480, 130}, "MORE GAMES", [screen = &promotionScreen](Object& self) {
-        auto* s = above<ColorButtonController>(self);
+        auto* s = componentAbove<ColorButtonController>(self);
         // Once, and under the view, so it goes with it.
         if (s != nullptr && self.scene()->find("PromotionScreen(Clone)") == nullptr) {
             self.scene()->spawn(*screen, s->object().position(), 0, &s->object());
