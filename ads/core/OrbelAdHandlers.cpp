@@ -15,26 +15,6 @@ using OrbelDatabaseIds::Device;
 
 const std::string kPrefix = "OrbelAdHandler";
 
-// The device's app id field and its name, for the three store devices.
-struct StoreAppId {
-    Device device;
-    std::string OrbelModuleSettings::*field;
-    const char* fieldName;
-};
-
-const StoreAppId kStoreAppIds[] = {
-    {Device::Google, &OrbelModuleSettings::AndroidAppId, "AndroidAppId"},
-    {Device::Apple, &OrbelModuleSettings::iOSAppId, "iOSAppId"},
-    {Device::Amazon, &OrbelModuleSettings::AmazonAppId, "AmazonAppId"},
-};
-
-const StoreAppId* storeAppId(Device device) {
-    for (const StoreAppId& entry : kStoreAppIds) {
-        if (entry.device == device) return &entry;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 OrbelModuleSettings OrbelAdHandlers::LoadSettings(Device CURR_DEVICE) {
@@ -44,9 +24,10 @@ OrbelModuleSettings OrbelAdHandlers::LoadSettings(Device CURR_DEVICE) {
                                     " ERROR 00: Orbel Ads has not been implemented\nPlease Configure \"Orbel Ads\" "
                                     "-> \"Orbel Ads Settings\" to implement");
     }
-    if (const StoreAppId* id = storeAppId(CURR_DEVICE); id != nullptr && ((*settings).*(id->field)).empty()) {
+    const auto* id = OrbelModuleSettings::storeDevice(CURR_DEVICE);
+    if (id != nullptr && ((*settings).*(id->appId)).empty()) {
         throw InvalidOperationError(kPrefix + " ERROR 01: Orbel Ads has not been correctly implemented for " +
-                                    OrbelDatabaseIds::memberName(CURR_DEVICE) + "\nPlease Add the " + id->fieldName +
+                                    OrbelDatabaseIds::memberName(CURR_DEVICE) + "\nPlease Add the " + id->appIdName +
                                     " in \"Orbel Ads\" -> \"Orbel Ads Settings\"");
     }
     return *settings;
@@ -61,7 +42,7 @@ OrbelAdHandlers::OrbelAdHandlers(OrbelAdEvents& CALL_BACK, engine::Component& MA
         device = settings.DevTarget;
         reporting_.ServerLoc = settings.DevServer;
     }
-    if (const StoreAppId* id = storeAppId(device)) appId_ = settings.*(id->field);
+    if (const auto* id = OrbelModuleSettings::storeDevice(device)) appId_ = settings.*(id->appId);
 }
 
 void OrbelAdHandlers::report(AdSource MODULE, AdType type, AdAction action, Id adId, Id message) {

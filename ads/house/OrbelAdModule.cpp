@@ -21,26 +21,6 @@ using OrbelDatabaseIds::Device;
 
 const std::string kPrefix = "OrbelAdModule";
 
-// The device's app id field and its name, for the three store devices.
-struct StoreAppId {
-    Device device;
-    std::string OrbelModuleSettings::*field;
-    const char* fieldName;
-};
-
-const StoreAppId kStoreAppIds[] = {
-    {Device::Google, &OrbelModuleSettings::AndroidAppId, "AndroidAppId"},
-    {Device::Apple, &OrbelModuleSettings::iOSAppId, "iOSAppId"},
-    {Device::Amazon, &OrbelModuleSettings::AmazonAppId, "AmazonAppId"},
-};
-
-const StoreAppId* storeAppId(Device device) {
-    for (const StoreAppId& entry : kStoreAppIds) {
-        if (entry.device == device) return &entry;
-    }
-    return nullptr;
-}
-
 bool failedAnswer(const std::string& text) { return text.empty() || text.find("ERROR") != std::string::npos; }
 
 OrbelAdModule::AdList toRecords(std::optional<std::vector<OrbelLocalAd>> ads) {
@@ -59,9 +39,10 @@ OrbelModuleSettings OrbelAdModule::LoadSettings(Device CURR_DEVICE) {
                                     " ERROR 00: Orbel Ads has not been implemented\nPlease Configure \"Orbel Ads\" "
                                     "-> \"Orbel Ads Settings\" to implement");
     }
-    if (const StoreAppId* id = storeAppId(CURR_DEVICE); id != nullptr && ((*settings).*(id->field)).empty()) {
+    const auto* id = OrbelModuleSettings::storeDevice(CURR_DEVICE);
+    if (id != nullptr && ((*settings).*(id->appId)).empty()) {
         throw InvalidOperationError(kPrefix + " ERROR 01: Orbel Ads has not been correctly implemented for " +
-                                    OrbelDatabaseIds::memberName(CURR_DEVICE) + "\nPlease Add the " + id->fieldName +
+                                    OrbelDatabaseIds::memberName(CURR_DEVICE) + "\nPlease Add the " + id->appIdName +
                                     " in \"Orbel Ads\" -> \"Orbel Ads Settings\"");
     }
     return *settings;
@@ -81,7 +62,7 @@ OrbelAdModule::OrbelAdModule(engine::Component& MONOTHREAD, OrbelAdHandlers& AD_
     appsUri_ = settings.AppListUri;
     adsUri_ = settings.GetLocalAdsUri;
     servedAdsUri_ = settings.ServeLocalAdsUri;
-    if (const StoreAppId* id = storeAppId(CURRENT_DEVICE)) appId_ = settings.*(id->field);
+    if (const auto* id = OrbelModuleSettings::storeDevice(CURRENT_DEVICE)) appId_ = settings.*(id->appId);
 
     installedApps = loadCache<std::string>(listOfInstalledApps).value_or("");
     // Reserved: read when present, not used.

@@ -26,26 +26,7 @@ using OrbelDatabaseIds::ProviderNames;
 
 const std::string kPrefix = "OrbelAdManager";
 
-// The device's app id field, its name and its house-ad flag, for the three store devices.
-struct StoreDevice {
-    Device device;
-    std::string OrbelModuleSettings::*appId;
-    const char* appIdName;
-    bool OrbelModuleSettings::*houseAdsEnabled;
-};
-
-const StoreDevice kStoreDevices[] = {
-    {Device::Google, &OrbelModuleSettings::AndroidAppId, "AndroidAppId", &OrbelModuleSettings::AndroidEnabled},
-    {Device::Apple, &OrbelModuleSettings::iOSAppId, "iOSAppId", &OrbelModuleSettings::iOSEnabled},
-    {Device::Amazon, &OrbelModuleSettings::AmazonAppId, "AmazonAppId", &OrbelModuleSettings::AmazonEnabled},
-};
-
-const StoreDevice* storeDevice(Device device) {
-    for (const StoreDevice& entry : kStoreDevices) {
-        if (entry.device == device) return &entry;
-    }
-    return nullptr;
-}
+using StoreDevice = OrbelModuleSettings::StoreDevice;
 
 // The two flags the manager reads from the AdMob settings; both true unless the asset says
 // otherwise. Nothing when the build has no AdMob settings.
@@ -104,7 +85,7 @@ OrbelModuleSettings OrbelAdManager::CheckSettings(std::optional<OrbelModuleSetti
                                     "-> \"Orbel Ads Settings\" to implement");
     }
     const Device device = CURR_DEVICE == Device::Development ? settings->DevTarget : CURR_DEVICE;
-    if (const StoreDevice* store = storeDevice(device); store != nullptr && ((*settings).*(store->appId)).empty()) {
+    if (const StoreDevice* store = OrbelModuleSettings::storeDevice(device); store != nullptr && ((*settings).*(store->appId)).empty()) {
         throw InvalidOperationError(kPrefix + " ERROR 01: Orbel Ads has not been correctly implemented for " +
                                     OrbelDatabaseIds::memberName(device) + "\nPlease Add the " + store->appIdName +
                                     " in \"Orbel Ads\" -> \"Orbel Ads Settings\"");
@@ -116,7 +97,7 @@ std::vector<std::string> OrbelAdManager::GetSupportedDevices(Device CURR_DEVICE)
     const std::optional<OrbelModuleSettings> settings = loadOrbelModuleSettings();
     const std::optional<AdMobFlags> adMob = loadAdMobFlags();
     std::vector<std::string> supported;
-    const StoreDevice* store = storeDevice(CURR_DEVICE);
+    const StoreDevice* store = OrbelModuleSettings::storeDevice(CURR_DEVICE);
     if (settings && store != nullptr && (*settings).*(store->houseAdsEnabled)) supported.push_back(ProviderNames::OrbelAds);
     if (adMob) {
         const bool android = (CURR_DEVICE == Device::Google || CURR_DEVICE == Device::Amazon) && adMob->AndroidEnabled;
@@ -158,7 +139,7 @@ OrbelAdManager::OrbelAdManager(engine::Component& MONOTHREAD, Device CURRENT_DEV
         currentDevice_ = settings.DevTarget;
         serverLoc = settings.DevServer;
     }
-    if (const StoreDevice* store = storeDevice(currentDevice_)) app_ = settings.*(store->appId);
+    if (const StoreDevice* store = OrbelModuleSettings::storeDevice(currentDevice_)) app_ = settings.*(store->appId);
     supportedAds_ = GetSupportedDevices(currentDevice_);
     for (AdSlot& slot : slots_) slot.choices = loadChoiceList(*slot.cacheFile);
     mainMonoThread.engine().startRoutine(mainMonoThread, InitilizeLocalAds());

@@ -125,3 +125,16 @@ std::optional<OrbelModuleSettings> OrbelModuleSettings::load() {
     if (!asset) return std::nullopt;
     return fromJson(*asset);
 }
+
+const OrbelModuleSettings::StoreDevice* OrbelModuleSettings::storeDevice(OrbelDatabaseIds::Device device) {
+    using OrbelDatabaseIds::Device;
+    static const StoreDevice stores[] = {
+        {Device::Google, &OrbelModuleSettings::AndroidAppId, "AndroidAppId", &OrbelModuleSettings::AndroidEnabled},
+        {Device::Apple, &OrbelModuleSettings::iOSAppId, "iOSAppId", &OrbelModuleSettings::iOSEnabled},
+        {Device::Amazon, &OrbelModuleSettings::AmazonAppId, "AmazonAppId", &OrbelModuleSettings::AmazonEnabled},
+    };
+    for (const StoreDevice& entry : stores) {
+        if (entry.device == device) return &entry;
+    }
+    return nullptr;
+}

@@ -49,4 +49,14 @@ struct OrbelModuleSettings {
     static std::optional<OrbelModuleSettings> load();
 
     friend bool operator==(const OrbelModuleSettings&, const OrbelModuleSettings&) = default;
+
+    // A store device's app id field, its name in the asset, and its house-ad flag.
+    struct StoreDevice {
+        OrbelDatabaseIds::Device device;
+        std::string OrbelModuleSettings::*appId;
+        const char* appIdName;
+        bool OrbelModuleSettings::*houseAdsEnabled;
+    };
+    // The entry of Google, Apple or Amazon; null for any other device.
+    static const StoreDevice* storeDevice(OrbelDatabaseIds::Device device);
 };
