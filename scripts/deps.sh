@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (and, with --tests, those the tests need).
-# Safe to run twice: packages already present are left alone.
+# Installs the Debian packages the build needs (and, with --tests, those the tests need;
+# with --play-check, the virtual X server and mouse tools scripts/play-check.sh drives the
+# window with, which no build or test needs). Safe to run twice: packages already present
+# are left alone.
 set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build pkg-config
@@ -9,9 +11,11 @@ build_pkgs=(build-essential cmake ninja-build pkg-config
   libcli11-dev libsqlite3-dev fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libssl-dev clang libclang-rt-14-dev
   mono-runtime mono-mcs)
+play_check_pkgs=(xvfb xdotool x11-apps)
 
 pkgs=("${build_pkgs[@]}")
 [ "${1:-}" = "--tests" ] && pkgs+=("${test_pkgs[@]}")
+[ "${1:-}" = "--play-check" ] && pkgs+=("${play_check_pkgs[@]}")
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Remakes every picture of the game the README shows, in docs/pictures/, and prints what it
+# wrote. Builds what it needs in build/ first (as scripts/play.sh does).
+#
+# The game's pictures come from one headless run: tests/fixtures/input/pictures.json, seed 5,
+# 60 frames a second, 540x960, starting at the splash, in a fresh data folder holding a best
+# score of 52 000 and one installed sibling game (Cobalt Kites), with the reference ad server
+# running on a free port of 127.0.0.1 and the game pointed at it. The script's timeline:
+#    120 splash              660 options open         780 options closed
+#    600 title               840 ship select          900 ship 3 picked
+#   1000 Tumblerock's panel 1100 panel closed        1140 back to the title
+#   1200 start, 1230-2000 a finger sweeps the ship from side to side (auto-fire)
+#   1600 the HUD; 1601 the same moment on a 1080x1920 screen, 1602 back to 540x960
+#   hands off from 2000: hits near 2900, 5100 and 7200, the continue offer from 7280
+# Before a picture is kept, the run's dump is read at its frame to check that the screen is
+# the one the picture is named after, and no scripted press may miss its button.
+#
+# The house ads come from orbel-adview and the reference server's catalogue
+# (assets/adserver): the interstitial at 1080x1920 and 1920x1080, the banner over the title.
+#
+# Usage: scripts/make-pictures.sh     (SKX_JOBS=N limits the build's parallel jobs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=docs/pictures
+script=tests/fixtures/input/pictures.json
+seed=5
+fps=60
+frames=7400
+dump_every=20  # every checked frame below is a multiple of it
+
+# name, frame, width x height, what the dump must show at that frame
+game_pictures=(
+  "splash-540x960.png      120 540x960   splash"
+  "title-540x960.png       600 540x960   title"
+  "options-540x960.png     720 540x960   options"
+  "ship-select.png         960 540x960   shipSelect"
+  "ship-select-promotion.png 1040 540x960 promotion"
+  "hud-540x960.png         1600 540x960  play"
+  "hud-1080x1920.png       1601 1080x1920 -"
+  "continue-540x960.png    7400 540x960  continue"
+)
+
+echo "== dependencies"
+scripts/deps.sh
+
+echo "== build (build/)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "${SKX_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+  --target skitterax orbel-adview orbel-ad-server
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/skitterax-pictures.XXXXXX")
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+mkdir "$tmp/pictures" "$tmp/data"
+
+echo "== reference ad server"
+build/apps/orbel-ad-server/orbel-ad-server --host 127.0.0.1 --port 0 --seed 1 --db "$tmp/reports.sqlite" \
+  >"$tmp/server.out" 2>"$tmp/server.log" &
+server_pid=$!
+server=
+for _ in $(seq 100); do
+  server=$(sed -n 's|^listening on \(http://127\.0\.0\.1:[0-9]*/\)$|\1|p' "$tmp/server.out")
+  [ -n "$server" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$server" ]; then
+  echo "the ad server did not start:" >&2
+  cat "$tmp/server.log" >&2
+  exit 1
+fi
+echo "   $server"
+
+echo "== game: $script, seed $seed, $frames frames at $fps fps"
+# The best score opens ships 2 to 5; Cobalt Kites installed opens its ship, the others stay locked.
+echo '{"version": 1, "entries": {"HighScore": {"int": 52000}}}' >"$tmp/data/prefs.json"
+echo '{"installedApps": ["com.orbel.skitterax", "com.orbel.cobaltkites"]}' >"$tmp/data/device-plugins.json"
+shots=()
+checks=()
+for row in "${game_pictures[@]}"; do
+  read -r name frame _ screen <<<"$row"
+  shots+=(--screenshot "$frame:$tmp/pictures/$name")
+  [ "$screen" = - ] || checks+=("$frame:$screen")
+done
+build/apps/skitterax/skitterax --headless --scene splash --frames "$frames" --fps "$fps" --seed "$seed" \
+  --width 540 --height 960 --data-dir "$tmp/data" --ad-server "$server" --input "$script" \
+  --dump "$tmp/run.jsonl" --dump-every "$dump_every" "${shots[@]}" 2>"$tmp/game.log"
+if grep -q 'no active button' "$tmp/game.log"; then
+  echo "the input script pressed a button that was not there:" >&2
+  grep 'no active button' "$tmp/game.log" >&2
+  exit 1
+fi
+
+python3 - "$tmp/run.jsonl" "${checks[@]}" <<'PY'
+import json, sys
+
+def shows(kind, s):
+    c = s.get("controller") or {}
+    fe = s.get("frontend") or {}
+    ships = s.get("ships") or {}
+    panel = ships.get("panel") or {}
+    if kind == "splash":
+        return "splash" in s and "controller" not in s
+    if kind == "title":
+        return c.get("GameOver") is True and ships.get("view") == "game" and not fe.get("options") \
+            and not fe.get("continue")
+    if kind == "options":
+        return bool(fe.get("options"))
+    if kind == "shipSelect":
+        return ships.get("view") == "shipSelect" and not panel and ships.get("selected") == 3
+    if kind == "promotion":
+        return ships.get("view") == "shipSelect" and panel.get("GameName") == "Tumblerock"
+    if kind == "play":
+        return c.get("GameOver") is False and c.get("hit") == 0 and c.get("score", 0) > 0
+    if kind == "continue":
+        return c.get("hit") == 3 and bool(fe.get("continue"))
+    raise SystemExit(f"unknown check {kind}")
+
+wanted = dict((int(f), k) for f, k in (a.split(":") for a in sys.argv[2:]))
+seen = {}
+for line in open(sys.argv[1]):
+    d = json.loads(line)
+    if d["frame"] in wanted:
+        seen[d["frame"]] = shows(wanted[d["frame"]], d["state"])
+bad = [f"frame {f}: not {k}" for f, k in sorted(wanted.items()) if not seen.get(f)]
+if bad:
+    sys.exit("the run does not show what the pictures are named after: " + "; ".join(bad))
+PY
+
+echo "== house ads (orbel-adview, assets/adserver)"
+adview() {  # adview OUT.png EVENT [orbel-adview args...]
+  local png=$1 event=$2
+  shift 2
+  build/apps/orbel-adview/orbel-adview --headless --catalogue assets/adserver --dpi 420 --frames 20 \
+    --screenshot "10:$tmp/pictures/$png" "$@" >"$tmp/adview.out"
+  grep -q "$event" "$tmp/adview.out" || { echo "orbel-adview did not raise $event for $png" >&2; exit 1; }
+}
+adview house-interstitial-1080x1920.png OnIntShown --type interstitial --width 1080 --height 1920
+adview house-interstitial-1920x1080.png OnIntShown --type interstitial --width 1920 --height 1080
+adview house-banner-title.png OnBannerLoaded --type banner --over-title --width 1080 --height 1920
+house_pictures=("house-interstitial-1080x1920.png 1080x1920" "house-interstitial-1920x1080.png 1920x1080"
+  "house-banner-title.png 1080x1920")
+
+echo "== pictures"
+expected=()
+for row in "${game_pictures[@]}"; do
+  read -r name _ size _ <<<"$row"
+  expected+=("$name:$size")
+done
+for row in "${house_pictures[@]}"; do
+  read -r name size <<<"$row"
+  expected+=("$name:$size")
+done
+python3 - "$tmp/pictures" "${expected[@]}" <<'PY'
+import struct, sys
+for arg in sys.argv[2:]:
+    name, size = arg.split(":")
+    with open(f"{sys.argv[1]}/{name}", "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"{name} is not a PNG")
+    w, h = struct.unpack(">II", head[16:24])
+    if f"{w}x{h}" != size:
+        sys.exit(f"{name} is {w}x{h}, not {size}")
+PY
+mkdir -p "$out"
+for entry in "${expected[@]}"; do
+  name=${entry%%:*}
+  cp "$tmp/pictures/$name" "$out/$name"
+  echo "wrote $out/$name (${entry#*:})"
+done
