@@ -92,7 +92,9 @@ void AddsTemp::HandleOnAdOpened() {
 void AddsTemp::HandleOnAdClosed() {
     readyToPlay = true;
     DestroyInterstital();
-    setMachineVolume(defaultVol * storedVolume(prefs()).value_or(0.0f));
+    // A player who never set a master volume hears the waves at their authored volume, as
+    // every other sound.
+    setMachineVolume(defaultVol * storedVolume(prefs()).value_or(1.0f));
 }
 
 void AddsTemp::setMachineVolume(float volume) {

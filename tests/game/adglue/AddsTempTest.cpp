@@ -97,7 +97,7 @@ TEST(AddsTemp, WavesAreSilentWhileTheInterstitialIsUp) {
         EXPECT_EQ(start.rig.engine.prefs().getInt("GameCount"), -1);
         start.world.made["AdMob"]->closeInterstitial();
         EXPECT_TRUE(start.glue->GameReady());
-        EXPECT_FLOAT_EQ(start.sound->volume, volume ? 0.4f : 0.0f);
+        EXPECT_FLOAT_EQ(start.sound->volume, volume ? 0.4f : 0.5f);
     }
 }
 
