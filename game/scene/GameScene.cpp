@@ -6,6 +6,7 @@
 #include "game/combat/CombatState.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/SocialTemp.h"
+#include "game/scene/AdWiring.h"
 #include "game/scene/PlayfieldTemplates.h"
 #include "game/scene/Scenes.h"
 #include "game/scene/StateWriters.h"
@@ -23,6 +24,7 @@ void makeMainCamera(engine::Scene& scene) {
     cam.orthographicSize = viewHalfHeight;
     cam.backgroundColor = {0.04f, 0.04f, 0.09f, 1};
     camera.add<SocialTemp>();
+    addAdGlue(camera);
 }
 
 }  // namespace
