@@ -47,13 +47,22 @@ std::optional<LabAssets> setUp(const LabOptions& options) {
     return assets;
 }
 
+// A relative behaviour file: beside the script when there is one of that name, else in the
+// assets (as the settings asset's own SdkBehaviourFile).
+std::string behaviourPath(const std::string& file, const fs::path& scriptFolder) {
+    const fs::path path = file;
+    if (path.is_absolute()) return file;
+    std::error_code ec;
+    if (!scriptFolder.empty() && fs::exists(scriptFolder / path, ec)) return fs::absolute(scriptFolder / path).string();
+    return (platform::assetPath() / path).string();
+}
+
 // Every behaviour file the script names must load before the run starts.
 bool checkBehaviours(const LabScript& script, std::uint64_t frames) {
     for (std::uint64_t frame = 1; frame <= frames; ++frame) {
         for (const LabStep& step : script.steps(frame)) {
             if (step.kind != LabStep::Kind::Behaviour) continue;
-            fs::path file = step.text;
-            if (file.is_relative()) file = platform::assetPath() / file;
+            const fs::path file = step.text;
             try {
                 platform::adsdk::AdBehaviour::load(file);
             } catch (const std::invalid_argument& e) {
@@ -228,6 +237,10 @@ int runHeadless(const LabOptions& options) {
         std::string error;
         std::optional<std::string> text = platform::readWholeFile(options.script, error);
         std::optional<LabScript> parsed = text ? LabScript::parse(*text, error) : std::nullopt;
+        if (parsed) {
+            const fs::path folder = fs::path(options.script).parent_path();
+            parsed->resolveBehaviours([&](const std::string& file) { return behaviourPath(file, folder); });
+        }
         if (!parsed) {
             std::cerr << "adlab: " << options.script << ": " << error << "\n";
             return 2;

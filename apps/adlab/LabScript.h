@@ -3,7 +3,9 @@
 //   {"frame": F, "press": "ShowInterstitial"}      presses the bench's button of that name
 //   {"frame": F, "screen": [W, H]}                 the screen becomes W x H pixels (1..8192)
 //   {"frame": F, "behaviour": "adsdk/no-fill.json"} the simulated ad SDK's behaviour file
-//                                                   from then on (the bench restarts its scene)
+//                                                   from then on (the bench restarts its scene);
+//                                                   a relative file is looked for beside the
+//                                                   script, then in the assets
 //   {"frame": F, "await": "OnInterstitialShown"}   holds the script at F (frames go on) until
 //                                                   that event is printed, or 20 s of wall time
 //                                                   pass ({"await": ..., "timedOut": true})
@@ -31,6 +33,15 @@ public:
     static std::optional<LabScript> parse(const std::string& text, std::string& error);
 
     const std::vector<LabStep>& steps(std::uint64_t frame) const;
+    // Replaces each behaviour step's file by RESOLVE(file).
+    template <class Resolve>
+    void resolveBehaviours(Resolve resolve) {
+        for (auto& [frame, steps] : entries_) {
+            for (LabStep& step : steps) {
+                if (step.kind == LabStep::Kind::Behaviour) step.text = resolve(step.text);
+            }
+        }
+    }
     std::uint64_t lastFrame() const { return entries_.empty() ? 0 : entries_.rbegin()->first; }
 
 private:
