@@ -11,6 +11,7 @@
 #include "apps/adlab/LabScript.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "tests/apps/adlab/AssetView.h"
 
 using namespace managertest;
 
@@ -19,31 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixtures = SKX_FIXTURES "/adlab";
-
-// The shipped assets, with the manager's settings asset telling where the connectivity
-// probes go (the ad server address itself is the bench's --ad-server).
-class ShippedAssets {
-public:
-    explicit ShippedAssets(const std::vector<std::string>& probes) {
-        const fs::path shipped = SKX_SOURCE_ASSETS;
-        for (const fs::directory_entry& entry : fs::directory_iterator(shipped)) {
-            if (entry.path().filename() != "settings") {
-                fs::create_directory_symlink(entry.path(), folder_.path() / entry.path().filename());
-            }
-        }
-        fs::create_directories(folder_.path() / "settings");
-        fs::copy_file(shipped / "settings" / "OrbelAdSettings.AdMob.json",
-                      folder_.path() / "settings" / "OrbelAdSettings.AdMob.json");
-        std::ifstream in(shipped / "settings" / "OrbelAdSettings.json");
-        nlohmann::json settings = nlohmann::json::parse(in);
-        settings["ConnectivityProbes"] = probes;
-        std::ofstream(folder_.path() / "settings" / "OrbelAdSettings.json") << settings.dump(2);
-    }
-    std::string path() const { return folder_.path().string(); }
-
-private:
-    TempFolder folder_;
-};
 
 struct LabRunResult {
     int exitCode = -1;
@@ -55,7 +31,8 @@ LabRunResult runScript(const std::string& name, const std::string& server, const
                        std::uint64_t frames, double requestSeconds = 0) {
     const fs::path previousAssets = platform::assetPath();
     const fs::path previousData = platform::persistentDataPath();
-    ShippedAssets assets(probes);
+    // The bench's --ad-server sets the server; the probes are the settings asset's.
+    labtest::AssetView assets([&](nlohmann::json& settings) { settings["ConnectivityProbes"] = probes; });
     TempFolder data;
     adlab::LabOptions options;
     options.headless = true;
