@@ -71,6 +71,9 @@ void AddsTemp::DestroyInterstital() {
 void AddsTemp::GameStarting() {
     hideBanner();
     DestroyInterstital();
+    // A hide ends the interstitial without a close: what the close would have undone is
+    // undone here, or the waves would stay silent.
+    if (interstitialUp_) endInterstitial();
 }
 
 void AddsTemp::GameOver() { showBanner(); }
@@ -84,14 +87,20 @@ void AddsTemp::IntContinue() {
 }
 
 void AddsTemp::HandleOnAdOpened() {
+    interstitialUp_ = true;
     readyToPlay = false;
     prefs().setInt(prefkeys::GameCount, -1);
     setMachineVolume(defaultVol * 0);
 }
 
 void AddsTemp::HandleOnAdClosed() {
-    readyToPlay = true;
     DestroyInterstital();
+    endInterstitial();
+}
+
+void AddsTemp::endInterstitial() {
+    interstitialUp_ = false;
+    readyToPlay = true;
     // A player who never set a master volume hears the waves at their authored volume, as
     // every other sound.
     setMachineVolume(defaultVol * storedVolume(prefs()).value_or(1.0f));

@@ -36,6 +36,7 @@ public:
     void hideBanner() override;
     void Interstitial();
     void DestroyInterstital() override;
+    // Also ends an interstitial on screen (its hide raises no close).
     void GameStarting();
     void GameOver();
     // The continue offer's interstitial: readyToPlay goes false until it closes.
@@ -54,9 +55,12 @@ public:
 private:
     // Every sound source on a "Machine"-tagged object or below it.
     void setMachineVolume(float volume);
+    // readyToPlay again and the waves' sound back.
+    void endInterstitial();
 
     Modules modules_;
     OrbelAds::Options options_;
+    bool interstitialUp_ = false;  // shown, and neither closed nor hidden since
 };
 
 }  // namespace game

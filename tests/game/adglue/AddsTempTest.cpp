@@ -101,6 +101,17 @@ TEST(AddsTemp, WavesAreSilentWhileTheInterstitialIsUp) {
     }
 }
 
+TEST(AddsTemp, AGameStartedUnderAShownInterstitialGetsTheWavesSoundBack) {
+    ScriptedAdServer web;
+    web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
+    GlueRig start(ManagerRig::asset(web.base()), 1);
+    start.world.fullScreen = ModuleWorld::FullScreen::ShowThenWait;
+    ASSERT_TRUE(start.pumpUntil([&] { return start.sound->volume == 0.0f; }));
+    start.glue->GameStarting();
+    EXPECT_TRUE(start.glue->GameReady());
+    EXPECT_FLOAT_EQ(start.sound->volume, 0.5f);
+}
+
 TEST(AddsTemp, GameStartingDestroysTheBannerBeforeTheInterstitialCleanUp) {
     ScriptedAdServer web;
     web.set("ServeAds:0", "<Served_Ad>AdMob</Served_Ad>");
