@@ -227,6 +227,29 @@ private:
     std::optional<Await> waiting_;
 };
 
+// The bench's engine on the curl client behind the report printer, with the test scene loaded.
+class Bench {
+public:
+    Bench(const LabOptions& options, Printer& print, OrbelLocalAd::LinkOpener opener, int width, int height)
+        : curl_(platform::makeCurlHttpClient()),
+          http_(*curl_, [this] { return engine.time().frameCount(); },
+                [&print](nlohmann::json line) { print(line); }),
+          engine({nullptr, &http_}, platform::persistentDataPath() / "prefs.json", options.seed) {
+        engine.input().setScreen(screenOf(width, height));
+        engine.loadAssets(platform::assetPath());
+        LabConfig config{[&print](nlohmann::json line) { print(line); }, std::move(opener), limitsOf(options)};
+        engine.addScene([config](engine::Engine& e, engine::Scene& scene) { buildLabScene(e, scene, config); });
+        engine.loadScene(0);
+    }
+
+private:
+    std::unique_ptr<platform::HttpClient> curl_;
+    ReportTap http_;
+
+public:
+    engine::Engine engine;
+};
+
 }  // namespace
 
 int runHeadless(const LabOptions& options) {
@@ -237,14 +260,12 @@ int runHeadless(const LabOptions& options) {
         std::string error;
         std::optional<std::string> text = platform::readWholeFile(options.script, error);
         std::optional<LabScript> parsed = text ? LabScript::parse(*text, error) : std::nullopt;
-        if (parsed) {
-            const fs::path folder = fs::path(options.script).parent_path();
-            parsed->resolveBehaviours([&](const std::string& file) { return behaviourPath(file, folder); });
-        }
         if (!parsed) {
             std::cerr << "adlab: " << options.script << ": " << error << "\n";
             return 2;
         }
+        const fs::path folder = fs::path(options.script).parent_path();
+        parsed->resolveBehaviours([&](const std::string& file) { return behaviourPath(file, folder); });
         script = std::move(*parsed);
     }
     if (!checkBehaviours(script, options.frames)) return 2;
@@ -253,17 +274,8 @@ int runHeadless(const LabOptions& options) {
         std::cerr << "adlab: cannot write " << options.eventsFile << "\n";
         return 2;
     }
-    std::unique_ptr<platform::HttpClient> curl = platform::makeCurlHttpClient();
-    engine::Engine* running = nullptr;
-    ReportTap http(*curl, [&running] { return running != nullptr ? running->time().frameCount() : 0; },
-                   [&print](nlohmann::json line) { print(line); });
-    engine::Engine engine({nullptr, &http}, platform::persistentDataPath() / "prefs.json", options.seed);
-    running = &engine;
-    engine.input().setScreen(screenOf(options.width, options.height));
-    engine.loadAssets(platform::assetPath());
-    LabConfig config{[&print](nlohmann::json line) { print(line); }, logOnlyLink, limitsOf(options)};
-    engine.addScene([config](engine::Engine& e, engine::Scene& scene) { buildLabScene(e, scene, config); });
-    engine.loadScene(0);
+    Bench bench(options, print, logOnlyLink, options.width, options.height);
+    engine::Engine& engine = bench.engine;
     const double frameSeconds = 1.0 / options.fps;
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds));
@@ -294,17 +306,8 @@ int runWindow(const LabOptions& options) {
         return 1;
     }
     Printer print(options.eventsFile);
-    std::unique_ptr<platform::HttpClient> curl = platform::makeCurlHttpClient();
-    engine::Engine* running = nullptr;
-    ReportTap http(*curl, [&running] { return running != nullptr ? running->time().frameCount() : 0; },
-                   [&print](nlohmann::json line) { print(line); });
-    engine::Engine engine({nullptr, &http}, platform::persistentDataPath() / "prefs.json", options.seed);
-    running = &engine;
-    engine.input().setScreen(screenOf(window->width(), window->height()));
-    engine.loadAssets(platform::assetPath());
-    LabConfig config{[&print](nlohmann::json line) { print(line); }, {}, limitsOf(options)};
-    engine.addScene([config](engine::Engine& e, engine::Scene& scene) { buildLabScene(e, scene, config); });
-    engine.loadScene(0);
+    Bench bench(options, print, {}, window->width(), window->height());
+    engine::Engine& engine = bench.engine;
     engine::MouseTouches mouse;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

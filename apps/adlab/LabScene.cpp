@@ -26,6 +26,9 @@ struct Operation {
     const char* name;
     const char* label;
     void (SampleAdManager::*call)();
+    // Provider toggles stay off until their provider's module exists (SampleAdManager
+    // turns them on).
+    bool toggle = false;
 };
 
 constexpr std::array<Operation, 8> kOperations{{
@@ -34,9 +37,9 @@ constexpr std::array<Operation, 8> kOperations{{
     {"CloseBanner", "Close Banner", &SampleAdManager::CloseBanner},
     {"ShowInterstitial", "Show Interstitial", &SampleAdManager::ShowInterstitial},
     {"ShowReward", "Show Reward", &SampleAdManager::ShowReward},
-    {"OrbelAds Toggle", "Force OrbelAds", &SampleAdManager::ToggleOrbelAds},
-    {"AdMob Toggle", "Force AdMob", &SampleAdManager::ToggleAdMobAds},
-    {"AppLovin Toggle", "Force AppLovin", &SampleAdManager::ToggleAppLovinAds},
+    {"OrbelAds Toggle", "Force OrbelAds", &SampleAdManager::ToggleOrbelAds, true},
+    {"AdMob Toggle", "Force AdMob", &SampleAdManager::ToggleAdMobAds, true},
+    {"AppLovin Toggle", "Force AppLovin", &SampleAdManager::ToggleAppLovinAds, true},
 }};
 
 SampleAdManager::Modules labModules(OrbelLocalAd::LinkOpener opener) {
@@ -69,6 +72,7 @@ void makeButtons(engine::Scene& scene, SampleAdManager& lab) {
         rect.size = {360, 68};
         button.add<ui::Image>().color = {0.85f, 0.85f, 0.9f, 1};
         auto& control = button.add<ui::Button>();
+        control.interactable = !op.toggle;
         control.addListener([&lab, call = op.call](engine::Object&) { (lab.*call)(); });
         engine::Object& label = scene.create(std::string(op.name) + " Label", &button);
         auto& labelRect = label.add<ui::Element>();
@@ -79,8 +83,6 @@ void makeButtons(engine::Scene& scene, SampleAdManager& lab) {
         text.fontSize = 28;
         text.color = {0.1f, 0.1f, 0.15f, 1};
     }
-    // Toggles stay off until their provider's module exists (SampleAdManager turns them on).
-    for (std::size_t i = 5; i < kOperations.size(); ++i) scene.find(kOperations[i].name)->get<ui::Button>()->interactable = false;
 }
 
 }  // namespace
