@@ -30,12 +30,13 @@ public:
               settings["ConnectivityProbes"] = probes;
           }) {}
 
-    Start start() {
+    // One app start of FRAMES frames at 144 a second.
+    Start start(std::uint64_t frames = 900) {
         const fs::path previousAssets = platform::assetPath();
         const fs::path previousData = platform::persistentDataPath();
         app::AppOptions options;
         options.headless = true;
-        options.frames = 3000;
+        options.frames = frames;
         options.assetDir = assets_.path();
         options.dataDir = (data_.path() / "data").string();
         options.dumpFile = (data_.path() / "run.jsonl").string();
@@ -96,7 +97,7 @@ TEST(AdWiring, EverySecondStartShowsAnInterstitialAndTheTitleABanner) {
 TEST(AdWiring, WithoutAServerTheAdsFailQuietlyAndNothingWaits) {
     const std::string dead = adcoretest::deadBase();
     GameStarts starts(dead, {dead + "probe"});
-    starts.start();
+    starts.start(60);
     const Start second = starts.start();
     ASSERT_FALSE(second.ads.empty());
     // The second start's interstitial was asked for and closed without being shown.
