@@ -66,14 +66,14 @@ void AddsTemp::Interstitial() {
 
 void AddsTemp::DestroyInterstital() {
     if (ads) ads->HideInterstitial();
+    // A hide ends an interstitial on screen without a close (a game started under it): what
+    // the close would have undone is undone here, or the waves would stay silent.
+    if (interstitialUp_) endInterstitial();
 }
 
 void AddsTemp::GameStarting() {
     hideBanner();
     DestroyInterstital();
-    // A hide ends the interstitial without a close: what the close would have undone is
-    // undone here, or the waves would stay silent.
-    if (interstitialUp_) endInterstitial();
 }
 
 void AddsTemp::GameOver() { showBanner(); }
@@ -94,6 +94,7 @@ void AddsTemp::HandleOnAdOpened() {
 }
 
 void AddsTemp::HandleOnAdClosed() {
+    interstitialUp_ = false;
     DestroyInterstital();
     endInterstitial();
 }

@@ -35,8 +35,8 @@ public:
     // Destroys the banner (and clears its slot), rather than hiding it.
     void hideBanner() override;
     void Interstitial();
+    // Also ends an interstitial on screen for the glue (its hide raises no close).
     void DestroyInterstital() override;
-    // Also ends an interstitial on screen (its hide raises no close).
     void GameStarting();
     void GameOver();
     // The continue offer's interstitial: readyToPlay goes false until it closes.

@@ -104,12 +104,23 @@ TEST(AddsTemp, WavesAreSilentWhileTheInterstitialIsUp) {
 TEST(AddsTemp, AGameStartedUnderAShownInterstitialGetsTheWavesSoundBack) {
     ScriptedAdServer web;
     web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
-    GlueRig start(ManagerRig::asset(web.base()), 1);
-    start.world.fullScreen = ModuleWorld::FullScreen::ShowThenWait;
-    ASSERT_TRUE(start.pumpUntil([&] { return start.sound->volume == 0.0f; }));
-    start.glue->GameStarting();
-    EXPECT_TRUE(start.glue->GameReady());
-    EXPECT_FLOAT_EQ(start.sound->volume, 0.5f);
+    // GameStarting, and the controller's own calls through the glue's interface.
+    const std::pair<const char*, std::function<void(game::AddsTemp&)>> starts[] = {
+        {"GameStarting", [](game::AddsTemp& glue) { glue.GameStarting(); }},
+        {"controller", [](game::AdGlue& glue) {
+             glue.hideBanner();
+             glue.DestroyInterstital();
+         }},
+    };
+    for (const auto& [name, startGame] : starts) {
+        SCOPED_TRACE(name);
+        GlueRig start(ManagerRig::asset(web.base()), 1);
+        start.world.fullScreen = ModuleWorld::FullScreen::ShowThenWait;
+        ASSERT_TRUE(start.pumpUntil([&] { return start.sound->volume == 0.0f; }));
+        startGame(*start.glue);
+        EXPECT_TRUE(start.glue->GameReady());
+        EXPECT_FLOAT_EQ(start.sound->volume, 0.5f);
+    }
 }
 
 TEST(AddsTemp, GameStartingDestroysTheBannerBeforeTheInterstitialCleanUp) {
