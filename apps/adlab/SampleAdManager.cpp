@@ -6,6 +6,7 @@
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "platform/Log.h"
 
 namespace {
@@ -61,6 +62,7 @@ void SampleAdManager::refresh(const Toggle& toggle) {
         if (engine::Object* found = scene().find(toggle.buttonName)) button = found->ref();
     }
     if (engine::Button* control = button.get<engine::Button>()) control->interactable = enabled;
+    if (ui::Button* control = button.get<ui::Button>()) control->interactable = enabled;
 }
 
 void SampleAdManager::ShowBanner() {

@@ -3,8 +3,8 @@
 // buttons, and three toggles that force a provider for every slot. The camera's background
 // shows which provider is forced (blue house ads, red AdMob, orange AppLovin); pressing the
 // same toggle again lifts the force and restores the default colour. Each toggle button
-// ("OrbelAds Toggle", "AdMob Toggle", "AppLovin Toggle") is interactable exactly while its
-// provider's module exists.
+// ("OrbelAds Toggle", "AdMob Toggle", "AppLovin Toggle"; a world-space or a UI button) is
+// interactable exactly while its provider's module exists.
 #include <functional>
 #include <memory>
 

@@ -66,6 +66,9 @@ void AddsTemp::Interstitial() {
 
 void AddsTemp::DestroyInterstital() {
     if (ads) ads->HideInterstitial();
+    // A hide ends an interstitial on screen without a close (a game started under it): what
+    // the close would have undone is undone here, or the waves would stay silent.
+    if (interstitialUp_) endInterstitial();
 }
 
 void AddsTemp::GameStarting() {
@@ -84,15 +87,24 @@ void AddsTemp::IntContinue() {
 }
 
 void AddsTemp::HandleOnAdOpened() {
+    interstitialUp_ = true;
     readyToPlay = false;
     prefs().setInt(prefkeys::GameCount, -1);
     setMachineVolume(defaultVol * 0);
 }
 
 void AddsTemp::HandleOnAdClosed() {
-    readyToPlay = true;
+    interstitialUp_ = false;
     DestroyInterstital();
-    setMachineVolume(defaultVol * storedVolume(prefs()).value_or(0.0f));
+    endInterstitial();
+}
+
+void AddsTemp::endInterstitial() {
+    interstitialUp_ = false;
+    readyToPlay = true;
+    // A player who never set a master volume hears the waves at their authored volume, as
+    // every other sound.
+    setMachineVolume(defaultVol * storedVolume(prefs()).value_or(1.0f));
 }
 
 void AddsTemp::setMachineVolume(float volume) {

@@ -35,6 +35,7 @@ public:
     // Destroys the banner (and clears its slot), rather than hiding it.
     void hideBanner() override;
     void Interstitial();
+    // Also ends an interstitial on screen for the glue (its hide raises no close).
     void DestroyInterstital() override;
     void GameStarting();
     void GameOver();
@@ -54,9 +55,12 @@ public:
 private:
     // Every sound source on a "Machine"-tagged object or below it.
     void setMachineVolume(float volume);
+    // readyToPlay again and the waves' sound back.
+    void endInterstitial();
 
     Modules modules_;
     OrbelAds::Options options_;
+    bool interstitialUp_ = false;  // shown, and neither closed nor hidden since
 };
 
 }  // namespace game

@@ -4,14 +4,15 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/ui/Dispatcher.h"
 #include "game/combat/CombatState.h"
+#include "game/frontend/Report.h"
+#include "game/frontend/ScreenScale.h"
+#include "game/frontend/SocialTemp.h"
 #include "game/frontend/ships/MasterMind.h"
 #include "game/frontend/ships/ShipSelectTemplates.h"
 #include "game/frontend/ships/ShipsStateWriter.h"
 #include "game/frontend/ships/SiblingGames.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/frontend/Report.h"
-#include "game/frontend/ScreenScale.h"
-#include "game/frontend/SocialTemp.h"
+#include "game/scene/AdWiring.h"
 #include "game/scene/FrontendState.h"
 #include "game/scene/PlayfieldTemplates.h"
 #include "game/scene/Scenes.h"
@@ -35,6 +36,7 @@ void makeMainCamera(engine::Scene& scene, const GameConfig& config) {
     auto& reports = camera.add<ReportServices>();
     reports.analytics = config.analytics;
     reports.clock = config.localClock;
+    addAdGlue(camera);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/gameControler.h"
+#include "game/scene/AdWiring.h"
 
 namespace game {
 namespace {
@@ -101,6 +102,7 @@ void addPlayfieldStateWriters(engine::Engine& engine) {
     engine.addStateWriter(writeSegmentsAndHedges);
     engine.addStateWriter(writeHud);
     engine.addStateWriter(writePrefs);
+    addAdStateWriter(engine);
 }
 
 }  // namespace game

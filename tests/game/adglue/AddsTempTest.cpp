@@ -97,7 +97,29 @@ TEST(AddsTemp, WavesAreSilentWhileTheInterstitialIsUp) {
         EXPECT_EQ(start.rig.engine.prefs().getInt("GameCount"), -1);
         start.world.made["AdMob"]->closeInterstitial();
         EXPECT_TRUE(start.glue->GameReady());
-        EXPECT_FLOAT_EQ(start.sound->volume, volume ? 0.4f : 0.0f);
+        EXPECT_FLOAT_EQ(start.sound->volume, volume ? 0.4f : 0.5f);
+    }
+}
+
+TEST(AddsTemp, AGameStartedUnderAShownInterstitialGetsTheWavesSoundBack) {
+    ScriptedAdServer web;
+    web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
+    // GameStarting, and the controller's own calls through the glue's interface.
+    const std::pair<const char*, std::function<void(game::AddsTemp&)>> starts[] = {
+        {"GameStarting", [](game::AddsTemp& glue) { glue.GameStarting(); }},
+        {"controller", [](game::AdGlue& glue) {
+             glue.hideBanner();
+             glue.DestroyInterstital();
+         }},
+    };
+    for (const auto& [name, startGame] : starts) {
+        SCOPED_TRACE(name);
+        GlueRig start(ManagerRig::asset(web.base()), 1);
+        start.world.fullScreen = ModuleWorld::FullScreen::ShowThenWait;
+        ASSERT_TRUE(start.pumpUntil([&] { return start.sound->volume == 0.0f; }));
+        startGame(*start.glue);
+        EXPECT_TRUE(start.glue->GameReady());
+        EXPECT_FLOAT_EQ(start.sound->volume, 0.5f);
     }
 }
 

@@ -1,0 +1,49 @@
+#include "game/scene/AdWiring.h"
+
+#include <memory>
+
+#include "ads/admob/AdMobAdModule.h"
+#include "ads/house/OrbelHouseAdViews.h"
+#include "ads/manager/ModuleFactory.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "game/adglue/AddsTemp.h"
+#include "game/playfield/SceneVocabulary.h"
+
+namespace game {
+namespace {
+
+ModuleFactory gameModules(engine::Component& host) {
+    ModuleFactory modules = ModuleFactory::withHouseAds(std::make_shared<OrbelHouseAdViews>(host.engine()));
+    modules.add("AdMob", [](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
+        return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device);
+    });
+    return modules;
+}
+
+nlohmann::json providerOrNull(const std::string& provider) {
+    return provider.empty() ? nlohmann::json() : nlohmann::json(provider);
+}
+
+void writeAds(engine::Engine& engine, nlohmann::json& state) {
+    engine::Object* camera = engine.scene().find(names::MainCamera);
+    const AddsTemp* glue = camera != nullptr ? camera->get<AddsTemp>() : nullptr;
+    if (glue == nullptr) {
+        state["ads"] = nullptr;
+        return;
+    }
+    const OrbelAdManager* manager = glue->ads ? glue->ads->ads.get() : nullptr;
+    state["ads"] = {{"facade", manager != nullptr},
+                    {"banner", manager != nullptr ? providerOrNull(manager->currentShownBanner()) : nullptr},
+                    {"interstitial", manager != nullptr ? providerOrNull(manager->currentShownInterstitial()) : nullptr},
+                    {"readyToPlay", glue->readyToPlay}};
+}
+
+}  // namespace
+
+void addAdStateWriter(engine::Engine& engine) { engine.addStateWriter(writeAds); }
+
+AddsTemp& addAdGlue(engine::Object& mainCamera) { return mainCamera.add<AddsTemp>(gameModules); }
+
+}  // namespace game
