@@ -119,11 +119,22 @@ OrbelModuleSettings OrbelModuleSettings::fromJson(const nlohmann::json& asset) {
     return settings;
 }
 
+namespace {
+std::string& serverOverride() {
+    static std::string base;
+    return base;
+}
+}  // namespace
+
+void OrbelModuleSettings::overrideServer(std::string base) { serverOverride() = std::move(base); }
+
 std::optional<OrbelModuleSettings> OrbelModuleSettings::load() {
     const std::optional<nlohmann::json> asset =
         engine::Settings::load(OrbelDatabaseIds::AdSetting::assetName(OrbelDatabaseIds::AdSetting::OrbelAds));
     if (!asset) return std::nullopt;
-    return fromJson(*asset);
+    OrbelModuleSettings settings = fromJson(*asset);
+    if (!serverOverride().empty()) settings.TargetServer = settings.DevServer = serverOverride();
+    return settings;
 }
 
 const OrbelModuleSettings::StoreDevice* OrbelModuleSettings::storeDevice(OrbelDatabaseIds::Device device) {

@@ -21,6 +21,7 @@ struct AppOptions {
     std::uint64_t dumpEvery = 1;
     std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG path
     std::string adServer;  // overrides the ad settings' server address when set
+    bool ads = false;      // a headless run with the ad framework (the window always has it)
     int width = 540;
     int height = 960;
     float dpi = 0;  // screen density; 0: the window's (a headless run takes 96)

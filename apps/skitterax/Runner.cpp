@@ -23,6 +23,7 @@
 #include "platform/Analytics.h"
 #include "platform/LocalClock.h"
 #ifdef SKX_HAVE_GAME
+#include "ads/vocabulary/OrbelModuleSettings.h"
 #include "game/frontend/ButtonAction.h"
 #include "game/scene/Scenes.h"
 #endif
@@ -44,11 +45,17 @@ struct AnalyticsService {
     platform::FileAnalytics file{platform::persistentDataPath() / platform::FileAnalytics::fileName, clock};
 };
 
-void setUpScenes(engine::Engine& engine, const AppOptions& options, AnalyticsService& analytics) {
+// `ads`: whether the game scene runs the ad framework (the window always does; a headless
+// run only when asked, since ads make a run depend on network timing).
+void setUpScenes(engine::Engine& engine, const AppOptions& options, AnalyticsService& analytics, bool ads) {
 #ifdef SKX_HAVE_GAME
     if (!options.demo) {
         game::GameConfig config;
-        config.adServer = options.adServer;
+        config.ads = ads;
+        if (!options.adServer.empty()) {
+            const bool slash = options.adServer.back() == '/';
+            OrbelModuleSettings::overrideServer(slash ? options.adServer : options.adServer + "/");
+        }
         config.analytics = &analytics.file;
         config.localClock = &analytics.clock;
         game::registerScenes(engine, config);
@@ -174,7 +181,7 @@ int runHeadless(const AppOptions& options) {
     int screenH = options.height;
     engine.input().setScreen(screenOf(screenW, screenH, dpi));
     engine.loadAssets(platform::assetPath());
-    setUpScenes(engine, options, analytics);
+    setUpScenes(engine, options, analytics, options.ads);
     // One software renderer per screen size the run takes screenshots at, kept to the end
     // so textures made for one are never looked up in another.
     std::map<std::pair<int, int>, std::unique_ptr<platform::Renderer>> renderers;
@@ -230,7 +237,7 @@ int runWindow(const AppOptions& options) {
     auto windowDpi = [&] { return options.dpi > 0 ? options.dpi : window->dpi(); };
     engine.input().setScreen(screenOf(window->width(), window->height(), windowDpi()));
     engine.loadAssets(platform::assetPath());
-    setUpScenes(engine, options, analytics);
+    setUpScenes(engine, options, analytics, true);
     engine::MouseTouches mouse;
 
     using Clock = std::chrono::steady_clock;

@@ -36,7 +36,7 @@ void makeMainCamera(engine::Scene& scene, const GameConfig& config) {
     auto& reports = camera.add<ReportServices>();
     reports.analytics = config.analytics;
     reports.clock = config.localClock;
-    addAdGlue(camera);
+    if (config.ads) addAdGlue(camera);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ inline constexpr int splashSceneIndex = 0;
 inline constexpr int gameSceneIndex = 1;
 
 struct GameConfig {
-    std::string adServer;
+    // Whether "Main Camera" carries the ad glue. Off, the game runs with no ads at all (a
+    // continue is granted at once), which keeps headless runs free of network timing.
+    bool ads = false;
     // The analytics service and local clock the front end reports through; they outlive
     // the engine. None: events go nowhere and the system clock tells the date.
     platform::Analytics* analytics = nullptr;

@@ -38,6 +38,8 @@ public:
         options.headless = true;
         options.frames = frames;
         options.assetDir = assets_.path();
+        options.ads = true;
+        options.scene = "game";
         options.dataDir = (data_.path() / "data").string();
         options.dumpFile = (data_.path() / "run.jsonl").string();
         options.dumpEvery = 25;
