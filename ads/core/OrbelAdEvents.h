@@ -4,7 +4,9 @@
 // facade implements this; OrbelAdHandlers raises the events (which handler raises which is
 // the table in OrbelAdHandlers.cpp). All events take no arguments except
 // OnRewardGiveReward (reward type, reward amount).
+#include <span>
 #include <string>
+#include <utility>
 
 #include "ads/core/AdEvent.h"
 
@@ -42,4 +44,9 @@ public:
     AdEvent<> OnRewardClosed;
     AdEvent<> OnRewardPaid;
     AdEvent<> OnRewardImpression;
+
+    // The 25 events without arguments (all but OnRewardGiveReward), each with its name, in
+    // declaration order: for printers and recorders that subscribe to every event.
+    using NamedEvent = std::pair<const char*, AdEvent<> OrbelAdEvents::*>;
+    static std::span<const NamedEvent> plainEvents();
 };

@@ -10,34 +10,6 @@
 namespace adlab {
 namespace {
 
-const std::pair<const char*, AdEvent<> OrbelAdEvents::*> kPlainEvents[] = {
-    {"OnBannerShown", &OrbelAdEvents::OnBannerShown},
-    {"OnBannerOpened", &OrbelAdEvents::OnBannerOpened},
-    {"OnBannerLoaded", &OrbelAdEvents::OnBannerLoaded},
-    {"OnBannerFailedToLoad", &OrbelAdEvents::OnBannerFailedToLoad},
-    {"OnBannerClicked", &OrbelAdEvents::OnBannerClicked},
-    {"OnBannerClosed", &OrbelAdEvents::OnBannerClosed},
-    {"OnBannerPaid", &OrbelAdEvents::OnBannerPaid},
-    {"OnBannerImpression", &OrbelAdEvents::OnBannerImpression},
-    {"OnBannerLeavingApp", &OrbelAdEvents::OnBannerLeavingApp},
-    {"OnInterstitialLoaded", &OrbelAdEvents::OnInterstitialLoaded},
-    {"OnInterstitialShown", &OrbelAdEvents::OnInterstitialShown},
-    {"OnInterstitialOpened", &OrbelAdEvents::OnInterstitialOpened},
-    {"OnInterstitialFailedToLoad", &OrbelAdEvents::OnInterstitialFailedToLoad},
-    {"OnInterstitialClicked", &OrbelAdEvents::OnInterstitialClicked},
-    {"OnInterstitialClosed", &OrbelAdEvents::OnInterstitialClosed},
-    {"OnInterstitialPaid", &OrbelAdEvents::OnInterstitialPaid},
-    {"OnInterstitialImpression", &OrbelAdEvents::OnInterstitialImpression},
-    {"OnInterstitialLeavingApp", &OrbelAdEvents::OnInterstitialLeavingApp},
-    {"OnRewardLoaded", &OrbelAdEvents::OnRewardLoaded},
-    {"OnRewardShown", &OrbelAdEvents::OnRewardShown},
-    {"OnRewardFailedToLoad", &OrbelAdEvents::OnRewardFailedToLoad},
-    {"OnRewardFailedToShow", &OrbelAdEvents::OnRewardFailedToShow},
-    {"OnRewardClosed", &OrbelAdEvents::OnRewardClosed},
-    {"OnRewardPaid", &OrbelAdEvents::OnRewardPaid},
-    {"OnRewardImpression", &OrbelAdEvents::OnRewardImpression},
-};
-
 const std::string kReportUri = "AppAds/Report.php";
 
 }  // namespace
@@ -46,7 +18,7 @@ void LabEvents::start() {
     SampleAdManager* lab = object().get<SampleAdManager>();
     if (lab == nullptr || !lab->ads) return;  // the framework did not start (logged)
     OrbelAds& ads = *lab->ads;
-    for (const auto& [name, event] : kPlainEvents) {
+    for (const auto& [name, event] : OrbelAdEvents::plainEvents()) {
         (ads.*event).add([this, name = name] { print({{"event", name}}); });
     }
     ads.OnRewardGiveReward.add([this](const std::string& type, double amount) {

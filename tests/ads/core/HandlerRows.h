@@ -27,34 +27,7 @@ using OrbelDatabaseIds::Device;
 class RecordingFacade : public OrbelAdEvents {
 public:
     RecordingFacade() {
-        const std::pair<const char*, AdEvent<> OrbelAdEvents::*> events[] = {
-            {"OnBannerShown", &OrbelAdEvents::OnBannerShown},
-            {"OnBannerOpened", &OrbelAdEvents::OnBannerOpened},
-            {"OnBannerLoaded", &OrbelAdEvents::OnBannerLoaded},
-            {"OnBannerFailedToLoad", &OrbelAdEvents::OnBannerFailedToLoad},
-            {"OnBannerClicked", &OrbelAdEvents::OnBannerClicked},
-            {"OnBannerClosed", &OrbelAdEvents::OnBannerClosed},
-            {"OnBannerPaid", &OrbelAdEvents::OnBannerPaid},
-            {"OnBannerImpression", &OrbelAdEvents::OnBannerImpression},
-            {"OnBannerLeavingApp", &OrbelAdEvents::OnBannerLeavingApp},
-            {"OnInterstitialLoaded", &OrbelAdEvents::OnInterstitialLoaded},
-            {"OnInterstitialShown", &OrbelAdEvents::OnInterstitialShown},
-            {"OnInterstitialOpened", &OrbelAdEvents::OnInterstitialOpened},
-            {"OnInterstitialFailedToLoad", &OrbelAdEvents::OnInterstitialFailedToLoad},
-            {"OnInterstitialClicked", &OrbelAdEvents::OnInterstitialClicked},
-            {"OnInterstitialClosed", &OrbelAdEvents::OnInterstitialClosed},
-            {"OnInterstitialPaid", &OrbelAdEvents::OnInterstitialPaid},
-            {"OnInterstitialImpression", &OrbelAdEvents::OnInterstitialImpression},
-            {"OnInterstitialLeavingApp", &OrbelAdEvents::OnInterstitialLeavingApp},
-            {"OnRewardLoaded", &OrbelAdEvents::OnRewardLoaded},
-            {"OnRewardShown", &OrbelAdEvents::OnRewardShown},
-            {"OnRewardFailedToLoad", &OrbelAdEvents::OnRewardFailedToLoad},
-            {"OnRewardFailedToShow", &OrbelAdEvents::OnRewardFailedToShow},
-            {"OnRewardClosed", &OrbelAdEvents::OnRewardClosed},
-            {"OnRewardPaid", &OrbelAdEvents::OnRewardPaid},
-            {"OnRewardImpression", &OrbelAdEvents::OnRewardImpression},
-        };
-        for (const auto& [name, event] : events) {
+        for (const auto& [name, event] : plainEvents()) {
             (this->*event).add([this, name = std::string(name)] { seen.push_back(name); });
         }
         OnRewardGiveReward.add([this](std::string type, double amount) {
