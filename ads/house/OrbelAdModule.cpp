@@ -33,19 +33,7 @@ OrbelAdModule::AdList toRecords(std::optional<std::vector<OrbelLocalAd>> ads) {
 }  // namespace
 
 OrbelModuleSettings OrbelAdModule::LoadSettings(Device CURR_DEVICE) {
-    std::optional<OrbelModuleSettings> settings = loadOrbelModuleSettings();
-    if (!settings) {
-        throw InvalidOperationError(kPrefix +
-                                    " ERROR 00: Orbel Ads has not been implemented\nPlease Configure \"Orbel Ads\" "
-                                    "-> \"Orbel Ads Settings\" to implement");
-    }
-    const auto* id = OrbelModuleSettings::storeDevice(CURR_DEVICE);
-    if (id != nullptr && ((*settings).*(id->appId)).empty()) {
-        throw InvalidOperationError(kPrefix + " ERROR 01: Orbel Ads has not been correctly implemented for " +
-                                    OrbelDatabaseIds::memberName(CURR_DEVICE) + "\nPlease Add the " + id->appIdName +
-                                    " in \"Orbel Ads\" -> \"Orbel Ads Settings\"");
-    }
-    return *settings;
+    return checkOrbelModuleSettings(kPrefix, loadOrbelModuleSettings(), CURR_DEVICE);
 }
 
 OrbelAdModule::OrbelAdModule(engine::Component& MONOTHREAD, OrbelAdHandlers& AD_HANDLER, Device CURRENT_DEVICE,

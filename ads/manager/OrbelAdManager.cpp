@@ -79,18 +79,9 @@ OrbelModuleSettings OrbelAdManager::LoadSettings(Device CURR_DEVICE) {
 }
 
 OrbelModuleSettings OrbelAdManager::CheckSettings(std::optional<OrbelModuleSettings> settings, Device CURR_DEVICE) {
-    if (!settings) {
-        throw InvalidOperationError(kPrefix +
-                                    " ERROR 00: Orbel Ads has not been implemented\nPlease Configure \"Orbel Ads\" "
-                                    "-> \"Orbel Ads Settings\" to implement");
-    }
-    const Device device = CURR_DEVICE == Device::Development ? settings->DevTarget : CURR_DEVICE;
-    if (const StoreDevice* store = OrbelModuleSettings::storeDevice(device); store != nullptr && ((*settings).*(store->appId)).empty()) {
-        throw InvalidOperationError(kPrefix + " ERROR 01: Orbel Ads has not been correctly implemented for " +
-                                    OrbelDatabaseIds::memberName(device) + "\nPlease Add the " + store->appIdName +
-                                    " in \"Orbel Ads\" -> \"Orbel Ads Settings\"");
-    }
-    return *settings;
+    // Development is checked as the device it stands for.
+    const Device device = settings && CURR_DEVICE == Device::Development ? settings->DevTarget : CURR_DEVICE;
+    return checkOrbelModuleSettings(kPrefix, std::move(settings), device);
 }
 
 std::vector<std::string> OrbelAdManager::GetSupportedDevices(Device CURR_DEVICE) {
