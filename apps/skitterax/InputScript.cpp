@@ -54,7 +54,40 @@ bool parseScreen(const nlohmann::json& value, InputScript::Entry& entry) {
     return true;
 }
 
+// Reads "await" with its "equals" or "not" into `entry`; false with `error` set when malformed.
+bool parseAwait(const nlohmann::json& e, InputScript::Entry& entry, std::string& error) {
+    const nlohmann::json& path = e["await"];
+    if (!path.is_string()) {
+        error = "\"await\" must be a JSON pointer into the dump's state, like \"/controller/hit\"";
+        return false;
+    }
+    if (e.contains("equals") == e.contains("not")) {
+        error = "\"await\" needs exactly one of \"equals\" and \"not\"";
+        return false;
+    }
+    InputScript::Await await;
+    try {
+        await.path = nlohmann::json::json_pointer(path.get<std::string>());
+    } catch (const nlohmann::json::exception&) {
+        error = "\"await\" is not a JSON pointer: \"" + path.get<std::string>() + "\"";
+        return false;
+    }
+    await.equal = e.contains("equals");
+    await.value = await.equal ? e["equals"] : e["not"];
+    entry.await = std::move(await);
+    return true;
+}
+
 }  // namespace
+
+bool InputScript::Await::met(const nlohmann::json& state) const {
+    const nlohmann::json& now = state.contains(path) ? state.at(path) : nlohmann::json();
+    return (now == value) == equal;
+}
+
+std::string InputScript::Await::describe() const {
+    return path.to_string() + (equal ? " == " : " != ") + value.dump();
+}
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
     if (!nestsWithin(text, kMaxNesting)) {
@@ -75,8 +108,23 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             return std::nullopt;
         }
         Entry& entry = script.entries_[e["frame"].get<std::uint64_t>()];
+        if (e.contains("await")) {
+            if (entry.await) {
+                error = where + ": frame " + std::to_string(e["frame"].get<std::uint64_t>()) + " already has an await";
+                return std::nullopt;
+            }
+            if (!parseAwait(e, entry, error)) {
+                error = where + ": " + error;
+                return std::nullopt;
+            }
+        }
         for (const auto& [key, value] : e.items()) {
-            if (key == "frame") continue;
+            if (key == "frame" || key == "await") continue;
+            if (key == "equals" || key == "not") {
+                if (e.contains("await")) continue;
+                error = where + ": \"" + key + "\" belongs to an \"await\"";
+                return std::nullopt;
+            }
             if (key == "call") {
                 if (!value.is_string()) {
                     error = where + ": \"call\" must be a button action name";
@@ -143,6 +191,17 @@ engine::InputSnapshot InputScript::snapshot(std::uint64_t frame) {
         if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) held_[id] = t.position;
     }
     return out;
+}
+
+engine::InputSnapshot InputScript::held() const {
+    engine::InputSnapshot out;
+    for (const auto& [id, pos] : held_) out.touches.push_back({id, engine::TouchPhase::Stationary, pos});
+    return out;
+}
+
+const InputScript::Await* InputScript::await(std::uint64_t frame) const {
+    auto it = entries_.find(frame);
+    return it != entries_.end() && it->second.await ? &*it->second.await : nullptr;
 }
 
 std::optional<std::pair<int, int>> InputScript::screen(std::uint64_t frame) const {

@@ -5,8 +5,16 @@
 //   {"frame": F, "call": "startGame"}            presses the button with that action
 //   {"frame": F, "screen": [W, H]}               the screen becomes W × H pixels from frame F
 //                                                 on (a rotation or a resize), 0..8192 each
+//   {"frame": F, "await": "/ads/interstitial", "not": null}
+//   {"frame": F, "await": "/controller/hit", "equals": 3}
+//                                                 holds the script at F (the game's frames go
+//                                                 on, fingers stay down) until the dump state
+//                                                 at that JSON pointer equals (or no longer
+//                                                 equals) the value; a missing value is null
 // Touches are stateful: a finger that began stays down (reported as stationary, at its last
 // position) on later frames until an entry ends it, so a script lists only changes.
+// Frames are the script's own: they count the game's frames until an await holds them, and
+// count on from where it held once it is over (without awaits both are the same).
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -14,17 +22,30 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Input.h"
 
 namespace app {
 
 class InputScript {
 public:
+    // A condition on the game's observable state that holds the script until it is met.
+    struct Await {
+        nlohmann::json::json_pointer path;
+        nlohmann::json value;
+        bool equal = true;  // met when the state equals `value`; false: when it differs
+
+        bool met(const nlohmann::json& state) const;
+        std::string describe() const;
+    };
+
     struct Entry {
         std::vector<engine::Touch> touches;
         std::vector<std::string> keys;
         std::vector<std::string> calls;
         std::optional<std::pair<int, int>> screen;
+        std::optional<Await> await;
     };
 
     // Parses the script text; nothing (and `error` naming the entry by its index) when
@@ -33,10 +54,14 @@ public:
 
     // The snapshot for `frame` (1-based), carrying held fingers over from earlier frames.
     engine::InputSnapshot snapshot(std::uint64_t frame);
+    // The fingers held down, unmoved: the input of a frame the script is held at.
+    engine::InputSnapshot held() const;
     // Button actions to press at `frame`.
     const std::vector<std::string>& calls(std::uint64_t frame) const;
     // The screen size that takes effect at `frame`, when the script changes it there.
     std::optional<std::pair<int, int>> screen(std::uint64_t frame) const;
+    // The condition that holds the script at `frame`, if that frame has one.
+    const Await* await(std::uint64_t frame) const;
 
 private:
     std::map<std::uint64_t, Entry> entries_;

@@ -151,6 +151,43 @@ private:
     Clock::time_point next_ = Clock::now();
 };
 
+// Where a headless run is in its input script: the script frame due next, and whether an
+// await holds it there.
+struct ScriptWalk {
+    std::uint64_t frame = 1;
+    bool holding = false;
+
+    // After a game frame: stay at an await whose condition is not met yet, else move on.
+    // Returns the await met in this frame, if any.
+    const InputScript::Await* advance(const InputScript& script, engine::Engine& engine) {
+        const InputScript::Await* await = script.await(frame);
+        holding = await != nullptr && !await->met(engine.observableState());
+        if (holding) return nullptr;
+        ++frame;
+        return await;
+    }
+};
+
+// A headless run with ads goes as fast as it can, except while requests are in flight: then
+// each frame takes its real duration, so answers arrive at the game time they would on a
+// device instead of thousands of frames late.
+class NetworkPacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit NetworkPacer(double frameSeconds)
+        : period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds))) {}
+
+    void wait(bool networkBusy) {
+        if (networkBusy) std::this_thread::sleep_until(last_ + period_);
+        last_ = Clock::now();
+    }
+
+private:
+    Clock::duration period_;
+    Clock::time_point last_ = Clock::now();
+};
+
 }  // namespace
 
 int runHeadless(const AppOptions& options) {
@@ -187,23 +224,34 @@ int runHeadless(const AppOptions& options) {
     std::map<std::pair<int, int>, std::unique_ptr<platform::Renderer>> renderers;
 
     const double frameSeconds = 1.0 / options.fps;
+    ScriptWalk walk;
+    NetworkPacer pacer(frameSeconds);
     for (std::uint64_t frame = 1; frame <= options.frames; ++frame) {
+        engine::InputSnapshot input;
         if (script) {
-            if (auto size = script->screen(frame)) {
-                std::tie(screenW, screenH) = *size;
-                engine.input().setScreen(screenOf(screenW, screenH, dpi));
-            }
-        }
-        engine::InputSnapshot input = script ? script->snapshot(frame) : engine::InputSnapshot{};
-        if (script) {
-            for (const std::string& call : script->calls(frame)) {
-                if (!pressButton(engine.scene(), call)) {
-                    platform::Log::warning("frame " + std::to_string(frame) + ": no active button \"" + call + "\"");
+            if (walk.holding) {
+                input = script->held();
+            } else {
+                if (auto size = script->screen(walk.frame)) {
+                    std::tie(screenW, screenH) = *size;
+                    engine.input().setScreen(screenOf(screenW, screenH, dpi));
+                }
+                input = script->snapshot(walk.frame);
+                for (const std::string& call : script->calls(walk.frame)) {
+                    if (!pressButton(engine.scene(), call)) {
+                        platform::Log::warning("frame " + std::to_string(frame) + ": no active button \"" + call + "\"");
+                    }
                 }
             }
         }
         engine.frame(frameSeconds, std::move(input));
-        if (dump && (frame % options.dumpEvery == 0 || frame == options.frames)) dump << dumpFrame(engine).dump() << "\n";
+        const InputScript::Await* met = script ? walk.advance(*script, engine) : nullptr;
+        if (dump && (frame % options.dumpEvery == 0 || frame == options.frames || met != nullptr)) {
+            nlohmann::json line = dumpFrame(engine);
+            if (script) line["scriptFrame"] = walk.frame;
+            if (met != nullptr) line["awaited"] = met->describe();
+            dump << line.dump() << "\n";
+        }
         for (const auto& [shotFrame, path] : options.screenshots) {
             if (shotFrame != frame) continue;
             if (screenW <= 0 || screenH <= 0) {
@@ -216,6 +264,12 @@ int runHeadless(const AppOptions& options) {
             engine.render(*renderer);
             if (!renderer->screenshot(path)) return 1;
         }
+        if (options.ads) pacer.wait(http->inFlight() > 0);
+    }
+    if (walk.holding) {
+        std::cerr << "skitterax: the run ended with the input script held at frame " << walk.frame << " awaiting "
+                  << script->await(walk.frame)->describe() << "\n";
+        return 3;
     }
     return 0;
 }

@@ -43,6 +43,8 @@ public:
     void IntContinue();
     void ShowInterstitial() { Interstitial(); }
     bool GameReady() const { return readyToPlay; }
+    // An interstitial is on screen: shown, and neither closed nor hidden since.
+    bool interstitialUp() const { return interstitialUp_; }
 
     void InitilizeAdds();
     void HandleOnAdOpened();

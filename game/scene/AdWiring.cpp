@@ -37,6 +37,7 @@ void writeAds(engine::Engine& engine, nlohmann::json& state) {
     state["ads"] = {{"facade", manager != nullptr},
                     {"banner", manager != nullptr ? providerOrNull(manager->currentShownBanner()) : nullptr},
                     {"interstitial", manager != nullptr ? providerOrNull(manager->currentShownInterstitial()) : nullptr},
+                    {"interstitialUp", glue->interstitialUp()},
                     {"readyToPlay", glue->readyToPlay}};
 }
 

@@ -15,7 +15,8 @@ class AddsTemp;
 AddsTemp& addAdGlue(engine::Object& mainCamera);
 
 // Dump state "ads": whether the framework runs ("facade"), the provider now serving the
-// banner and the interstitial slots (null when none), and the glue's readyToPlay.
+// banner and the interstitial slots (null when none), whether an interstitial is on screen
+// ("interstitialUp") and the glue's readyToPlay.
 void addAdStateWriter(engine::Engine& engine);
 
 }  // namespace game

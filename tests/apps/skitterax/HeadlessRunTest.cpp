@@ -167,6 +167,43 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
     EXPECT_TRUE(title) << "back on the title";
 }
 
+// An await holds the script while the game's frames go on: the splash hands over after six
+// seconds (865 frames at 144 a second), and the script's frame 4 comes three frames later,
+// once the title's buttons are up. The frame where an await is met is dumped whatever
+// --dump-every says.
+TEST_F(HeadlessRun, AnAwaitHoldsTheScriptUntilTheStateMatchesAndAnUnmetOneFailsTheRun) {
+    std::ofstream(root_ / "await.json") << R"([{"frame": 1, "await": "/splash", "equals": null},
+                                                {"frame": 4, "call": "options"},
+                                                {"frame": 5, "await": "/frontend/options/volume", "equals": 1.0}])";
+    AppOptions o;
+    o.frames = 1000;
+    o.dumpEvery = 500;
+    o.inputScript = (root_ / "await.json").string();
+    std::vector<nlohmann::json> lines;
+    std::istringstream dump(run(o, "await"));
+    for (std::string line; std::getline(dump, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["frame"], 500);
+    EXPECT_EQ(lines[0]["scriptFrame"], 1) << "held at the splash";
+    EXPECT_FALSE(lines[0]["state"]["splash"].is_null());
+    const nlohmann::json& handover = lines[1];
+    EXPECT_EQ(handover["awaited"], "/splash == null");
+    EXPECT_GT(handover["frame"].get<int>(), 860);
+    EXPECT_LT(handover["frame"].get<int>(), 870);
+    EXPECT_EQ(lines[2]["awaited"], "/frontend/options/volume == 1.0");
+    EXPECT_EQ(lines[2]["frame"], handover["frame"].get<int>() + 4) << "checked after script frame 5, the next one";
+    EXPECT_EQ(lines[3]["frame"], 1000);
+    EXPECT_EQ(lines[3]["scriptFrame"], 1000 - handover["frame"].get<int>() + 2) << "the script frame due next";
+
+    std::ofstream(root_ / "never.json") << R"([{"frame": 5, "await": "/controller/hit", "equals": 3}])";
+    o.inputScript = (root_ / "never.json").string();
+    o.frames = 50;
+    o.headless = true;
+    o.dataDir = (root_ / "never-data").string();
+    o.dumpFile.clear();
+    EXPECT_EQ(runHeadless(o), 3) << "the run ended with the script still held";
+}
+
 TEST_F(HeadlessRun, BrokenInputScriptStopsTheRun) {
     fs::path bad = root_ / "bad.json";
     std::ofstream(bad) << R"([{"frame": 3, "touches": [{"id": 0, "phase": "hover", "x": 1, "y": 1}]}])";

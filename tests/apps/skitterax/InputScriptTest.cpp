@@ -28,12 +28,38 @@ TEST(InputScript, MalformedEntriesAreRejectedNamingTheEntry) {
         {"[{\"frame\": 2, \"call\": 5}]", "\"call\""},
         {"[{\"frame\": 2, \"keys\": [1]}]", "key names"},
         {"[{\"frame\": 2, \"tap\": true}]", "unknown field \"tap\""},
+        {"[{\"frame\": 2, \"await\": \"/controller/hit\"}]", "exactly one of \"equals\" and \"not\""},
+        {"[{\"frame\": 2, \"await\": \"/a\", \"equals\": 1, \"not\": 2}]", "exactly one of"},
+        {"[{\"frame\": 2, \"await\": \"controller\", \"equals\": 3}]", "not a JSON pointer"},
+        {"[{\"frame\": 2, \"await\": 7, \"equals\": 3}]", "must be a JSON pointer"},
+        {"[{\"frame\": 2, \"equals\": 3}]", "\"equals\" belongs to an \"await\""},
+        {"[{\"frame\": 2, \"await\": \"/a\", \"equals\": 1}, {\"frame\": 2, \"await\": \"/b\", \"not\": 1}]",
+         "entry 1: frame 2 already has an await"},
     };
     for (const BadScript& c : cases) {
         std::string error;
         EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.text << " gave: " << error;
     }
+}
+
+TEST(InputScript, AnAwaitComparesTheStateAtItsPointerAndAMissingValueIsNull) {
+    std::string error;
+    auto script = InputScript::parse(R"([{"frame": 4, "call": "accept", "await": "/ads/interstitialUp", "equals": true},
+                                         {"frame": 5, "await": "/ads/banner", "not": null}])",
+                                     error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->await(3), nullptr);
+    EXPECT_EQ(script->calls(4), std::vector<std::string>{"accept"});
+    const InputScript::Await& up = *script->await(4);
+    const InputScript::Await& banner = *script->await(5);
+    const nlohmann::json shown = {{"ads", {{"interstitialUp", true}, {"banner", "OrbelAds"}}}};
+    const nlohmann::json none = {{"ads", nullptr}};
+    EXPECT_TRUE(up.met(shown));
+    EXPECT_FALSE(up.met(none));
+    EXPECT_TRUE(banner.met(shown));
+    EXPECT_FALSE(banner.met(none)) << "a missing value counts as null";
+    EXPECT_EQ(up.describe(), "/ads/interstitialUp == true");
 }
 
 TEST(InputScript, BracketsInsideTextDoNotCountAsNesting) {

@@ -3,18 +3,10 @@
 // dump's "ads" state; and with no server at all the run neither waits nor shows anything.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "apps/skitterax/AppOptions.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
 #include "tests/ads/house/HouseFixture.h"
-#include "tests/apps/adlab/AssetView.h"
+#include "tests/game/adglue/HeadlessGame.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Start {
     std::vector<nlohmann::json> ads;  // the dump's "ads" state, per dumped frame
@@ -23,49 +15,26 @@ struct Start {
 
 class GameStarts {
 public:
-    explicit GameStarts(const std::string& server, const std::vector<std::string>& probes)
-        : assets_([&](nlohmann::json& settings) {
-              settings["TargetServer"] = server;
-              settings["DevServer"] = server;
-              settings["ConnectivityProbes"] = probes;
-          }) {}
+    GameStarts(const std::string& server, const std::vector<std::string>& probes) : game_(server, probes) {}
 
     // One app start of FRAMES frames at 144 a second.
     Start start(std::uint64_t frames = 900) {
-        const fs::path previousAssets = platform::assetPath();
-        const fs::path previousData = platform::persistentDataPath();
         app::AppOptions options;
-        options.headless = true;
         options.frames = frames;
-        options.assetDir = assets_.path();
-        options.ads = true;
         options.scene = "game";
-        options.dataDir = (data_.path() / "data").string();
-        options.dumpFile = (data_.path() / "run.jsonl").string();
         options.dumpEvery = 25;
-        {
-            platform::LogCapture quiet;
-            EXPECT_EQ(app::runHeadless(options), 0);
-        }
-        platform::setAssetPath(previousAssets);
-        platform::setPersistentDataPath(previousData);
+        const adgluetest::GameRun run = game_.start(options);
+        EXPECT_EQ(run.exitCode, 0);
         Start start;
-        std::string error;
-        std::istringstream dump(platform::readWholeFile(options.dumpFile, error).value_or(""));
-        nlohmann::json last;
-        for (std::string line; std::getline(dump, line);) {
-            last = nlohmann::json::parse(line);
-            start.ads.push_back(last["state"]["ads"]);
-        }
-        if (last.is_object() && last["state"]["prefs"].contains("GameCount")) {
-            start.gameCount = last["state"]["prefs"]["GameCount"].get<int>();
+        for (const nlohmann::json& line : run.lines) start.ads.push_back(line["state"]["ads"]);
+        if (!run.lines.empty() && run.lines.back()["state"]["prefs"].contains("GameCount")) {
+            start.gameCount = run.lines.back()["state"]["prefs"]["GameCount"].get<int>();
         }
         return start;
     }
 
 private:
-    labtest::AssetView assets_;
-    adcoretest::TempFolder data_;
+    adgluetest::HeadlessGame game_;
 };
 
 bool anyInterstitial(const Start& start) {
