@@ -157,15 +157,8 @@ void Engine::render(platform::Renderer& renderer) {
     auto toScreenX = [&](float x) { return w * 0.5f + (x - centre.x) * pixelsPerUnit; };
     auto toScreenY = [&](float y) { return h * 0.5f - (y - centre.y) * pixelsPerUnit; };
 
-    struct Item {
-        int order;
-        float z;
-        std::uint64_t sequence;
-        const Component* component;
-        bool text;
-    };
-    std::vector<Item> items;
-    items.reserve(scene_->size());
+    std::vector<DrawItem>& items = drawList_;
+    items.clear();
     for (Object* o : scene_->objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components()) {
@@ -177,14 +170,16 @@ void Engine::render(platform::Renderer& renderer) {
             }
         }
     }
-    // Lower order first; within an order, farther from the camera (larger z) first.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // Lower order first; within an order, farther from the camera (larger z) first, then
+    // the older object. Sequences are unique, so the order is total and a plain sort (which,
+    // unlike a stable one, needs no buffer) gives the same picture every time.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;
         return a.sequence < b.sequence;
     });
 
-    for (const Item& item : items) {
+    for (const DrawItem& item : items) {
         const Object& o = item.component->object();
         Vec3 p = drawnPosition(o);
         if (item.text) {

@@ -117,6 +117,15 @@ public:
     }
 
 private:
+    // One sprite or text to draw this frame, in drawing order once sorted.
+    struct DrawItem {
+        int order;
+        float z;
+        std::uint64_t sequence;
+        const Component* component;
+        bool text;
+    };
+
     void switchScene(int index);
 
     std::unique_ptr<platform::Audio> ownedAudio_;
@@ -140,6 +149,7 @@ private:
     bool inFrame_ = false;
     int targetFrameRate_ = 60;
     std::vector<StateWriter> stateWriters_;
+    std::vector<DrawItem> drawList_;  // kept between frames so drawing allocates nothing
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The UI's share of a frame in the game scene with the HUD showing: layout and the tap
 // dispatch (with a finger held down on the game), then drawing to the null renderer. Also
-// counts heap allocations per frame: a UI frame with nothing changed should make none.
+// counts heap allocations per frame: a UI frame with nothing changed should make none, and
+// neither should drawing a whole frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -65,5 +66,27 @@ void UiFrame(benchmark::State& state) {
     state.counters["layers"] = static_cast<double>(engine.ui().layOut().size());
 }
 BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The whole picture of a title frame (sprites, texts, UI layers) on the null renderer.
+void GameRender(benchmark::State& state) {
+    engine::Engine engine{{}, {}, 3};
+    engine::ScreenInfo screen;
+    screen.width = 1080;
+    screen.height = 1920;
+    engine.input().setScreen(screen);
+    game::registerScenes(engine, {});
+    engine.loadScene(game::gameSceneIndex);
+    for (int i = 0; i < 10; ++i) engine.frame(1.0 / 144, {});
+    auto renderer = platform::makeNullRenderer(1080, 1920);
+    for (int i = 0; i < 3; ++i) engine.render(*renderer);  // textures made, capacities settled
+    long allocated = 0;
+    for (auto _ : state) {
+        long before = allocations.load();
+        engine.render(*renderer);
+        allocated += allocations.load() - before;
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(GameRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
