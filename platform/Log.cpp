@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -8,6 +9,13 @@ namespace {
 Log::Sink& currentSink() {
     static Log::Sink sink;
     return sink;
+}
+
+// Held while a line is written and while the sink or the threshold changes; recursive so
+// that a sink may itself log.
+std::recursive_mutex& logMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
 }
 
 LogLevel& stderrThreshold() {
@@ -27,6 +35,7 @@ const char* logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view line) {
+    std::lock_guard lock(logMutex());
     if (const Sink& sink = currentSink()) {
         sink(level, line);
         return;
@@ -36,12 +45,16 @@ void Log::write(LogLevel level, std::string_view line) {
 }
 
 Log::Sink Log::setSink(Sink sink) {
+    std::lock_guard lock(logMutex());
     Sink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
 }
 
-void Log::setStderrThreshold(LogLevel level) { stderrThreshold() = level; }
+void Log::setStderrThreshold(LogLevel level) {
+    std::lock_guard lock(logMutex());
+    stderrThreshold() = level;
+}
 
 LogCapture::LogCapture() {
     previous_ = Log::setSink([this](LogLevel level, std::string_view text) {
@@ -51,7 +64,18 @@ LogCapture::LogCapture() {
 
 LogCapture::~LogCapture() { Log::setSink(std::move(previous_)); }
 
+std::vector<LogCapture::Line> LogCapture::lines() const {
+    std::lock_guard lock(logMutex());
+    return lines_;
+}
+
+void LogCapture::clear() {
+    std::lock_guard lock(logMutex());
+    lines_.clear();
+}
+
 int LogCapture::count(std::string_view needle) const {
+    std::lock_guard lock(logMutex());
     int n = 0;
     for (const Line& line : lines_) {
         if (line.text.find(needle) != std::string::npos) ++n;

@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide log with three levels. Lines go to stderr unless a capture is active;
-// tests install a LogCapture to read what was logged, line by line.
+// tests install a LogCapture to read what was logged, line by line. Any thread may log
+// (the reference server's workers do): lines are written one at a time, and a sink is
+// never swapped while a line is going to it.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,11 +42,12 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<Line>& lines() const { return lines_; }
+    // A copy: other threads may still be logging into the capture.
+    std::vector<Line> lines() const;
     // Number of lines containing `needle` (at any level).
     int count(std::string_view needle) const;
     bool contains(std::string_view needle) const { return count(needle) > 0; }
-    void clear() { lines_.clear(); }
+    void clear();
 
 private:
     std::vector<Line> lines_;
