@@ -7,7 +7,9 @@
 // touch is taken out of the game's input until it ends; a touch that begins anywhere else
 // reaches the game untouched. A layer takes taps only if it carries HitTesting; a clip
 // mask clips taps as it clips drawing. A non-interactable element under the touch still
-// takes it (it covers what lies below) but does nothing with it.
+// takes it (it covers what lies below) but does nothing with it; so does a TouchBlocker.
+// A selectable or blocker on a layer's own object covers the whole screen: the layer is
+// modal and every touch that reaches it belongs to it.
 #include <vector>
 
 #include "engine/Component.h"
