@@ -69,6 +69,19 @@ engine::Object* Dispatcher::hitTest(const std::vector<engine::Object*>& layersTo
     return nullptr;
 }
 
+bool Dispatcher::modalUp(const std::vector<engine::Object*>& layersTopFirst) {
+    for (engine::Object* layerObject : layersTopFirst) {
+        const HitTesting* hitTesting = layerObject->get<HitTesting>();
+        const Layer* layer = layerObject->get<Layer>();
+        if (!live(*layerObject) || hitTesting == nullptr || !hitTesting->enabled() || layer == nullptr ||
+            !layer->enabled()) {
+            continue;
+        }
+        if (takesTouches(*layerObject)) return true;
+    }
+    return false;
+}
+
 Dispatcher::Finger* Dispatcher::finger(int id) {
     for (Finger& f : fingers_) {
         if (f.id == id) return &f;
@@ -82,7 +95,7 @@ void Dispatcher::forget(int id) {
 }
 
 void Dispatcher::take(engine::InputSnapshot& snapshot, const std::vector<engine::Object*>& layersTopFirst) {
-    auto taken = [&](const engine::Touch& t) {
+    auto taken = [&](engine::Touch& t) {
         using engine::TouchPhase;
         Finger* held = finger(t.fingerId);
         if (t.phase == TouchPhase::Began) {
@@ -93,7 +106,14 @@ void Dispatcher::take(engine::InputSnapshot& snapshot, const std::vector<engine:
             events_.push_back({Event::Kind::Down, hit->ref(), t.position, true});
             return true;
         }
-        if (held == nullptr) return false;
+        if (held == nullptr) {
+            // A game touch still down when a modal layer comes up ends for the game here, as
+            // cancelled; the layer takes the rest of it.
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled || !modalUp(layersTopFirst)) return false;
+            fingers_.push_back({t.fingerId, engine::ObjectRef()});
+            t.phase = TouchPhase::Canceled;
+            return false;
+        }
         engine::ObjectRef target = held->target;
         if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
             if (t.phase == TouchPhase::Moved) events_.push_back({Event::Kind::Drag, target, t.position, false});

@@ -9,7 +9,8 @@
 // mask clips taps as it clips drawing. A non-interactable element under the touch still
 // takes it (it covers what lies below) but does nothing with it; so does a TouchBlocker.
 // A selectable or blocker on a layer's own object covers the whole screen: the layer is
-// modal and every touch that reaches it belongs to it.
+// modal and every touch that reaches it belongs to it. A game touch that is still down when
+// a modal layer comes up reaches the game once more, as cancelled, and then no more.
 #include <vector>
 
 #include "engine/Component.h"
@@ -49,6 +50,8 @@ private:
         engine::Vec2 at{};
         bool over = false;
     };
+    // Whether a layer that takes every touch is up.
+    static bool modalUp(const std::vector<engine::Object*>& layersTopFirst);
     Finger* finger(int id);
     void forget(int id);
 

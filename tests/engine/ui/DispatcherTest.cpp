@@ -18,8 +18,12 @@ namespace {
 // Records how many touches the game's scripts see each frame.
 class GameInput : public engine::ComponentOf<GameInput> {
 public:
-    void update() override { seen.push_back(input().touchCount()); }
+    void update() override {
+        seen.push_back(input().touchCount());
+        if (input().touchCount() > 0) phases.push_back(input().getTouch(0).phase);
+    }
     std::vector<int> seen;
+    std::vector<TouchPhase> phases;
 };
 
 class DispatcherTest : public ::testing::Test, public skxtest::UiFixture {
@@ -187,6 +191,31 @@ TEST_F(DispatcherTest, ABlockerOnALayerMakesItTakeEveryTouch) {
     game->seen.clear();
     tap({500, 500});
     EXPECT_EQ(game->seen, (std::vector<int>{1, 1}));
+}
+
+// The player is dragging the ship when the interstitial comes up: the drag ends for the game
+// as cancelled, and the rest of that touch is the ad's.
+TEST_F(DispatcherTest, AGameTouchDownWhenAModalLayerComesUpIsCancelledForTheGame) {
+    touch(TouchPhase::Began, {500, 500});
+    engine::Object& ad = layer("InterstitialElements", 100);
+    ad.add<ui::TouchBlocker>();
+    touch(TouchPhase::Moved, {520, 500});
+    touch(TouchPhase::Moved, {540, 500});
+    touch(TouchPhase::Ended, {540, 500});
+    EXPECT_EQ(game->seen, (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_EQ(game->phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Canceled}));
+
+    // A non-modal layer over a drag leaves it to the game.
+    scene.remove(ad);
+    engine::Object& hud = layer("Hud", 10);
+    game->seen.clear();
+    game->phases.clear();
+    touch(TouchPhase::Began, {100, 100});
+    button(element("B", hud, {0.5f, 0.5f}, {0, 0}, {1000, 1000}), "b");
+    touch(TouchPhase::Moved, {120, 100});
+    touch(TouchPhase::Ended, {120, 100});
+    EXPECT_EQ(game->phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(DispatcherTest, ABlockerOnAnElementCoversOnlyItsRectangle) {
