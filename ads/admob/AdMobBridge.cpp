@@ -2,11 +2,18 @@
 
 #include <utility>
 
+#include "ads/admob/AdMobTouchArea.h"
 #include "ads/core/InvalidOperationError.h"
 #include "ads/core/OrbelAdHandlers.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/ui/Dispatcher.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/HitTesting.h"
+#include "engine/ui/Layer.h"
 #include "platform/Log.h"
 
 namespace {
@@ -39,6 +46,7 @@ void AdMobBridge::InitilizeModule(OrbelAdHandlers& AD_HANDLER, const std::string
                                   const std::string& REWARD_ID, std::unique_ptr<platform::adsdk::AdSdk> SDK) {
     sdk_ = std::move(SDK);
     sdk_->setEventsOnGameThread(true);
+    makeTouchAreas();
     adHandler = &AD_HANDLER;
     bannerAdmobUnitId = BANNER_ID;
     interstitialAdmobUnitId = INT_ID;
@@ -55,18 +63,50 @@ void AdMobBridge::InitilizeModule(OrbelAdHandlers& AD_HANDLER, const std::string
 
 void AdMobBridge::update() {
     if (!sdk_) return;
-    forwardTaps();
     sdk_->poll();
+    syncTouchAreas();
 }
 
-void AdMobBridge::forwardTaps() {
-    const engine::Input& in = input();
-    const float height = static_cast<float>(in.screen().height);
-    for (int i = 0; i < in.touchCount(); ++i) {
-        const engine::Touch& touch = in.getTouch(i);
-        // Touches count from the bottom left, the SDK's screen from the top left.
-        if (touch.phase == engine::TouchPhase::Began) sdk_->tap(touch.position.x, height - touch.position.y);
+void AdMobBridge::makeTouchAreas() {
+    if (touchLayer_.get() != nullptr) return;
+    engine::Scene& s = scene();
+    engine::Object& layer = s.create("AdMobTouches", &object());
+    layer.add<ui::Layer>().sortOrder = kTouchLayerOrder;
+    layer.add<ui::HitTesting>();
+    auto& screen = layer.add<AdMobTouchArea>();
+    screen.touched = [this](engine::Vec2 pixels) { touched(pixels); };
+    screen.setEnabled(false);
+    engine::Object& banner = s.create("AdMobBannerArea", &layer);
+    auto& rect = banner.add<ui::Element>();
+    rect.anchor = {0, 0};
+    rect.pivot = {0, 0};
+    auto& bannerTouch = banner.add<AdMobTouchArea>();
+    bannerTouch.touched = [this](engine::Vec2 pixels) { touched(pixels); };
+    bannerTouch.setEnabled(false);
+    touchLayer_ = layer.ref();
+    bannerArea_ = banner.ref();
+    if (ui::Dispatcher::find(s) == nullptr) s.create("EventSystem").add<ui::Dispatcher>();
+}
+
+void AdMobBridge::syncTouchAreas() {
+    auto* screen = touchLayer_.get<AdMobTouchArea>();
+    auto* banner = bannerArea_.get<AdMobTouchArea>();
+    if (!sdk_ || screen == nullptr || banner == nullptr) return;
+    const platform::adsdk::AdSdk::TouchAreas areas = sdk_->touchAreas();
+    screen->setEnabled(areas.fullScreen);
+    banner->setEnabled(areas.banner.has_value());
+    if (areas.banner) {
+        // The SDK's screen counts from the top left, the UI's from the bottom left; the
+        // layer has no scaler, so a unit is a pixel.
+        const platform::adsdk::PixelRect& r = *areas.banner;
+        auto* rect = bannerArea_.get<ui::Element>();
+        rect->anchoredPosition = {r.x, static_cast<float>(input().screen().height) - r.y - r.h};
+        rect->size = {r.w, r.h};
     }
+}
+
+void AdMobBridge::touched(engine::Vec2 pixels) {
+    if (sdk_) sdk_->tap(pixels.x, static_cast<float>(input().screen().height) - pixels.y);
 }
 
 void AdMobBridge::drawOverlay(platform::Renderer& renderer) {
@@ -88,6 +128,7 @@ void AdMobBridge::ShowBannerAd() {
     } else if (hidden && adMobBannerView) {
         adMobBannerView->show();
     }
+    syncTouchAreas();
     HandleBannerOnAdShown();
 }
 
@@ -113,6 +154,7 @@ void AdMobBridge::RequestAdMobBanner() {
 void AdMobBridge::HideBannerAd() {
     hidden = true;
     if (adMobBannerView) adMobBannerView->hide();
+    syncTouchAreas();
     HandleBannerOnAdHidden();
 }
 
@@ -122,6 +164,7 @@ void AdMobBridge::DestroyBannerAd() {
         adMobBannerView.reset();
     }
     newAd = true;
+    syncTouchAreas();
     HandleBannerOnAdClosed();
 }
 
@@ -232,6 +275,7 @@ void AdMobBridge::ShowAdMobInterstital() {
     intOnScreen_ = true;
     adMobInterstitial->show();
     showInterstital = false;
+    syncTouchAreas();
 }
 
 void AdMobBridge::HideInterstitial() {
@@ -240,6 +284,7 @@ void AdMobBridge::HideInterstitial() {
         intOnScreen_ = false;  // taken off the screen by the caller, who knows it is over
     }
     showInterstital = false;
+    syncTouchAreas();
 }
 
 void AdMobBridge::giveUpInterstitial(std::uint64_t show) {
@@ -356,6 +401,7 @@ void AdMobBridge::ShowAdMobReward() {
     showReward = false;
     rewardOnScreen_ = true;
     adMobRewardedAd->show([this](const Reward& reward) { HandleUserEarnedReward(reward); });
+    syncTouchAreas();
 }
 
 void AdMobBridge::HideRewardVideo() { showReward = false; }

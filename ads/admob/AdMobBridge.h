@@ -9,6 +9,12 @@
 // one-minute window of the engine's real-time clock (rewarded: one more); a routine run
 // starts a new window once the last one has passed, and a showable ad resets the count.
 //
+// The SDK draws its ads over the whole screen, UI included; the touches they take (every
+// touch while a full-screen ad is up, those on the banner while one shows) are claimed on
+// a UI layer above every other ("AdMobTouches"), so the UI dispatcher keeps them from the
+// game and from the UI below and hands them to the SDK. The areas follow the SDK each frame
+// and after every call that takes an ad off the screen.
+//
 // Every show that is accepted ends in exactly one closed report unless a hide cancels it
 // first: from the SDK's closed event, from a failed show, or, when no ad can be shown, when
 // the routine gives up (the load failed, the budget is spent, or kLoadTimeoutSeconds passed
@@ -21,6 +27,8 @@
 
 #include "ads/vocabulary/DatabaseIds.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/ObjectRef.h"
 #include "engine/Overlay.h"
 #include "engine/Routine.h"
 #include "platform/adsdk/AdSdk.h"
@@ -29,6 +37,8 @@ class OrbelAdHandlers;
 
 class AdMobBridge : public engine::Component, public engine::Overlay {
 public:
+    // Above every UI layer: the SDK draws over all of them.
+    static constexpr int kTouchLayerOrder = 1000;
     // Longest real-time wait for a load's answer, or for a held ad to become showable.
     static constexpr double kLoadTimeoutSeconds = 30.0;
     static constexpr double kRequestWindowSeconds = 60.0;
@@ -123,7 +133,11 @@ private:
     void closeInterstitialShow();
     // Whether a reward video was on screen; it is not any more.
     bool takeRewardShow();
-    void forwardTaps();
+    // Builds the touch layer (once) and makes sure the scene has a UI dispatcher.
+    void makeTouchAreas();
+    // Moves the touch areas to where the SDK's ads are now.
+    void syncTouchAreas();
+    void touched(engine::Vec2 pixels);
 
     // What became of one load request: the routine that made it waits on this.
     struct LoadOutcome {
@@ -138,4 +152,7 @@ private:
     // A show has been handed to the SDK and its close is not reported yet.
     bool intOnScreen_ = false;
     bool rewardOnScreen_ = false;
+    // The touch layer (its own area: the whole screen) and the banner's area under it.
+    engine::ObjectRef touchLayer_;
+    engine::ObjectRef bannerArea_;
 };

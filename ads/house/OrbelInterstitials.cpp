@@ -15,6 +15,7 @@
 #include "engine/ui/Resources.h"
 #include "engine/ui/Scaler.h"
 #include "engine/ui/Texture.h"
+#include "engine/ui/TouchBlocker.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/Log.h"
 
@@ -62,6 +63,9 @@ engine::Task<void> OrbelInterstitials::Initilize() {
 
     engine::Object& elements = CreateViewLayer(scene(), object(), "InterstitialElements", kSortOrder);
     interstitialElements = elements.ref();
+    // The ad covers the screen: while it is up no touch may reach the game or the UI
+    // below, wherever it lands (the picture's and the buttons' own taps still count).
+    elements.add<ui::TouchBlocker>();
     BuildInterstitial();
     ScaleCanvas();
     EnsureEventSystem(scene());

@@ -9,6 +9,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TouchBlocker.h"
 
 namespace ui {
 namespace {
@@ -20,19 +21,28 @@ Selectable* selectableOn(const engine::Object& o) {
     return s != nullptr && s->enabled() ? s : nullptr;
 }
 
-// Topmost element at or below `node` under `p`, reported as the selectable it belongs to.
-// Children are drawn after their parent, so they are searched first, last child first.
-engine::Object* hitBelow(engine::Object& node, engine::Vec2 p, engine::Object* owner, const Rect& clip) {
-    if (selectableOn(node) != nullptr) owner = &node;
-    const Element* element = node.get<Element>();
-    Rect childClip = node.get<ClipMask>() != nullptr && element != nullptr ? intersect(clip, element->pixelRect()) : clip;
+bool takesTouches(const engine::Object& o) {
+    if (selectableOn(o) != nullptr) return true;
+    const TouchBlocker* blocker = o.get<TouchBlocker>();
+    return blocker != nullptr && blocker->enabled();
+}
+
+// Topmost element at or below `node` under `p`, reported as the element that takes taps
+// it belongs to. Children are drawn after their parent, so they are searched first, last
+// child first. `area`: the node's own rectangle in pixels (a layer's is the screen).
+engine::Object* hitBelow(engine::Object& node, const Rect& area, engine::Vec2 p, engine::Object* owner,
+                         const Rect& clip) {
+    if (takesTouches(node)) owner = &node;
+    Rect childClip = node.get<ClipMask>() != nullptr ? intersect(clip, area) : clip;
     const auto& children = node.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         engine::Object& child = **it;
-        if (!live(child) || child.get<Layer>() != nullptr || child.get<Element>() == nullptr) continue;
-        if (engine::Object* hit = hitBelow(child, p, owner, childClip)) return hit;
+        if (!live(child) || child.get<Layer>() != nullptr) continue;
+        const Element* element = child.get<Element>();
+        if (element == nullptr) continue;
+        if (engine::Object* hit = hitBelow(child, element->pixelRect(), p, owner, childClip)) return hit;
     }
-    if (owner != nullptr && element != nullptr && clip.contains(p) && element->pixelRect().contains(p)) return owner;
+    if (owner != nullptr && clip.contains(p) && area.contains(p)) return owner;
     return nullptr;
 }
 
@@ -54,9 +64,22 @@ engine::Object* Dispatcher::hitTest(const std::vector<engine::Object*>& layersTo
         if (layer == nullptr || !layer->enabled()) continue;
         float s = layer->scale();
         Rect screen{0, 0, layer->rect().w * s, layer->rect().h * s};
-        if (engine::Object* hit = hitBelow(*layerObject, pixels, nullptr, screen)) return hit;
+        if (engine::Object* hit = hitBelow(*layerObject, screen, pixels, nullptr, screen)) return hit;
     }
     return nullptr;
+}
+
+bool Dispatcher::modalUp(const std::vector<engine::Object*>& layersTopFirst) {
+    for (engine::Object* layerObject : layersTopFirst) {
+        const HitTesting* hitTesting = layerObject->get<HitTesting>();
+        const Layer* layer = layerObject->get<Layer>();
+        if (!live(*layerObject) || hitTesting == nullptr || !hitTesting->enabled() || layer == nullptr ||
+            !layer->enabled()) {
+            continue;
+        }
+        if (takesTouches(*layerObject)) return true;
+    }
+    return false;
 }
 
 Dispatcher::Finger* Dispatcher::finger(int id) {
@@ -72,7 +95,7 @@ void Dispatcher::forget(int id) {
 }
 
 void Dispatcher::take(engine::InputSnapshot& snapshot, const std::vector<engine::Object*>& layersTopFirst) {
-    auto taken = [&](const engine::Touch& t) {
+    auto taken = [&](engine::Touch& t) {
         using engine::TouchPhase;
         Finger* held = finger(t.fingerId);
         if (t.phase == TouchPhase::Began) {
@@ -83,7 +106,14 @@ void Dispatcher::take(engine::InputSnapshot& snapshot, const std::vector<engine:
             events_.push_back({Event::Kind::Down, hit->ref(), t.position, true});
             return true;
         }
-        if (held == nullptr) return false;
+        if (held == nullptr) {
+            // A game touch still down when a modal layer comes up ends for the game here, as
+            // cancelled; the layer takes the rest of it.
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled || !modalUp(layersTopFirst)) return false;
+            fingers_.push_back({t.fingerId, engine::ObjectRef()});
+            t.phase = TouchPhase::Canceled;
+            return false;
+        }
         engine::ObjectRef target = held->target;
         if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
             if (t.phase == TouchPhase::Moved) events_.push_back({Event::Kind::Drag, target, t.position, false});

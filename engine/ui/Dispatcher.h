@@ -7,7 +7,10 @@
 // touch is taken out of the game's input until it ends; a touch that begins anywhere else
 // reaches the game untouched. A layer takes taps only if it carries HitTesting; a clip
 // mask clips taps as it clips drawing. A non-interactable element under the touch still
-// takes it (it covers what lies below) but does nothing with it.
+// takes it (it covers what lies below) but does nothing with it; so does a TouchBlocker.
+// A selectable or blocker on a layer's own object covers the whole screen: the layer is
+// modal and every touch that reaches it belongs to it. A game touch that is still down when
+// a modal layer comes up reaches the game once more, as cancelled, and then no more.
 #include <vector>
 
 #include "engine/Component.h"
@@ -47,6 +50,8 @@ private:
         engine::Vec2 at{};
         bool over = false;
     };
+    // Whether a layer that takes every touch is up.
+    static bool modalUp(const std::vector<engine::Object*>& layersTopFirst);
     Finger* finger(int id);
     void forget(int id);
 

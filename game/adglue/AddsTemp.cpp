@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/AudioSource.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -88,6 +89,7 @@ void AddsTemp::IntContinue() {
 
 void AddsTemp::HandleOnAdOpened() {
     interstitialUp_ = true;
+    silencedInFrame_ = time().frameCount();
     readyToPlay = false;
     prefs().setInt(prefkeys::GameCount, -1);
     setMachineVolume(defaultVol * 0);
@@ -107,8 +109,20 @@ void AddsTemp::endInterstitial() {
     setMachineVolume(defaultVol * storedVolume(prefs()).value_or(1.0f));
 }
 
+// A wave spawned while the interstitial is up comes with its own volume. Objects get no
+// callbacks in the frame that made them, and "Main Camera" is older than every wave, so
+// the glue's first callback of the next frame silences the wave before it steps or plays.
+void AddsTemp::keepWavesSilent() {
+    if (!interstitialUp_) return;
+    const std::uint64_t frame = time().frameCount();
+    if (frame == silencedInFrame_) return;
+    silencedInFrame_ = frame;
+    setMachineVolume(defaultVol * 0);
+}
+
 void AddsTemp::setMachineVolume(float volume) {
-    for (engine::Object* machine : scene().findAllWithTag(tags::Machine)) setVolumeBelow(*machine, volume);
+    scene().findAllWithTag(tags::Machine, machines_);
+    for (engine::Object* machine : machines_) setVolumeBelow(*machine, volume);
 }
 
 }  // namespace game

@@ -7,8 +7,10 @@
 //
 // When the facade cannot be made (a configuration error, logged), the game runs without
 // ads: every ad call is skipped and a continue is granted at once (readyToPlay stays true).
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ads/facade/OrbelAds.h"
 #include "ads/manager/ModuleFactory.h"
@@ -29,6 +31,9 @@ public:
     std::unique_ptr<engine::Component> clone() const override;
 
     void start() override { InitilizeAdds(); }
+    // While an interstitial is up, waves spawned since it opened are silenced too.
+    void fixedUpdate() override { keepWavesSilent(); }
+    void update() override { keepWavesSilent(); }
 
     // --- What the game calls ---
     void showBanner() override;
@@ -59,10 +64,14 @@ private:
     void setMachineVolume(float volume);
     // readyToPlay again and the waves' sound back.
     void endInterstitial();
+    // Once a frame while the interstitial is up, at the glue's first callback of the frame.
+    void keepWavesSilent();
 
     Modules modules_;
     OrbelAds::Options options_;
     bool interstitialUp_ = false;  // shown, and neither closed nor hidden since
+    std::uint64_t silencedInFrame_ = 0;
+    std::vector<engine::Object*> machines_;  // scratch of setMachineVolume, kept between frames
 };
 
 }  // namespace game

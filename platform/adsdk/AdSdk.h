@@ -97,6 +97,15 @@ public:
     virtual void draw(Renderer& renderer) = 0;
     // A tap at a pixel (origin top left); true when an ad on screen took it.
     virtual bool tap(float x, float y) = 0;
+
+    // Where the ads on screen take touches, on the screen as last drawn: a full-screen ad
+    // every touch, a banner those on its rectangle. The game must not see such a touch,
+    // as on a phone, where the SDK's own views take it before the game does.
+    struct TouchAreas {
+        bool fullScreen = false;
+        std::optional<PixelRect> banner;
+    };
+    virtual TouchAreas touchAreas() const = 0;
 };
 
 }  // namespace platform::adsdk

@@ -37,4 +37,10 @@ struct AdSize {
 
 enum class AdPosition { Bottom };
 
+// A rectangle of the screen in pixels, origin top left.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
 }  // namespace platform::adsdk

@@ -121,6 +121,15 @@ void SimulatedAdSdk::draw(Renderer& renderer) {
     if (showing_) drawTestFullScreen(renderer, layout, *showing_, behaviour_.rewarded.duration);
 }
 
+AdSdk::TouchAreas SimulatedAdSdk::touchAreas() const {
+    TouchAreas areas;
+    areas.fullScreen = showing_ != nullptr;
+    if (const SimulatedBanner* banner = bannerOnScreen()) {
+        areas.banner = TestAdLayout::of(lastWidth_, lastHeight_, banner->size()).banner;
+    }
+    return areas;
+}
+
 bool SimulatedAdSdk::tap(float x, float y) {
     if (!onGameThread("tap")) return false;
     SimulatedBanner* banner = bannerOnScreen();

@@ -46,6 +46,8 @@ public:
     void poll() override;
     void draw(Renderer& renderer) override;
     bool tap(float x, float y) override;
+    // The areas tap() acts on, at the size last drawn (540 × 960 before the first draw).
+    TouchAreas touchAreas() const override;
 
     // --- What the test ads and tests read. ---
     const AdBehaviour& behaviour() const { return behaviour_; }

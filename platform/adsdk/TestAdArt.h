@@ -9,11 +9,6 @@ namespace platform::adsdk {
 class SimulatedBanner;
 class SimulatedFullScreenAd;
 
-struct PixelRect {
-    float x = 0, y = 0, w = 0, h = 0;  // origin top left
-    bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
-
 struct TestAdLayout {
     float scale = 1;        // pixels per point: the screen's width over 360 points
     PixelRect banner;       // the banner, centred at the bottom of the screen

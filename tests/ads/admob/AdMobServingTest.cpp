@@ -2,6 +2,10 @@
 // budget and its window, and that every accepted full-screen show ends in one close.
 #include "tests/ads/admob/AdMobFixture.h"
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/HitTesting.h"
+#include "engine/ui/Layer.h"
 #include "platform/Log.h"
 
 using namespace admobtest;
@@ -267,6 +271,83 @@ TEST(AdMobServingTest, ATapOnTheCloseButtonClosesAScriptedStayOnce) {
     rig.frames(2);
     EXPECT_EQ(rig.sdk().fullScreen(), nullptr);
     EXPECT_EQ(rig.count("OnInterstitialClosed"), 1);
+}
+
+// Counts the touches the game's scripts see.
+class GameInput : public engine::ComponentOf<GameInput> {
+public:
+    void update() override { seen += input().touchCount(); }
+    int seen = 0;
+};
+
+// The SDK draws over the game and its UI, so what its ads take must reach neither: a tap on
+// the banner clicks only the banner, a full-screen ad takes every touch, and once the ads
+// are gone the game and the UI have their touches back.
+TEST(AdMobServingTest, TouchesOnTheNetworkAdsReachNeitherTheGameNorTheUiBelow) {
+    AdMobRig rig({{"banner", {{"latency", 0.25}, {"paid", nullptr}}},
+                  {"interstitial", {{"latency", 0.25}, {"user", "stay"}, {"paid", nullptr}}}});
+    rig.started();
+    auto& game = rig.engine.scene().create("Game").add<GameInput>();
+    // A title button across the bottom of the screen, under the banner.
+    engine::Object& title = rig.engine.scene().create("Title");
+    title.add<ui::Layer>().sortOrder = 30;
+    title.add<ui::HitTesting>();
+    engine::Object& start = rig.engine.scene().create("Start", &title);
+    auto& rect = start.add<ui::Element>();
+    rect.anchor = {0.5f, 0};
+    rect.anchoredPosition = {0, 100};
+    rect.size = {540, 200};
+    int starts = 0;
+    start.add<ui::Button>().addListener([&](engine::Object&) { ++starts; });
+    const auto layout = platform::adsdk::TestAdLayout::of(540, 960, platform::adsdk::AdSize::Banner());
+
+    auto tap = [&](float x, float yFromTop) {
+        for (engine::TouchPhase phase : {engine::TouchPhase::Began, engine::TouchPhase::Moved, engine::TouchPhase::Ended}) {
+            engine::InputSnapshot s;
+            s.touches.push_back({0, phase, {x, 960 - yFromTop}});
+            rig.engine.frame(AdMobRig::kFrame, s);
+        }
+    };
+    auto expectTaken = [&](const char* what, int gameSees, int titleStarts) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(game.seen, gameSees);
+        EXPECT_EQ(starts, titleStarts);
+        game.seen = 0;
+        starts = 0;
+    };
+
+    rig.module->ShowBannerAd();
+    rig.seconds(1);
+    ASSERT_NE(rig.sdk().visibleBanner(), nullptr);
+    rig.forget();
+    tap(layout.banner.x + layout.banner.w / 2, layout.banner.y + layout.banner.h / 2);
+    EXPECT_EQ(rig.count("OnBannerClicked"), 1);
+    expectTaken("the banner", 0, 0);
+    tap(20, layout.banner.y + layout.banner.h / 2);
+    expectTaken("the title button beside the banner", 0, 1);
+    tap(270, 300);
+    expectTaken("the game above", 3, 0);
+
+    rig.module->ShowInterstitialAd();
+    rig.seconds(2);
+    ASSERT_NE(rig.sdk().fullScreen(), nullptr);
+    rig.forget();
+    tap(270, 500);
+    EXPECT_EQ(rig.count("OnInterstitialClicked"), 1);
+    expectTaken("the interstitial's picture", 0, 0);
+    tap(20, 900);
+    expectTaken("the interstitial over the title button", 0, 0);
+    tap(layout.closeButton.x + 5, layout.closeButton.y + 5);
+    rig.frames(2);
+    EXPECT_EQ(rig.sdk().fullScreen(), nullptr);
+    EXPECT_EQ(rig.count("OnInterstitialClosed"), 1);
+    expectTaken("the close button", 0, 0);
+
+    rig.module->DestroyBannerAd();
+    tap(270, 300);
+    expectTaken("the game, the ads gone", 3, 0);
+    tap(layout.banner.x + layout.banner.w / 2, layout.banner.y + layout.banner.h / 2);
+    expectTaken("the title button where the banner was", 0, 1);
 }
 
 // A hide supersedes the show: pending, it is never shown; on screen, it is taken off without

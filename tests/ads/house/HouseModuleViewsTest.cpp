@@ -7,11 +7,23 @@
 #include "ads/house/OrbelHouseAdViews.h"
 #include "ads/house/OrbelInterstitials.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/ads/house/HouseFixture.h"
 
 using namespace housetest;
 
 namespace {
+
+// Owns the framework's handlers and house-ad module for its scene and hosts their routines,
+// as the game's ad glue on "Main Camera" does: they go when the scene goes.
+class SceneFramework : public engine::Component {
+public:
+    std::unique_ptr<engine::Component> clone() const override { return std::make_unique<SceneFramework>(); }
+    ~SceneFramework() override { module.reset(); }
+
+    std::unique_ptr<OrbelAdHandlers> handlers;
+    std::unique_ptr<OrbelAdModule> module;
+};
 
 class HouseModuleViews : public ::testing::Test {
 protected:
@@ -92,6 +104,60 @@ TEST_F(HouseModuleViews, ShownInterstitialClosesThroughItsRedButton) {
     EXPECT_FALSE(module->shownInterstitial);
     EXPECT_EQ(live("InterstitialAd"), nullptr);  // destroyed by the module
     EXPECT_TRUE(rig.pumpUntilIdle());
+}
+
+// Leaving or reloading the scene while a house interstitial is up takes the view, its UI
+// layer, its routines and the dispatcher with it; nothing is raised from the old scene, and
+// the new scene's framework shows and closes an interstitial as before.
+TEST_F(HouseModuleViews, ASceneLeftUnderAShownInterstitialLeavesNothingBehind) {
+    module.reset();
+    SceneFramework* owner = nullptr;
+    const int gameScene = rig.engine.addScene([&](engine::Engine&, engine::Scene& scene) {
+        owner = &scene.create("Main Camera").add<SceneFramework>();
+        owner->handlers = std::make_unique<OrbelAdHandlers>(facade, *owner, OrbelDatabaseIds::Device::Google);
+        owner->module = std::make_unique<OrbelAdModule>(*owner, *owner->handlers, OrbelDatabaseIds::Device::Google,
+                                                        web.base(), views);
+    });
+    const int emptyScene = rig.engine.addScene([](engine::Engine&, engine::Scene&) {});
+    auto load = [&](int index) {
+        rig.engine.loadScene(index);
+        rig.engine.frame(1.0 / 60, {});
+    };
+    auto showInterstitial = [&] {
+        facade.seen.clear();
+        owner->module->ShowInterstitialAd();
+        ASSERT_TRUE(rig.pumpUntil([&] { return seen("OnInterstitialShown"); }));
+        ASSERT_NE(live("InterstitialElements"), nullptr);
+    };
+    const std::vector<std::string> leftovers{"InterstitialAd", "InterstitialElements", "Background", "SlideShowAd",
+                                             "EventSystem"};
+    auto expectNothingLeft = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (const std::string& name : leftovers) EXPECT_EQ(live(name), nullptr) << name;
+        EXPECT_EQ(rig.engine.ui().describe()["layers"].size(), 0u);
+        EXPECT_TRUE(facade.seen.empty());
+    };
+
+    load(gameScene);
+    ASSERT_TRUE(rig.pumpUntilIdle());
+    showInterstitial();
+    facade.seen.clear();
+    load(gameScene);  // reloaded mid-show
+    expectNothingLeft("reloaded");
+    rig.engine.frame(1.0 / 60, {});
+
+    ASSERT_TRUE(rig.pumpUntilIdle());
+    showInterstitial();
+    tap("CloseAd");
+    ASSERT_TRUE(rig.pumpUntil([&] { return seen("OnInterstitialClosed"); }));
+    ASSERT_TRUE(rig.pumpUntilIdle());
+
+    showInterstitial();
+    facade.seen.clear();
+    load(emptyScene);  // left mid-show
+    expectNothingLeft("left");
+    for (int i = 0; i < 10; ++i) rig.engine.frame(1.0 / 60, {});
+    EXPECT_TRUE(facade.seen.empty());
 }
 
 }  // namespace

@@ -166,33 +166,44 @@ TEST_F(OrbelInterstitialsTest, RotationMidShowReLaysAtTheNextFrameAndKeepsThePos
     EXPECT_NEAR(element("Banner").pixelRect().y + element("Banner").pixelRect().h, 1080, 0.01);
 }
 
-TEST_F(OrbelInterstitialsTest, PictureAndGreenButtonOpenTheLinkRedButtonOnlyCloses) {
+// The interstitial covers the screen: wherever a touch lands while it is up, the game's
+// scripts (track-ball, world buttons) never see it; only the picture and the two buttons
+// do anything with it.
+TEST_F(OrbelInterstitialsTest, PictureAndGreenButtonOpenTheLinkRedButtonOnlyClosesNothingReachesTheGame) {
+    const std::vector<std::string> click{"clicked ad-1", "link https://example.test/ad-1"};
     struct Case {
-        const char* element;
+        const char* what;
+        const char* element;  // tapped at its centre, moved by `offset`
+        Vec2 offset;
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"Banner", {"clicked ad-1", "link https://example.test/ad-1"}},
-        {"OpenLink", {"clicked ad-1", "link https://example.test/ad-1"}},
-        {"WebIcon", {"clicked ad-1", "link https://example.test/ad-1"}},
-        {"CloseAd", {"closed ad-1"}},
-        {"CloseIcon", {"closed ad-1"}},
-        {"DecisionBanner", {}},  // the bar between the buttons takes the tap and does nothing
-        {"Ad", {}},
+        {"top picture", "Banner", {0, 0}, click},
+        {"green button", "OpenLink", {0, 0}, click},
+        {"web icon", "WebIcon", {0, 0}, click},
+        {"red button", "CloseAd", {0, 0}, {"closed ad-1"}},
+        {"close icon", "CloseIcon", {0, 0}, {"closed ad-1"}},
+        {"the bar between the buttons", "OpenLink", {270, 0}, {}},
+        {"slide show", "Ad", {0, 0}, {}},
+        {"white background beside the slide show", "Ad", {-530, 0}, {}},
+        {"the bar's edge", "DecisionBanner", {535, 0}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.element);
+        SCOPED_TRACE(c.what);
         viewtest::ViewFixture f;
         f.screen(1080, 1920, 420);
         auto& game = f.engine.scene().create("Game").add<viewtest::GameInput>();
         auto handle = f.interstitial(record(400, 600, 3, pngBytes(700, 100), pngBytes(1200, 1200)));
         f.frames(1);
         f.log.clear();
-        Vec2 at = f.centre(c.element);
-        if (std::string(c.element) == "DecisionBanner") at.x = f.centre("OpenLink").x + 270;  // between the buttons
-        f.tap(at);
+        const Vec2 at{f.centre(c.element).x + c.offset.x, f.centre(c.element).y + c.offset.y};
+        ASSERT_TRUE(at.x >= 0 && at.x < 1080) << at.x;
+        f.touch(engine::TouchPhase::Began, at);
+        f.touch(engine::TouchPhase::Moved, {at.x, at.y + 40});  // a track-ball drag would move the ship
+        f.touch(engine::TouchPhase::Moved, at);
+        f.touch(engine::TouchPhase::Ended, at);
         EXPECT_EQ(f.log, c.log);
-        EXPECT_EQ(game.seen, std::string(c.element) == "Ad" ? 2 : 0);
+        EXPECT_EQ(game.seen, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/HitTesting.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/TouchBlocker.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using engine::InputSnapshot;
@@ -17,8 +18,12 @@ namespace {
 // Records how many touches the game's scripts see each frame.
 class GameInput : public engine::ComponentOf<GameInput> {
 public:
-    void update() override { seen.push_back(input().touchCount()); }
+    void update() override {
+        seen.push_back(input().touchCount());
+        if (input().touchCount() > 0) phases.push_back(input().getTouch(0).phase);
+    }
     std::vector<int> seen;
+    std::vector<TouchPhase> phases;
 };
 
 class DispatcherTest : public ::testing::Test, public skxtest::UiFixture {
@@ -142,6 +147,90 @@ TEST_F(DispatcherTest, ANonInteractableButtonCoversWhatIsBelowButDoesNothing) {
     tap({500, 500});
     EXPECT_TRUE(clicks.empty());
     EXPECT_EQ(game->seen, (std::vector<int>{0, 0}));
+}
+
+// A full-screen ad's layer: its buttons take their taps, every other touch goes nowhere,
+// neither to a layer below nor to the game, while the layer is up.
+TEST_F(DispatcherTest, ABlockerOnALayerMakesItTakeEveryTouch) {
+    engine::Object& title = layer("Title", 30);
+    button(element("Start", title, {0.5f, 0.5f}, {0, -300}, {300, 100}), "start");
+    engine::Object& ad = layer("InterstitialElements", 100);
+    ad.add<ui::TouchBlocker>();
+    element("Background", ad, {0.5f, 0.5f}, {0, 0}, {1000, 1000}).add<ui::Image>();
+    button(element("Banner", ad, {0.5f, 1}, {0, -50}, {700, 100}), "banner");
+    engine::Object& above = layer("Above", 200);
+    button(element("Corner", above, {1, 1}, {-50, -50}, {100, 100}), "above");
+
+    struct Case {
+        const char* what;
+        Vec2 at;
+        std::vector<std::string> clicks;
+    } cases[] = {
+        {"the ad's own button", {500, 950}, {"banner"}},
+        {"the picture below it", {500, 500}, {}},
+        {"over the title's button", {500, 200}, {}},
+        {"the screen's corner", {0, 0}, {}},
+        {"a higher layer still takes its own", {950, 950}, {"above"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks.clear();
+        game->seen.clear();
+        touch(TouchPhase::Began, c.at);
+        touch(TouchPhase::Moved, {c.at.x + 30, c.at.y});
+        touch(TouchPhase::Ended, {c.at.x + 30, c.at.y});
+        EXPECT_EQ(game->seen, (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(clicks, c.clicks);
+    }
+
+    // Gone (removed, or its blocker off): touches reach the title and the game again.
+    ad.setActive(false);
+    clicks.clear();
+    tap({500, 200});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"start"}));
+    game->seen.clear();
+    tap({500, 500});
+    EXPECT_EQ(game->seen, (std::vector<int>{1, 1}));
+}
+
+// The player is dragging the ship when the interstitial comes up: the drag ends for the game
+// as cancelled, and the rest of that touch is the ad's.
+TEST_F(DispatcherTest, AGameTouchDownWhenAModalLayerComesUpIsCancelledForTheGame) {
+    touch(TouchPhase::Began, {500, 500});
+    engine::Object& ad = layer("InterstitialElements", 100);
+    ad.add<ui::TouchBlocker>();
+    touch(TouchPhase::Moved, {520, 500});
+    touch(TouchPhase::Moved, {540, 500});
+    touch(TouchPhase::Ended, {540, 500});
+    EXPECT_EQ(game->seen, (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_EQ(game->phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Canceled}));
+
+    // A non-modal layer over a drag leaves it to the game.
+    scene.remove(ad);
+    engine::Object& hud = layer("Hud", 10);
+    game->seen.clear();
+    game->phases.clear();
+    touch(TouchPhase::Began, {100, 100});
+    button(element("B", hud, {0.5f, 0.5f}, {0, 0}, {1000, 1000}), "b");
+    touch(TouchPhase::Moved, {120, 100});
+    touch(TouchPhase::Ended, {120, 100});
+    EXPECT_EQ(game->phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(DispatcherTest, ABlockerOnAnElementCoversOnlyItsRectangle) {
+    engine::Object& l = layer("L", 0);
+    button(element("Below", l, {0.5f, 0.5f}, {0, 0}, {300, 300}), "below");
+    engine::Object& cover = element("Cover", l, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    cover.add<ui::TouchBlocker>();
+    tap({500, 500});
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(game->seen, (std::vector<int>{0, 0}));
+    tap({620, 500});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"below"}));
+    game->seen.clear();
+    tap({900, 900});
+    EXPECT_EQ(game->seen, (std::vector<int>{1, 1}));
 }
 
 TEST_F(DispatcherTest, AClipMaskClipsTaps) {

@@ -101,6 +101,55 @@ TEST(AddsTemp, WavesAreSilentWhileTheInterstitialIsUp) {
     }
 }
 
+// On a wave's segment: the loudest its sound was at any of its callbacks (a segment plays
+// its sound from its fixed step).
+class VolumeProbe : public engine::ComponentOf<VolumeProbe> {
+public:
+    void fixedUpdate() override { listen(); }
+    void update() override { listen(); }
+    void listen() {
+        ++callbacks;
+        if (const auto* source = object().get<engine::AudioSource>()) loudest = std::max(loudest, source->volume);
+    }
+    int callbacks = 0;
+    float loudest = 0;
+};
+
+TEST(AddsTemp, AWaveSpawnedUnderTheInterstitialStartsSilentAndGetsItsSoundBack) {
+    ScriptedAdServer web;
+    web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
+    const std::pair<const char*, std::function<void(GlueRig&)>> ends[] = {
+        {"closed", [](GlueRig& start) { start.world.made["AdMob"]->closeInterstitial(); }},
+        {"hidden by a game start", [](GlueRig& start) { start.glue->GameStarting(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        GlueRig start(ManagerRig::asset(web.base()), std::nullopt, 0.8f);
+        engine::Engine& e = start.rig.engine;
+        engine::Object& wave = e.templates().make("TheMachine");
+        wave.setTag("Machine");
+        engine::Object& segment = e.templates().make("Segment", &wave);
+        segment.add<engine::AudioSource>("crawl", 0.5f);
+        segment.add<VolumeProbe>();
+
+        start.world.fullScreen = ModuleWorld::FullScreen::ShowThenWait;
+        start.glue->IntContinue();
+        ASSERT_TRUE(start.pumpUntil([&] { return start.sound->volume == 0.0f; }));
+        engine::Object& spawned = e.scene().spawn(wave);
+        auto* probe = spawned.children().front()->get<VolumeProbe>();
+        // Frames of 1/60 s: some with a fixed step, some without.
+        for (int i = 0; i < 6; ++i) e.frame(1.0 / 60.0, {});
+        EXPECT_GT(probe->callbacks, 6);
+        EXPECT_EQ(probe->loudest, 0.0f);
+        EXPECT_EQ(spawned.children().front()->get<engine::AudioSource>()->volume, 0.0f);
+
+        end(start);
+        e.frame(1.0 / 60.0, {});
+        EXPECT_FLOAT_EQ(spawned.children().front()->get<engine::AudioSource>()->volume, 0.4f);
+        EXPECT_FLOAT_EQ(start.sound->volume, 0.4f);
+    }
+}
+
 TEST(AddsTemp, AGameStartedUnderAShownInterstitialGetsTheWavesSoundBack) {
     ScriptedAdServer web;
     web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");

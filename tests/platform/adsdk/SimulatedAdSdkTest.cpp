@@ -180,6 +180,43 @@ TEST(SimulatedAdSdkTest, BannerLoadsReportsAndIsClickedByTheScriptedUser) {
     EXPECT_EQ(rig.sdk.visibleBanner(), nullptr);
 }
 
+// What takes touches is what tap() acts on: nothing at first, the banner's rectangle once
+// it shows, the whole screen while a full-screen ad is up, and nothing once all are gone.
+TEST(SimulatedAdSdkTest, TouchAreasAreWhereTapsAct) {
+    Rig rig(R"({"banner": {"latency": 0, "paid": null}, "interstitial": {"latency": 0, "paid": null}})");
+    const PixelRect bannerRect = TestAdLayout::of(540, 960, AdSize::Banner()).banner;
+    auto expectAreas = [&](bool fullScreen, bool banner) {
+        const AdSdk::TouchAreas areas = rig.sdk.touchAreas();
+        EXPECT_EQ(areas.fullScreen, fullScreen);
+        ASSERT_EQ(areas.banner.has_value(), banner);
+        if (banner) {
+            EXPECT_EQ(areas.banner->x, bannerRect.x);
+            EXPECT_EQ(areas.banner->y, bannerRect.y);
+            EXPECT_EQ(areas.banner->w, bannerRect.w);
+            EXPECT_EQ(areas.banner->h, bannerRect.h);
+        }
+    };
+    expectAreas(false, false);
+    EXPECT_FALSE(rig.sdk.tap(270, 950));
+
+    auto banner = rig.sdk.createBanner("ban-unit", AdSize::Banner(), AdPosition::Bottom);
+    banner->load({});
+    rig.frames(2);
+    expectAreas(false, true);
+    EXPECT_TRUE(rig.sdk.tap(bannerRect.x + 1, bannerRect.y + 1));
+    EXPECT_FALSE(rig.sdk.tap(270, 100));
+
+    auto ad = rig.loadInterstitial();
+    ASSERT_TRUE(ad);
+    ad->show();
+    expectAreas(true, true);
+    EXPECT_TRUE(rig.sdk.tap(270, 100));
+
+    ad->destroy();
+    banner->destroy();
+    expectAreas(false, false);
+}
+
 TEST(SimulatedAdSdkTest, CallsOffTheGameThreadAreRefused) {
     platform::LogCapture log;
     Rig rig(R"({"interstitial": {"latency": 0}})");
