@@ -68,7 +68,8 @@ SDL_AUDIODRIVER=dummy build/apps/skitterax/skitterax --width 540 --height 960 --
   --ad-server "$server" >"$out/game.log" 2>&1 &
 pids+=($!)
 game=${pids[-1]}
-window=$(xdotool search --sync --onlyvisible --name '^Skitterax$' | head -n 1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Skitterax$' | head -n 1) || true
+[ -n "$window" ] || { echo "no game window within 30 s" >&2; cat "$out/game.log" >&2; exit 1; }
 xdotool windowmove "$window" 0 0
 
 # Window screenshots: xwd's dump turned into a PNG, and the colour of one pixel of it.
