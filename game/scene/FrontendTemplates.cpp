@@ -44,8 +44,12 @@ constexpr Color quietColour{0.3f, 0.31f, 0.4f, 1};
 constexpr Vec2 top{0.5f, 1};
 constexpr Vec2 centre{0.5f, 0.5f};
 
-// A layer with the HUD's scaling: the reference screen's geometric mean of width and height.
-Object& makePanelRoot(Engine& engine, const std::string& name, int order) {
+// Whether the shade behind a panel takes the taps that miss the panel's controls.
+enum class StrayTaps { Taken, PassThrough };
+
+// A layer with the HUD's scaling: the reference screen's geometric mean of width and height,
+// with a shade that dims the playfield.
+Object& makePanelRoot(Engine& engine, const std::string& name, int order, StrayTaps strayTaps) {
     Object& root = engine.templates().make(name);
     root.add<ui::Layer>().sortOrder = order;
     auto& scaler = root.add<ui::Scaler>();
@@ -53,11 +57,9 @@ Object& makePanelRoot(Engine& engine, const std::string& name, int order) {
     scaler.referenceResolution = referenceScreen;
     scaler.matchWidthOrHeight = 0.5f;
     root.add<ui::HitTesting>();
-    // Dims the playfield and takes every tap that misses the panel's controls, so none
-    // reaches the game or the title's buttons beneath.
     Object& shade = makeElement(engine, name + "Shade", root, centre, centre, {0, 0}, {8000, 8000});
     shade.add<ui::Image>().color = shadeColour;
-    shade.add<ui::Button>();
+    if (strayTaps == StrayTaps::Taken) shade.add<ui::Button>();
     return root;
 }
 
@@ -133,7 +135,11 @@ void openOptions(const Object& panel, Object& button) {
 }  // namespace
 
 const Object& makeContinuePanelTemplate(Engine& engine) {
-    Object& panel = makePanelRoot(engine, "ContinuePanel", continueLayerOrder);
+    // Nothing of the game beneath takes taps while the offer is up (no ship is placed behind
+    // it), but the ad network draws its banner and full-screen ads above every layer and
+    // gets their taps from the game's input: a shade taking them would leave the network's
+    // interstitial with no way to close, and the continue would never be granted.
+    Object& panel = makePanelRoot(engine, "ContinuePanel", continueLayerOrder, StrayTaps::PassThrough);
     panel.setTag(std::string(tags::Buttons));
     panel.add<Continue>();
     Object& box = makeBox(engine, "ContinueBox", panel, 1040, "CONTINUE?");
@@ -154,7 +160,8 @@ const Object& makeContinuePanelTemplate(Engine& engine) {
 }
 
 const Object& makeOptionsPanelTemplate(Engine& engine) {
-    Object& panel = makePanelRoot(engine, "OptionsPanel", optionsLayerOrder);
+    // Opened over the title: the shade keeps taps off the title's buttons beneath.
+    Object& panel = makePanelRoot(engine, "OptionsPanel", optionsLayerOrder, StrayTaps::Taken);
     panel.add<OptionsMenu>();
     panel.add<MasterVolume>().sliderName = "VolumeSlider";
     panel.add<checkNoise>();

@@ -158,6 +158,22 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
     EXPECT_EQ(controller(2250)["x"], wave) << "the same wave";
     EXPECT_EQ(controller(2250)["score"], points);
     EXPECT_FALSE(controller(2250)["GameOver"].get<bool>());
+    // The wave enters again from the top; nothing of the lost life is left near the new ship.
+    int segments = 0;
+    for (const auto& object : at[2250]["objects"]) {
+        const std::string tag = object["tag"];
+        if (tag == "Head" || tag == "Tail") {
+            ++segments;
+            EXPECT_GE(object["pos"][1].get<float>(), 20.0f) << "a segment low on the field after the continue";
+        }
+        EXPECT_NE(tag, "evil") << "the disruptor waits for its phase";
+        EXPECT_NE(tag, "Shot");
+        if (object["name"] == "Ship(Clone)") {
+            EXPECT_EQ(object["pos"][0], 0.0);
+            EXPECT_EQ(object["pos"][1], -11.0);
+        }
+    }
+    EXPECT_GT(segments, 0);
 
     ASSERT_FALSE(offer(2550).is_null()) << "the next hit is the third again";
     EXPECT_TRUE(at[2600]["state"]["frontend"]["continue"].is_null());
