@@ -44,12 +44,8 @@ constexpr Color quietColour{0.3f, 0.31f, 0.4f, 1};
 constexpr Vec2 top{0.5f, 1};
 constexpr Vec2 centre{0.5f, 0.5f};
 
-// Whether the shade behind a panel takes the taps that miss the panel's controls.
-enum class StrayTaps { Taken, PassThrough };
-
-// A layer with the HUD's scaling: the reference screen's geometric mean of width and height,
-// with a shade that dims the playfield.
-Object& makePanelRoot(Engine& engine, const std::string& name, int order, StrayTaps strayTaps) {
+// A layer with the HUD's scaling: the reference screen's geometric mean of width and height.
+Object& makePanelRoot(Engine& engine, const std::string& name, int order) {
     Object& root = engine.templates().make(name);
     root.add<ui::Layer>().sortOrder = order;
     auto& scaler = root.add<ui::Scaler>();
@@ -57,9 +53,11 @@ Object& makePanelRoot(Engine& engine, const std::string& name, int order, StrayT
     scaler.referenceResolution = referenceScreen;
     scaler.matchWidthOrHeight = 0.5f;
     root.add<ui::HitTesting>();
+    // Dims the playfield and takes every tap that misses the panel's controls, so none
+    // reaches the game or the title's buttons beneath.
     Object& shade = makeElement(engine, name + "Shade", root, centre, centre, {0, 0}, {8000, 8000});
     shade.add<ui::Image>().color = shadeColour;
-    if (strayTaps == StrayTaps::Taken) shade.add<ui::Button>();
+    shade.add<ui::Button>();
     return root;
 }
 
@@ -135,11 +133,7 @@ void openOptions(const Object& panel, Object& button) {
 }  // namespace
 
 const Object& makeContinuePanelTemplate(Engine& engine) {
-    // Nothing of the game beneath takes taps while the offer is up (no ship is placed behind
-    // it), but the ad network draws its banner and full-screen ads above every layer and
-    // gets their taps from the game's input: a shade taking them would leave the network's
-    // interstitial with no way to close, and the continue would never be granted.
-    Object& panel = makePanelRoot(engine, "ContinuePanel", continueLayerOrder, StrayTaps::PassThrough);
+    Object& panel = makePanelRoot(engine, "ContinuePanel", continueLayerOrder);
     panel.setTag(std::string(tags::Buttons));
     panel.add<Continue>();
     Object& box = makeBox(engine, "ContinueBox", panel, 1040, "CONTINUE?");
@@ -160,8 +154,7 @@ const Object& makeContinuePanelTemplate(Engine& engine) {
 }
 
 const Object& makeOptionsPanelTemplate(Engine& engine) {
-    // Opened over the title: the shade keeps taps off the title's buttons beneath.
-    Object& panel = makePanelRoot(engine, "OptionsPanel", optionsLayerOrder, StrayTaps::Taken);
+    Object& panel = makePanelRoot(engine, "OptionsPanel", optionsLayerOrder);
     panel.add<OptionsMenu>();
     panel.add<MasterVolume>().sliderName = "VolumeSlider";
     panel.add<checkNoise>();

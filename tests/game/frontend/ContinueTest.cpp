@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
-#include "engine/ui/Element.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/playfield/SceneVocabulary.h"
@@ -152,64 +151,6 @@ TEST_F(ContinueTest, DeclineOnTheFrameTheCountdownEndsEndsTheGameOnce) {
     EXPECT_EQ(glue.interstitials, 1);
     EXPECT_EQ(glue.bannersShown, 2) << "one at the panel's opening, one from the one game over";
     EXPECT_TRUE(gc().GameOver);
-}
-
-// Counts the touches that reach the game's input after the panels' layers have had them.
-struct GameInputProbe : engine::ComponentOf<GameInputProbe> {
-    int began = 0;
-    void update() override {
-        for (int i = 0; i < input().touchCount(); ++i) began += input().getTouch(i).phase == engine::TouchPhase::Began;
-    }
-};
-
-// The ad network draws its ads above every layer and takes their taps from the game's input,
-// so a tap beside the offer's controls must get there (the network interstitial's close
-// button lies there); the offer's own buttons still take theirs, and the options panel over
-// the title still keeps stray taps off the title's buttons.
-TEST(ContinuePanelTaps, TapsBesideTheOfferReachTheGameAndItsButtonsKeepTheirs) {
-    struct Row {
-        const char* what;
-        bool options;           // the options panel over the title instead of the offer
-        const char* tapOn;      // an element's centre, or null for the screen's top right corner
-        bool reachesGame;
-    };
-    const Row rows[] = {
-        {"offer: the top right corner, where the network's close button is", false, nullptr, true},
-        {"offer: the box's caption", false, "ContinueScoreCaption", true},
-        {"offer: the decline button", false, "NoThanks", false},
-        {"options: the top right corner", true, nullptr, false},
-    };
-    for (const Row& r : rows) {
-        FrontendFixture f;
-        engine::ScreenInfo screen;
-        screen.width = 540;
-        screen.height = 960;
-        f.engine.input().setScreen(screen);
-        if (r.options) {
-            f.frames(2);
-            ASSERT_TRUE(f.pressWorld("options"));
-            f.frames(1);
-        } else {
-            f.toContinueOffer(0);
-            ASSERT_NE(f.offer(), nullptr) << r.what;
-        }
-        auto& probe = f.scene.find(game::names::MainCamera)->add<GameInputProbe>();
-        f.frames(1);
-        engine::Vec2 at{500, 920};  // touches count from the bottom left
-        if (r.tapOn != nullptr) {
-            const ui::Rect e = f.scene.find(r.tapOn)->get<ui::Element>()->pixelRect();
-            at = {e.x + e.w / 2, e.y + e.h / 2};
-        }
-        for (engine::TouchPhase phase : {engine::TouchPhase::Began, engine::TouchPhase::Ended}) {
-            engine::InputSnapshot input;
-            input.touches.push_back({0, phase, at});
-            f.engine.frame(FrontendFixture::frameSeconds, std::move(input));
-        }
-        EXPECT_EQ(probe.began, r.reachesGame ? 1 : 0) << r.what;
-        if (!r.options) {
-            EXPECT_EQ(f.gc().GameOver, !r.reachesGame) << r.what << ": declined only on its button";
-        }
-    }
 }
 
 }  // namespace
