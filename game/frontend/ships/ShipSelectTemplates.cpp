@@ -50,6 +50,10 @@ constexpr Color panelColour{0.12f, 0.13f, 0.22f, 1};
 // rows from 800 below the top edge; the last row of three is centred.
 constexpr float shipButtonSide = 220;
 constexpr float shipArtSide = 168;  // 14 units per pixel of the 12-pixel ship art
+// Height of the BACK and MORE GAMES buttons' centres above the bottom edge. The title's
+// banner stays up on this view; their lower edges clear a banner 50 of 360 points across
+// tall (150 units on the 1080-wide reference) with room to spare.
+constexpr float bottomButtonsY = 300;
 constexpr float gridStep = 240;
 constexpr float gridTop = -800;
 constexpr int gridColumns = 4;
@@ -205,9 +209,9 @@ const Object& makeShipSelectTemplate(Engine& engine, const SiblingGames& sibling
         ships.ships[static_cast<std::size_t>(b)] = shipTexture(engine, b);
         makeShipButton(engine, canvas, b, ships.ships[static_cast<std::size_t>(b)]);
     }
-    makeButton(engine, "Back", canvas, {0.5f, 0}, {-260, 170}, {480, 130}, "BACK",
+    makeButton(engine, "Back", canvas, {0.5f, 0}, {-260, bottomButtonsY}, {480, 130}, "BACK",
                [](Object& self) { if (auto* s = componentAbove<ColorButtonController>(self)) s->closeApp(); });
-    makeButton(engine, "MoreGames", canvas, {0.5f, 0}, {260, 170}, {480, 130}, "MORE GAMES", [screen = &promotionScreen](Object& self) {
+    makeButton(engine, "MoreGames", canvas, {0.5f, 0}, {260, bottomButtonsY}, {480, 130}, "MORE GAMES", [screen = &promotionScreen](Object& self) {
         auto* s = componentAbove<ColorButtonController>(self);
         // Once, and under the view, so it goes with it.
         if (s != nullptr && self.scene()->find("PromotionScreen(Clone)") == nullptr) {

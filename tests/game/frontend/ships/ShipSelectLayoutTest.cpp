@@ -47,4 +47,20 @@ TEST_F(ShipSelectLayout, EveryButtonIsOnScreenAndApartFromTheOthers) {
     }
 }
 
+// The title's banner stays up on ship select: on phone and tablet screens the bottom buttons
+// keep clear of the strip a banner takes, 50 of 360 points across tall.
+TEST_F(ShipSelectLayout, TheBottomButtonsClearTheBanner) {
+    open();
+    openShipSelect();
+    for (auto [w, h] : {std::pair{540, 960}, {1080, 2340}, {1080, 1920}, {1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        setScreen(w, h);
+        frames(1);
+        const float bannerTop = static_cast<float>(w) * 50 / 360;  // pixels count from the bottom
+        for (const char* name : {"Back", "MoreGames"}) {
+            EXPECT_GT(scene().find(name)->get<ui::Element>()->pixelRect().y, bannerTop) << name;
+        }
+    }
+}
+
 }  // namespace
