@@ -32,16 +32,21 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-void UiFrame(benchmark::State& state) {
-    engine::Engine engine{{}, {}, 3};
+// The game scene's title on a 1080 x 1920 screen, ten frames in.
+void loadTitle(engine::Engine& engine) {
     engine::ScreenInfo screen;
     screen.width = 1080;
     screen.height = 1920;
     engine.input().setScreen(screen);
     game::registerScenes(engine, {});
     engine.loadScene(game::gameSceneIndex);
-    engine.scene().create("EventSystem").add<ui::Dispatcher>();
     for (int i = 0; i < 10; ++i) engine.frame(1.0 / 144, {});
+}
+
+void UiFrame(benchmark::State& state) {
+    engine::Engine engine{{}, {}, 3};
+    loadTitle(engine);
+    engine.scene().create("EventSystem").add<ui::Dispatcher>();
     auto renderer = platform::makeNullRenderer(1080, 1920);
     engine::InputSnapshot held;
     held.touches.push_back({0, engine::TouchPhase::Stationary, {540, 600}});
@@ -70,13 +75,7 @@ BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggrega
 // The whole picture of a title frame (sprites, texts, UI layers) on the null renderer.
 void GameRender(benchmark::State& state) {
     engine::Engine engine{{}, {}, 3};
-    engine::ScreenInfo screen;
-    screen.width = 1080;
-    screen.height = 1920;
-    engine.input().setScreen(screen);
-    game::registerScenes(engine, {});
-    engine.loadScene(game::gameSceneIndex);
-    for (int i = 0; i < 10; ++i) engine.frame(1.0 / 144, {});
+    loadTitle(engine);
     auto renderer = platform::makeNullRenderer(1080, 1920);
     for (int i = 0; i < 3; ++i) engine.render(*renderer);  // textures made, capacities settled
     long allocated = 0;
