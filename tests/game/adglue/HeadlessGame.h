@@ -42,6 +42,9 @@ public:
               settings["ConnectivityProbes"] = probes;
           }) {}
 
+    // The assets' folder: its "settings" holds copies the test may rewrite.
+    std::filesystem::path assets() const { return assets_.path(); }
+
     // One app start with the ads on; `options` gives the scene, frames, script and the like.
     GameRun start(app::AppOptions options) {
         const std::filesystem::path previousAssets = platform::assetPath();

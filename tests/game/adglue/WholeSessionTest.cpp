@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,40 @@ TEST(WholeSession, ContinueAndGameOverInterstitialsThenTheStartsThatAskForOne) {
     EXPECT_EQ(third.awaited()[0]["state"]["ads"]["interstitial"], "OrbelAds");
     EXPECT_EQ(third.lines.back()["state"]["prefs"]["GameCount"], -1);
     EXPECT_EQ(only(reportsSince(*server.server, afterSecond), AdSource::OrbelAds, AdType::Interstitial), shownClosed);
+}
+
+// The continue paid for by the ad network's interstitial, which its (simulated) user closes
+// after two seconds.
+TEST(WholeSession, ANetworkInterstitialPaysForTheContinueToo) {
+    housetest::ReferenceServerRig server;
+    server.catalog["providers"]["Interstitial"] = {{{"provider", "AdMob"}, {"weight", 1}}};
+    server.start();
+    adgluetest::HeadlessGame game(server.base(), {server.base()});
+    const std::filesystem::path settings = game.assets() / "settings";
+    std::ofstream(settings / "user-closes.json") << R"({"interstitial": {"latency": 0.5, "user": "close", "userDelay": 2}})";
+    nlohmann::json admob = nlohmann::json::parse(std::ifstream(settings / "OrbelAdSettings.AdMob.json"));
+    admob["SdkBehaviourFile"] = "settings/user-closes.json";
+    std::ofstream(settings / "OrbelAdSettings.AdMob.json") << admob.dump(2);
+
+    const adgluetest::GameRun run = game.start(session("session-network-continue.json", 12000));
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<nlohmann::json> met = run.awaited();
+    ASSERT_EQ(met.size(), 5u);
+    const nlohmann::json& offered = met[1]["state"]["controller"];
+    EXPECT_EQ(offered["hit"], 3);
+    EXPECT_EQ(met[2]["state"]["ads"]["interstitial"], "AdMob");
+    EXPECT_EQ(met[2]["state"]["frontend"]["continue"]["continuing"], 2);
+    const nlohmann::json& granted = met[3]["state"]["controller"];
+    EXPECT_EQ(granted["hit"], 2);
+    EXPECT_EQ(granted["x"], offered["x"]);
+    EXPECT_EQ(granted["score"], offered["score"]);
+    EXPECT_GT(met[3]["time"].get<double>() - met[2]["time"].get<double>(), 1.9) << "closed by its user, not at once";
+    const std::vector<std::string> network = only(reportsSince(*server.server, 0), AdSource::AdMob, AdType::Interstitial);
+    for (AdAction action : {AdAction::Shown, AdAction::Closed}) {
+        EXPECT_NE(std::find(network.begin(), network.end(), report(AdSource::AdMob, AdType::Interstitial, action)),
+                  network.end())
+            << OrbelDatabaseIds::memberName(action);
+    }
 }
 
 // The same session with no server and no cache: the ads fail quietly, and the continue is
