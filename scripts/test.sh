@@ -10,22 +10,32 @@ jobs=$(nproc 2>/dev/null || echo 2)
 echo "== dependencies"
 scripts/deps.sh --tests
 
-run_suite() {  # run_suite BUILD_DIR [cmake args...]
-  local dir=$1; shift
+run_suite() {  # run_suite BUILD_DIR TARGET [cmake args...]
+  local dir=$1 target=$2; shift 2
   echo "== configure $dir"
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   echo "== build $dir"
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" --target "$target"
   echo "== test $dir"
   (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 900)
 }
 
-# The optimised suite is built without debug information (a third of its compile time);
-# the sanitizer suite below keeps it for its stack traces.
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+# Both builds precompile the standard, JSON and GoogleTest headers, and link with gold (part
+# of binutils) where it is installed: the default linker is several times slower.
+common=(-DSKX_PCH=ON)
+command -v ld.gold >/dev/null && common+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold)
+
+# The optimised suite builds everything (apps and benchmarks included, so that they keep
+# compiling), at -O1 and without debug information: -O2 costs a fifth more compile time and
+# does not make the suite faster.
+run_suite build all "${common[@]}" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
   -DSKX_TESTS=ON -DSKX_BENCH=ON
+# The sanitizer suite builds only what the tests run, with line tables only (-g1): enough for
+# the sanitizers' stack traces, and a tenth less compile time than full debug information.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DSKX_SANITIZE=ON -DSKX_TESTS=ON -DSKX_BENCH=OFF
+  run_suite build-asan skx_test_programs "${common[@]}" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSKX_SANITIZE=ON -DSKX_TESTS=ON -DSKX_BENCH=OFF
 
 for step in scripts/test.d/*.sh; do
   [ -e "$step" ] || continue

@@ -40,8 +40,11 @@ if [ ${#names[@]} -eq 0 ]; then
   exit 0
 fi
 
+# Line tables are all the debug information the sanitizers' reports need (-g costs a seventh
+# more compile time). No precompiled headers here: this build checks that the libraries it
+# compiles include what they use.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSKX_FUZZ=ON -DSKX_TESTS=OFF -DSKX_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DSKX_FUZZ=ON -DSKX_TESTS=OFF -DSKX_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
 targets=()
 for name in "${names[@]}"; do targets+=("${name}_fuzz"); done
