@@ -28,12 +28,13 @@ TEST(ManagerServing, ForcedSourceAnswersWithoutARequestAndMakesItsModule) {
     start.start(ManagerRig::asset(web.base()), std::nullopt);  // no AdMob settings: AdMob unsupported
     start.ready();
     ASSERT_EQ(start.manager().enabledAds(), (Names{"OrbelAds"}));
-    const std::size_t before = web.web.received().size();
+    // Reports may still be arriving; what must not come is a request for the server's choice.
+    const std::size_t choices = web.requestsTo("/AppAds/ServeAds.php");
     start.facade->ToggleAdVender(AdSource::AdMob);
     start.facade->ShowBanner();
     start.chosen(&OrbelAdManager::selectingBanner);
     EXPECT_EQ(log.count("Forced Ad from: AdMob"), 1);
-    EXPECT_EQ(web.web.received().size(), before);
+    EXPECT_EQ(web.requestsTo("/AppAds/ServeAds.php"), choices);
     EXPECT_EQ(start.manager().currentShownBanner(), "AdMob");
     EXPECT_EQ(start.manager().enabledAds(), (Names{"OrbelAds", "AdMob"}));
     EXPECT_EQ(start.world.calls, (Names{"AdMob.ShowBannerAd"}));
