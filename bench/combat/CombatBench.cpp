@@ -4,11 +4,9 @@
 // runs and no effect changes the scene between iterations. Counts allocations in the pass.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/allocations/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/SpriteRenderer.h"
 #include "game/combat/CombatTemplates.h"
@@ -19,25 +17,6 @@
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/destroyer.h"
 #include "game/playfield/gameControler.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The replacement pair below allocates with malloc and frees with free; GCC cannot see that
-// they belong together once it inlines them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -124,9 +103,9 @@ void CollisionPass(benchmark::State& state) {
     long allocated = 0;
     for (auto _ : state) {
         step = -step;
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = benchalloc::allocations();
         field.pass(step);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += benchalloc::allocations() - before;
     }
     if (field.scene.find("MasterMind")->get<game::gameControler>()->score != score) {
         state.SkipWithError("a contact happened; the field is not as laid out");

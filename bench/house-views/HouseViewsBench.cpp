@@ -4,33 +4,15 @@
 // counting operator new: a frame in which the views have nothing to do should make none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <new>
 
 #include "ads/house/OrbelHouseAdViews.h"
 #include "ads/house/OrbelInterstitials.h"
+#include "bench/allocations/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// The replacement pair: memory from the operator new above goes back to free().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -112,9 +94,9 @@ void ViewFrame(benchmark::State& state, bool banner, bool resting) {
     for (int i = 0; i < 120; ++i) rig.engine.frame(kFrame, {});  // built, copies made, capacities settled
     long allocated = 0;
     for (auto _ : state) {
-        const long before = allocations.load();
+        const long before = benchalloc::allocations();
         rig.engine.frame(kFrame, {});
-        allocated += allocations.load() - before;
+        allocated += benchalloc::allocations() - before;
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
 }
@@ -129,9 +111,9 @@ void EmptyFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) rig.engine.frame(kFrame, {});
     long allocated = 0;
     for (auto _ : state) {
-        const long before = allocations.load();
+        const long before = benchalloc::allocations();
         rig.engine.frame(kFrame, {});
-        allocated += allocations.load() - before;
+        allocated += benchalloc::allocations() - before;
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
 }

@@ -4,31 +4,12 @@
 // neither should drawing a whole frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/allocations/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scene/Scenes.h"
 #include "platform/Renderer.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// The replacement pair: memory from the operator new above goes back to free().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -60,11 +41,11 @@ void UiFrame(benchmark::State& state) {
     long allocated = 0;
     for (auto _ : state) {
         engine::InputSnapshot s = held;  // the copy is the caller's, outside the count
-        long before = allocations.load();
+        long before = benchalloc::allocations();
         engine.ui().takeTouches(s);
         engine.ui().deliverTouches();
         engine.ui().draw(*renderer);
-        allocated += allocations.load() - before;
+        allocated += benchalloc::allocations() - before;
         benchmark::DoNotOptimize(s);
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
@@ -80,9 +61,9 @@ void GameRender(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) engine.render(*renderer);  // textures made, capacities settled
     long allocated = 0;
     for (auto _ : state) {
-        long before = allocations.load();
+        long before = benchalloc::allocations();
         engine.render(*renderer);
-        allocated += allocations.load() - before;
+        allocated += benchalloc::allocations() - before;
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
 }
