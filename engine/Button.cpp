@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/SpriteRenderer.h"
 
 namespace engine {
 
@@ -30,6 +32,18 @@ void Button::update() {
 
 void Button::press() {
     if (interactable && onClick) onClick(object());
+}
+
+Button& addTextButton(Object& o, const std::string& label, float textSize, const std::string& action, Vec2 size,
+                      std::function<void(Object& self)> onClick) {
+    auto& text = o.add<TextRenderer>();
+    text.text = label;
+    text.size = textSize;
+    auto& button = o.add<Button>();
+    button.action = action;
+    button.size = size;
+    button.onClick = std::move(onClick);
+    return button;
 }
 
 }  // namespace engine

@@ -25,4 +25,9 @@ private:
     bool armed_ = false;
 };
 
+// Makes `o` a text button: a centred label of `textSize` world units and a Button of `size`
+// pressed by `action` in scripted runs.
+Button& addTextButton(Object& o, const std::string& label, float textSize, const std::string& action, Vec2 size,
+                      std::function<void(Object& self)> onClick);
+
 }  // namespace engine

@@ -4,7 +4,6 @@
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/HitTesting.h"
@@ -176,13 +175,8 @@ void addOptionsButton(Engine& engine, Object& buttonPanel) {
     const Object& options = makeOptionsPanelTemplate(engine);
     Object& o = engine.templates().make("OptionsButton", &buttonPanel);
     o.transform().setLocalPosition({0, -3.5f, 0});
-    auto& label = o.add<engine::TextRenderer>();
-    label.text = "[ OPTIONS ]";
-    label.size = 1.2f;
-    auto& button = o.add<engine::Button>();
-    button.action = "options";
-    button.size = {10, 2.4f};
-    button.onClick = [&options](Object& self) { openOptions(options, self); };
+    engine::addTextButton(o, "[ OPTIONS ]", 1.2f, "options", {10, 2.4f},
+                          [&options](Object& self) { openOptions(options, self); });
 }
 
 }  // namespace game

@@ -139,14 +139,8 @@ const Object& makeButtonPanelTemplate(Engine& engine) {
     panel.setTag(std::string(tags::Buttons));
     panel.add<buttonsScript>();
     addShipsButton(engine, panel);
-    Object& start = engine.templates().make("StartButton", &panel);
-    auto& label = start.add<engine::TextRenderer>();
-    label.text = "[ START ]";
-    label.size = 1.6f;
-    auto& button = start.add<engine::Button>();
-    button.action = "startGame";
-    button.size = {10, 3};
-    button.onClick = pressStart;
+    engine::addTextButton(engine.templates().make("StartButton", &panel), "[ START ]", 1.6f, "startGame", {10, 3},
+                          pressStart);
     addOptionsButton(engine, panel);
     return panel;
 }

@@ -6,7 +6,6 @@
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/HitTesting.h"
@@ -123,15 +122,9 @@ void addShipsButton(Engine& engine, Object& buttonPanel) {
     Object& o = engine.templates().make("ShipsButton", &buttonPanel);
     // Panel-local world units: the start button stands at 0, the options button at -3.5.
     o.transform().setLocalPosition({0, -5.8f, 0});
-    auto& label = o.add<engine::TextRenderer>();
-    label.text = "[ SHIPS ]";
-    label.size = 1.2f;
-    auto& button = o.add<engine::Button>();
-    button.action = "shipSelect";
-    button.size = {10, 2.4f};
-    button.onClick = [](Object& self) {
+    engine::addTextButton(o, "[ SHIPS ]", 1.2f, "shipSelect", {10, 2.4f}, [](Object& self) {
         if (buttonsScript* panel = buttonsScript::of(self)) panel->tryNew();
-    };
+    });
 }
 
 const Object& makeSalesPanelTemplate(Engine& engine, const SiblingGames& siblings) {
