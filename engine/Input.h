@@ -25,6 +25,16 @@ struct ScreenInfo {
     Orientation orientation = Orientation::Portrait;
 };
 
+// A screen of that size, on its side (landscape) when wider than tall.
+inline ScreenInfo screenOfSize(int width, int height, float dpi = 96) {
+    ScreenInfo s;
+    s.width = width;
+    s.height = height;
+    s.dpi = dpi;
+    s.orientation = width > height ? Orientation::LandscapeLeft : Orientation::Portrait;
+    return s;
+}
+
 struct InputSnapshot {
     std::vector<Touch> touches;     // ordered by finger id
     std::vector<std::string> keys;  // keys pressed this frame

@@ -107,15 +107,6 @@ ui::Button* findButton(engine::Scene& scene, const std::string& name) {
     return nullptr;
 }
 
-engine::ScreenInfo screenOf(int w, int h) {
-    engine::ScreenInfo s;
-    s.width = w;
-    s.height = h;
-    s.dpi = 96;
-    s.orientation = w > h ? engine::Orientation::LandscapeLeft : engine::Orientation::Portrait;
-    return s;
-}
-
 platform::HttpLimits limitsOf(const LabOptions& options) {
     platform::HttpLimits limits = platform::kAnswerLimits;
     if (options.requestSeconds > 0) {
@@ -149,7 +140,7 @@ void runStep(engine::Engine& engine, const LabAssets& assets, const LabStep& ste
             break;
         }
         case LabStep::Kind::Screen:
-            engine.input().setScreen(screenOf(step.screen.first, step.screen.second));
+            engine.input().setScreen(engine::screenOfSize(step.screen.first, step.screen.second));
             print(with(at, {{"screen", {step.screen.first, step.screen.second}}}));
             break;
         case LabStep::Kind::Behaviour: {
@@ -235,7 +226,7 @@ public:
           http_(*curl_, [this] { return engine.time().frameCount(); },
                 [&print](nlohmann::json line) { print(line); }),
           engine({nullptr, &http_}, platform::persistentDataPath() / "prefs.json", options.seed) {
-        engine.input().setScreen(screenOf(width, height));
+        engine.input().setScreen(engine::screenOfSize(width, height));
         engine.loadAssets(platform::assetPath());
         LabConfig config{[&print](nlohmann::json line) { print(line); }, std::move(opener), limitsOf(options)};
         engine.addScene([config](engine::Engine& e, engine::Scene& scene) { buildLabScene(e, scene, config); });
@@ -314,7 +305,7 @@ int runWindow(const LabOptions& options) {
     for (;;) {
         platform::WindowEvents events = window->pollEvents();
         if (events.quit) break;
-        engine.input().setScreen(screenOf(window->width(), window->height()));
+        engine.input().setScreen(engine::screenOfSize(window->width(), window->height()));
         const auto now = Clock::now();
         engine.frame(std::chrono::duration<double>(now - last).count(), mouse.snapshot(events, window->height()));
         last = now;

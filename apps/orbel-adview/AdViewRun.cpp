@@ -27,15 +27,6 @@
 namespace adview {
 namespace {
 
-engine::ScreenInfo screenOf(int w, int h, float dpi) {
-    engine::ScreenInfo s;
-    s.width = w;
-    s.height = h;
-    s.dpi = dpi;
-    s.orientation = w > h ? engine::Orientation::LandscapeLeft : engine::Orientation::Portrait;
-    return s;
-}
-
 // The scene the view is shown in: the game's title screen, or an empty one.
 bool setUpScene(engine::Engine& engine, const AdViewOptions& options, std::ostream& err) {
     if (options.overTitle) {
@@ -125,7 +116,7 @@ int runHeadless(const AdViewOptions& options, std::ostream& out, std::ostream& e
     engine::Engine engine({}, {}, 1);
     int screenW = options.width;
     int screenH = options.height;
-    engine.input().setScreen(screenOf(screenW, screenH, options.dpi));
+    engine.input().setScreen(engine::screenOfSize(screenW, screenH, options.dpi));
     engine.loadAssets(platform::assetPath());
     if (!setUpScene(engine, options, err)) return 2;
     EventLines lines(out);
@@ -139,7 +130,7 @@ int runHeadless(const AdViewOptions& options, std::ostream& out, std::ostream& e
         if (script) {
             if (auto size = script->screen(frame)) {
                 std::tie(screenW, screenH) = *size;
-                engine.input().setScreen(screenOf(screenW, screenH, options.dpi));
+                engine.input().setScreen(engine::screenOfSize(screenW, screenH, options.dpi));
             }
             for (const std::string& call : script->calls(frame)) {
                 if (!pressButton(engine.scene(), call)) {
@@ -181,7 +172,7 @@ int runWindow(const AdViewOptions& options, std::ostream& out, std::ostream& err
         return 1;
     }
     engine::Engine engine({}, {}, 1);
-    engine.input().setScreen(screenOf(window->width(), window->height(), options.dpi));
+    engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), options.dpi));
     engine.loadAssets(platform::assetPath());
     if (!setUpScene(engine, options, err)) return 2;
     EventLines lines(out);
@@ -194,7 +185,7 @@ int runWindow(const AdViewOptions& options, std::ostream& out, std::ostream& err
         platform::WindowEvents events = window->pollEvents();
         if (events.quit) break;
         // Resizing the window is how a rotation is tried out here.
-        engine.input().setScreen(screenOf(window->width(), window->height(), options.dpi));
+        engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), options.dpi));
         auto now = Clock::now();
         lines.frame = engine.time().frameCount() + 1;
         engine.frame(std::chrono::duration<double>(now - last).count(), mouse.snapshot(events, window->height()));

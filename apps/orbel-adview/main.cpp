@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "apps/orbel-adview/AdViewRun.h"
+#include "apps/skitterax/ScreenshotOption.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Shows one house ad as the game would, printing the view's events"};
@@ -40,11 +41,7 @@ int main(int argc, char** argv) {
 
     options.kind = type == "banner" ? adview::ViewKind::Banner : adview::ViewKind::Interstitial;
     for (const std::string& s : shots) {
-        auto colon = s.find(':');
-        try {
-            if (colon == std::string::npos || colon + 1 == s.size()) throw std::invalid_argument(s);
-            options.screenshots.emplace_back(std::stoull(s.substr(0, colon)), s.substr(colon + 1));
-        } catch (const std::exception&) {
+        if (!app::addScreenshot(s, options.screenshots)) {
             std::cerr << "orbel-adview: --screenshot expects FRAME:file.png, got \"" << s << "\"\n";
             return 2;
         }

@@ -69,15 +69,6 @@ void setUpScenes(engine::Engine& engine, const AppOptions& options, AnalyticsSer
     (void)options;
 }
 
-engine::ScreenInfo screenOf(int w, int h, float dpi) {
-    engine::ScreenInfo s;
-    s.width = w;
-    s.height = h;
-    s.dpi = dpi;
-    s.orientation = w > h ? engine::Orientation::LandscapeLeft : engine::Orientation::Portrait;
-    return s;
-}
-
 // Presses the first active button whose action is `name` (a world button, then a UI button
 // or toggle of the game's panels), or else the first active UI button on an object of that
 // name; false when there is none.
@@ -216,7 +207,7 @@ int runHeadless(const AppOptions& options) {
     const float dpi = options.dpi > 0 ? options.dpi : 96.0f;
     int screenW = options.width;
     int screenH = options.height;
-    engine.input().setScreen(screenOf(screenW, screenH, dpi));
+    engine.input().setScreen(engine::screenOfSize(screenW, screenH, dpi));
     engine.loadAssets(platform::assetPath());
     setUpScenes(engine, options, analytics, options.ads);
     // One software renderer per screen size the run takes screenshots at, kept to the end
@@ -234,7 +225,7 @@ int runHeadless(const AppOptions& options) {
             } else {
                 if (auto size = script->screen(walk.frame)) {
                     std::tie(screenW, screenH) = *size;
-                    engine.input().setScreen(screenOf(screenW, screenH, dpi));
+                    engine.input().setScreen(engine::screenOfSize(screenW, screenH, dpi));
                 }
                 input = script->snapshot(walk.frame);
                 for (const std::string& call : script->calls(walk.frame)) {
@@ -289,7 +280,7 @@ int runWindow(const AppOptions& options) {
     AnalyticsService analytics;  // outlives the engine, whose scenes report through it
     engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
     auto windowDpi = [&] { return options.dpi > 0 ? options.dpi : window->dpi(); };
-    engine.input().setScreen(screenOf(window->width(), window->height(), windowDpi()));
+    engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), windowDpi()));
     engine.loadAssets(platform::assetPath());
     setUpScenes(engine, options, analytics, true);
     engine::MouseTouches mouse;
@@ -306,7 +297,7 @@ int runWindow(const AppOptions& options) {
         }
         platform::WindowEvents events = window->pollEvents();
         if (events.quit) break;
-        engine.input().setScreen(screenOf(window->width(), window->height(), windowDpi()));
+        engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), windowDpi()));
         auto now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;

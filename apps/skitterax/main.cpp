@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "apps/skitterax/AppOptions.h"
+#include "apps/skitterax/ScreenshotOption.h"
 
 int main(int argc, char** argv) {
     app::AppOptions options;
@@ -31,11 +32,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     for (const std::string& s : shots) {
-        auto colon = s.find(':');
-        try {
-            if (colon == std::string::npos || colon + 1 == s.size()) throw std::invalid_argument(s);
-            options.screenshots.emplace_back(std::stoull(s.substr(0, colon)), s.substr(colon + 1));
-        } catch (const std::exception&) {
+        if (!app::addScreenshot(s, options.screenshots)) {
             std::cerr << "skitterax: --screenshot expects FRAME:file.png, got \"" << s << "\"\n";
             return 2;
         }
