@@ -102,7 +102,9 @@ TEST(LabScripts, RunsAgainstTheReferenceServerGiveTheExpectedSequences) {
         const LabRunResult run = runScript(c.name, server.base(), {server.base()}, c.frames);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(traceOf(run, c.slot, c.adType), expected(c.name));
-        if (std::string(c.slot) == "Reward") EXPECT_EQ(run.lookingForReward, 1);
+        if (std::string(c.slot) == "Reward") {
+            EXPECT_EQ(run.lookingForReward, 1);
+        }
     }
 }
 

@@ -44,7 +44,9 @@ TEST_F(ShipUnlock, HighScoreThresholdsUnlockShipsTwoToFive) {
             // A press of a locked ship (as a tap would make it) selects nothing.
             press("B" + std::to_string(b));
             EXPECT_EQ(ships()->shipSprite, open ? b : 0);
-            if (open) ASSERT_TRUE(press("B0"));
+            if (open) {
+                ASSERT_TRUE(press("B0"));
+            }
         }
     }
 }
