@@ -6,6 +6,7 @@
 #include <cstring>
 #include <regex>
 #include <stdexcept>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -100,6 +101,8 @@ unsigned int wholeSeconds(std::chrono::seconds time) {
 }  // namespace
 
 struct HttpServer::Connection {
+    std::mutex socketMutex;  // the socket is written outside the event loop only under it
+    bool closed = false;     // the library is closing the socket
     int fd = -1;
     std::string peer;
     bool withinShare = true;
@@ -242,7 +245,7 @@ void HttpServer::onConnection(void* self, MHD_Connection* handle, void** socketC
 }
 
 void HttpServer::opened(MHD_Connection* handle, void** socketContext) {
-    auto connection = std::make_unique<Connection>();
+    auto connection = std::make_shared<Connection>();
     if (const MHD_ConnectionInfo* info = MHD_get_connection_info(handle, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
         connection->peer = addressText(info->client_addr);
     }
@@ -253,10 +256,10 @@ void HttpServer::opened(MHD_Connection* handle, void** socketContext) {
     {
         std::lock_guard lock(connectionsMutex_);
         connection->withinShare = ++connectionsByPeer_[connection->peer] <= limits_.connectionsPerPeer;
-        connections_.insert(connection.get());
+        connections_.emplace(connection.get(), connection);
     }
     Connection& opened = *connection;
-    *socketContext = connection.release();
+    *socketContext = connection.get();
     if (!opened.withinShare) {
         int awaiting = AwaitingHead;
         if (opened.phase.compare_exchange_strong(awaiting, Refused)) {
@@ -267,13 +270,17 @@ void HttpServer::opened(MHD_Connection* handle, void** socketContext) {
 }
 
 void HttpServer::closed(void** socketContext) {
-    std::unique_ptr<Connection> connection(static_cast<Connection*>(*socketContext));
+    auto* connection = static_cast<Connection*>(*socketContext);
     *socketContext = nullptr;
-    if (!connection) return;
+    if (connection == nullptr) return;
+    {
+        std::lock_guard socket(connection->socketMutex);
+        connection->closed = true;
+    }
     std::lock_guard lock(connectionsMutex_);
-    connections_.erase(connection.get());
     const auto entry = connectionsByPeer_.find(connection->peer);
     if (entry != connectionsByPeer_.end() && --entry->second == 0) connectionsByPeer_.erase(entry);
+    connections_.erase(connection);
 }
 
 void HttpServer::refuseRaw(Connection& connection, int status, const std::string& kind, const std::string& reason) {
@@ -294,11 +301,22 @@ void HttpServer::sweep() {
     std::unique_lock wait(sweepMutex_);
     while (!sweepWake_.wait_for(wait, period, [this] { return !sweeping_; })) {
         const Clock::time_point now = Clock::now();
-        std::lock_guard lock(connectionsMutex_);
-        for (Connection* connection : connections_) {
-            if (!connection->pastDeadline(now)) continue;
+        // Collected under the lock, refused outside it: the event loops open and close
+        // connections meanwhile.
+        std::vector<std::shared_ptr<Connection>> expired;
+        {
+            std::lock_guard lock(connectionsMutex_);
+            for (const auto& [key, connection] : connections_) {
+                const int phase = connection->phase.load();
+                if ((phase == AwaitingHead || phase == ReadingBody) && connection->pastDeadline(now)) {
+                    expired.push_back(connection);
+                }
+            }
+        }
+        for (const std::shared_ptr<Connection>& connection : expired) {
+            std::lock_guard socket(connection->socketMutex);
             int phase = connection->phase.load();
-            if ((phase != AwaitingHead && phase != ReadingBody) ||
+            if (connection->closed || (phase != AwaitingHead && phase != ReadingBody) ||
                 !connection->phase.compare_exchange_strong(phase, Refused)) {
                 continue;
             }

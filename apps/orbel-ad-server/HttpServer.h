@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "apps/orbel-ad-server/HttpMessage.h"
 #include "apps/orbel-ad-server/ServerLimits.h"
@@ -58,7 +58,7 @@ private:
     MHD_Daemon* daemon_ = nullptr;
 
     mutable std::mutex connectionsMutex_;  // the two below
-    std::unordered_set<Connection*> connections_;
+    std::unordered_map<Connection*, std::shared_ptr<Connection>> connections_;
     std::map<std::string, std::size_t> connectionsByPeer_;
 
     std::mutex suspendedMutex_;
