@@ -5,7 +5,8 @@
 #   pg-cluster.sh stop DIR    stop the server, keeping the data
 #   pg-cluster.sh resume DIR  start it again on the same port
 #   pg-cluster.sh remove DIR  stop it and delete DIR
-# Run as root, the server runs as the postgres user (PostgreSQL refuses to run as root).
+# Run as root, the server runs as the postgres user (PostgreSQL refuses to run as root), so
+# the folders above DIR must let that user pass.
 set -euo pipefail
 command=$1 dir=$(realpath -m "$2")
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
