@@ -39,9 +39,11 @@ RangeRequest parseRange(const std::string& header, std::size_t size) {
     const std::string_view spec = specs.front();
     const std::size_t dash = spec.find('-');
     if (dash == std::string_view::npos) return {};
-    const std::optional<std::size_t> first = digits(spec.substr(0, dash));
-    const std::optional<std::size_t> last = digits(spec.substr(dash + 1));
-    if (!first && !last) return {};
+    const std::string_view firstText = spec.substr(0, dash);
+    const std::string_view lastText = spec.substr(dash + 1);
+    const std::optional<std::size_t> first = digits(firstText);
+    const std::optional<std::size_t> last = digits(lastText);
+    if ((!first && !firstText.empty()) || (!last && !lastText.empty()) || (!first && !last)) return {};
     RangeRequest request{RangeRequest::Kind::One, {}, 1};
     if (!first) {  // the last N bytes
         if (*last == 0 || size == 0) return {RangeRequest::Kind::Unsatisfiable, {}, 1};

@@ -216,7 +216,8 @@ int HttpServer::onRequest(void* self, MHD_Connection* handle, const char* url, c
     const MHD_ConnectionInfo* info = MHD_get_connection_info(handle, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     if (info == nullptr || info->socket_context == nullptr) return MHD_NO;
     auto& connection = *static_cast<Connection*>(info->socket_context);
-    return static_cast<HttpServer*>(self)->handleRequest(connection, handle, url, method, version, upload, uploadSize,
+    (void)version;  // the library refuses what is neither HTTP/1.0 nor HTTP/1.1
+    return static_cast<HttpServer*>(self)->handleRequest(connection, handle, url, method, upload, uploadSize,
                                                          requestContext);
 }
 
@@ -328,9 +329,9 @@ void HttpServer::sweep() {
 }
 
 int HttpServer::handleRequest(Connection& connection, MHD_Connection* handle, const char* url, const char* method,
-                              const char* version, const char* upload, std::size_t* uploadSize,
+                              const char* upload, std::size_t* uploadSize,
                               void** requestContext) {
-    if (*requestContext == nullptr) return beginRequest(connection, handle, url, method, version, requestContext);
+    if (*requestContext == nullptr) return beginRequest(connection, handle, url, method, requestContext);
     const std::shared_ptr<Exchange> exchange = *static_cast<std::shared_ptr<Exchange>*>(*requestContext);
     if (*uploadSize > 0) {
         const std::size_t size = *uploadSize;
@@ -374,7 +375,7 @@ int HttpServer::handleRequest(Connection& connection, MHD_Connection* handle, co
 }
 
 int HttpServer::beginRequest(Connection& connection, MHD_Connection* handle, const char* url, const char* method,
-                             const char* version, void** requestContext) {
+                             void** requestContext) {
     int awaiting = AwaitingHead;
     if (!connection.phase.compare_exchange_strong(awaiting, ReadingBody)) return MHD_NO;
     MHD_set_connection_option(handle, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(limits_.idleTimeout));
@@ -386,17 +387,14 @@ int HttpServer::beginRequest(Connection& connection, MHD_Connection* handle, con
     MHD_get_connection_values(handle, MHD_HEADER_KIND, &collectField, &request.headers);
     MHD_get_connection_values(handle, MHD_GET_ARGUMENT_KIND, &collectField, &request.query);
     *requestContext = new std::shared_ptr<Exchange>(exchange);
-    if (std::optional<HttpResponse> refusal = headRefusal(request, version)) {
+    const MHD_ConnectionInfo* head = MHD_get_connection_info(handle, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    if (std::optional<HttpResponse> refusal = headRefusal(request, head != nullptr ? head->header_size : 0)) {
         return answer(connection, handle, *exchange, std::move(*refusal), true);
     }
     return MHD_YES;
 }
 
-std::optional<HttpResponse> HttpServer::headRefusal(const HttpRequest& request, const char* version) const {
-    // The request line with its line end, then each header line as "Name: value\r\n".
-    std::size_t headBytes = request.method.size() + 1 + request.path.size() + 1 + std::strlen(version) + 2;
-    for (const auto& [name, value] : request.headers) headBytes += name.size() + 2 + value.size() + 2;
-    for (const auto& [name, value] : request.query) headBytes += name.size() + value.size() + 2;
+std::optional<HttpResponse> HttpServer::headRefusal(const HttpRequest& request, std::size_t headBytes) const {
     if (headBytes > limits_.maxHeadBytes) {
         return HttpResponse::refused(431, "head_too_large", "request head above " + std::to_string(limits_.maxHeadBytes) + " bytes");
     }

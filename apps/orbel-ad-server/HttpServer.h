@@ -76,11 +76,12 @@ private:
     static void onConnection(void* self, MHD_Connection* handle, void** socketContext, int what);
 
     int handleRequest(Connection& connection, MHD_Connection* handle, const char* url, const char* method,
-                      const char* version, const char* upload, std::size_t* uploadSize, void** requestContext);
+                      const char* upload, std::size_t* uploadSize, void** requestContext);
     int beginRequest(Connection& connection, MHD_Connection* handle, const char* url, const char* method,
-                     const char* version, void** requestContext);
+                     void** requestContext);
     int dispatch(Connection& connection, MHD_Connection* handle, const std::shared_ptr<Exchange>& exchange);
-    std::optional<HttpResponse> headRefusal(const HttpRequest& request, const char* version) const;
+    // A refusal of the request's head (`headBytes`: request line, headers and blank line).
+    std::optional<HttpResponse> headRefusal(const HttpRequest& request, std::size_t headBytes) const;
     int answer(Connection& connection, MHD_Connection* handle, Exchange& exchange, HttpResponse response,
                bool close);
     void opened(MHD_Connection* handle, void** socketContext);

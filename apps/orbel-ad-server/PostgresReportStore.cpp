@@ -150,8 +150,7 @@ std::string PostgresReportStore::connect() {
     if (!succeeded(version) || PQntuples(version.get()) != 1) return errorText(connection_);
     const std::string versionError = schemaVersionError(std::atoll(PQgetvalue(version.get(), 0, 0)));
     if (!versionError.empty()) return versionError;
-    const std::string record = "INSERT INTO schema_version (version) SELECT " + std::to_string(kSchemaVersion) +
-                               " WHERE NOT EXISTS (SELECT 1 FROM schema_version)";
+    const std::string record = recordSchemaVersion();
     const Result recorded(PQexec(connection_, ("BEGIN; SELECT pg_advisory_xact_lock(8642); " + record + "; COMMIT").c_str()));
     if (!succeeded(recorded)) return errorText(connection_);
     return {};

@@ -110,8 +110,7 @@ SqliteReportStore::SqliteReportStore(const std::filesystem::path& path) : path_(
         close();
         throw ReportStoreError(path_.string() + ": " + versionError);
     }
-    const std::string record = "INSERT INTO schema_version (version) SELECT " + std::to_string(kSchemaVersion) +
-                               " WHERE NOT EXISTS (SELECT 1 FROM schema_version)";
+    const std::string record = recordSchemaVersion();
     if (sqlite3_exec(db_, record.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr) != SQLITE_OK) {

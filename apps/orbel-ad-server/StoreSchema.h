@@ -11,6 +11,12 @@ constexpr long long kSchemaVersion = 1;
 constexpr const char* kSelectAllReports =
     "SELECT id, received, APP_ID, AD_SOURCE, AD_TYPE, AD_ACTION, AD_ID, AD_MESSAGE FROM reports ORDER BY id";
 
+// Records this server's version in a database that has none recorded yet.
+inline std::string recordSchemaVersion() {
+    return "INSERT INTO schema_version (version) SELECT " + std::to_string(kSchemaVersion) +
+           " WHERE NOT EXISTS (SELECT 1 FROM schema_version)";
+}
+
 // Empty when a database at `version` (-1 or 0: none recorded yet) can be used.
 inline std::string schemaVersionError(long long version) {
     if (version <= kSchemaVersion) return {};

@@ -1,6 +1,7 @@
 #pragma once
 // The orbel-ad-server executable as a child process: started with its arguments, its
 // standard output readable, stopped with SIGTERM (or killed).
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,13 +20,17 @@ struct Process {
     std::FILE* out = nullptr;  // the child's standard output
 };
 
-inline Process spawn(std::vector<std::string> args) {
+// `errorsTo`: a file for the child's standard error (default: this process's).
+inline Process spawn(std::vector<std::string> args, const std::string& errorsTo = "") {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (!errorsTo.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

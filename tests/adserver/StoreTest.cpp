@@ -115,7 +115,7 @@ TEST_P(StoreTest, SchemaVersionIsRecordedAndANewerOneRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 TEST(StoreLocationTest, PasswordsAreMasked) {
     const struct {
