@@ -122,7 +122,10 @@ std::vector<StoredReport> readPostgresReports(const std::string& uri) {
 
 PostgresReportStore::PostgresReportStore(std::string uri) : uri_(std::move(uri)), backOff_(kFirstBackOff) {
     const std::string error = connect();
-    if (!error.empty()) throw ReportStoreError(location() + ": " + error);
+    if (!error.empty()) {
+        disconnect();
+        throw ReportStoreError(location() + ": " + error);
+    }
     startWriter();
 }
 
