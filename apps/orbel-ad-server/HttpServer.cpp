@@ -33,6 +33,7 @@ std::string milliseconds(std::chrono::milliseconds time) { return std::to_string
 const char* statusText(int status) {
     switch (status) {
         case 408: return "Request Timeout";
+        case 413: return "Content Too Large";
         case 503: return "Service Unavailable";
         default: return "Refused";
     }
