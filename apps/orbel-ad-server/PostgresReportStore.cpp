@@ -163,7 +163,7 @@ void PostgresReportStore::markDown(const std::string& reason) {
     if (downReason_.empty()) {
         platform::Log::error("report store " + location() + " unavailable: " + reason);
     }
-    downReason_ = reason.empty() ? "the database does not answer" : reason;
+    setDownReason(reason.empty() ? "the database does not answer" : reason);
     nextAttempt_ = Clock::now() + backOff_;
     backOff_ = std::min(backOff_ * 2, kLongestBackOff);
 }
@@ -177,7 +177,7 @@ bool PostgresReportStore::ensureConnected() {
         return false;
     }
     if (!downReason_.empty()) platform::Log::info("report store " + location() + " available again");
-    downReason_.clear();
+    setDownReason({});
     backOff_ = kFirstBackOff;
     return true;
 }
@@ -227,14 +227,22 @@ std::vector<StoredReport> PostgresReportStore::all() {
     }
 }
 
-std::string PostgresReportStore::health() {
+void PostgresReportStore::setDownReason(std::string reason) {
+    downReason_ = reason;
+    std::lock_guard lock(healthMutex_);
+    healthReason_ = std::move(reason);
+}
+
+void PostgresReportStore::idle() {
     std::lock_guard lock(connectionMutex_);
-    if (!ensureConnected()) return "report store unavailable: " + downReason_;
+    if (!ensureConnected()) return;
     const Result ping(PQexec(connection_, "SELECT 1"));
-    if (succeeded(ping)) return {};
-    const std::string error = errorText(connection_);
-    if (PQstatus(connection_) != CONNECTION_OK) markDown(error);
-    return "report store unavailable: " + error;
+    if (!succeeded(ping) && PQstatus(connection_) != CONNECTION_OK) markDown(errorText(connection_));
+}
+
+std::string PostgresReportStore::health() {
+    std::lock_guard lock(healthMutex_);
+    return healthReason_.empty() ? std::string() : "report store unavailable: " + healthReason_;
 }
 
 }  // namespace adserver

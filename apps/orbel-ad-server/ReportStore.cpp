@@ -47,7 +47,11 @@ void ReportStore::writeBatches() {
         std::vector<Pending> batch;
         {
             std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (!queued_.wait_for(lock, kIdleTick, [this] { return closing_ || !queue_.empty(); })) {
+                lock.unlock();
+                idle();
+                continue;
+            }
             if (queue_.empty()) return;  // closing, nothing left to store
             while (!queue_.empty() && batch.size() < kMaxBatch) {
                 batch.push_back(std::move(queue_.front()));

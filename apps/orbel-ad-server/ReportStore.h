@@ -76,7 +76,8 @@ public:
 
     // Every stored row, oldest first. Throws ReportStoreError.
     virtual std::vector<StoredReport> all() = 0;
-    // Empty when the database answers, else why not.
+    // Empty when the database answered at the last commit or check (at most a second or
+    // so ago), else why not. Answers at once, whatever the database does.
     virtual std::string health() = 0;
     // The file or the address of the database, with any password masked.
     virtual std::string location() const = 0;
@@ -96,6 +97,10 @@ protected:
     void stopWriter();
     // Stores the whole batch in one transaction, or none of it; fills one result per report.
     virtual void commitBatch(const std::vector<Pending>& batch, std::vector<StoreResult>& results) = 0;
+    // Runs on the writer thread after kIdleTick without reports (a store checks its
+    // database or reconnects there, off the request threads).
+    virtual void idle() {}
+    static constexpr std::chrono::milliseconds kIdleTick{1000};
 
 private:
     std::mutex queueMutex_;

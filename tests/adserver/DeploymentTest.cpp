@@ -138,6 +138,30 @@ TEST_F(DeploymentTest, DatabaseStoppedAndRestartedUnderLoad) {
     EXPECT_EQ(log.count("available again"), 1);
 }
 
+// /healthz follows the database without any report traffic, and never waits for it.
+TEST_F(DeploymentTest, HealthFollowsTheDatabaseWithoutTraffic) {
+    AdServer server(AdServer::defaultCatalogFolder(), location, 7);
+    httplib::Client client("127.0.0.1", server.start(0));
+    auto awaitHealth = [&client](int status) {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            const httplib::Result health = client.Get("/healthz");
+            if (health && health->status == status) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    EXPECT_TRUE(awaitHealth(200));
+    PostgresCluster::stop();
+    EXPECT_TRUE(awaitHealth(503));
+    PostgresCluster::resume();
+    EXPECT_TRUE(awaitHealth(200));
+    const httplib::Result report = client.Post(
+        "/AppAds/Report.php", "APP_ID=a&AD_SOURCE=0&AD_TYPE=1&AD_ACTION=1&AD_ID=&AD_MESSAGE=", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->status, 200);
+}
+
 TEST_F(DeploymentTest, KillingOneOfTwoInstancesLosesNoAcknowledgedReport) {
     const char* trialsSetting = std::getenv("SKX_ADSERVER_KILL_TRIALS");
     const int trials = trialsSetting != nullptr ? std::atoi(trialsSetting) : 3;
