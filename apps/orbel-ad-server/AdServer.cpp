@@ -101,16 +101,7 @@ HttpResponse storeFailure(const StoreResult& result) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> ReceivedRequest::fields() const {
-    std::vector<std::pair<std::string, std::string>> result;
-    for (const std::string& pair : splitList(body, '&')) {
-        const std::size_t equals = pair.find('=');
-        const std::string key = pair.substr(0, equals);
-        const std::string value = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
-        result.emplace_back(decodeFormText(key), decodeFormText(value));
-    }
-    return result;
-}
+std::vector<std::pair<std::string, std::string>> ReceivedRequest::fields() const { return decodeForm(body); }
 
 std::filesystem::path AdServer::defaultCatalogFolder() {
     return std::filesystem::path(SKX_SOURCE_ASSETS) / "adserver";

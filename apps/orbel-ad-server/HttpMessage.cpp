@@ -86,19 +86,4 @@ Fields decodeForm(std::string_view form) {
     return fields;
 }
 
-std::string encodeFormText(std::string_view text) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 15];
-        }
-    }
-    return encoded;
-}
-
 }  // namespace adserver

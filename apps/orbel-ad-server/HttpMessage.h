@@ -49,6 +49,5 @@ using SyncHttpHandler = std::function<HttpResponse(const HttpRequest& request)>;
 std::string decodeFormText(std::string_view text);
 // The fields of a URL-encoded form (or query), decoded, in the order sent.
 Fields decodeForm(std::string_view form);
-std::string encodeFormText(std::string_view text);
 
 }  // namespace adserver
