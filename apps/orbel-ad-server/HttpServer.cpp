@@ -115,6 +115,13 @@ struct HttpServer::Connection {
     bool pastDeadline(Clock::time_point now) const { return now.time_since_epoch().count() > deadline.load(); }
 };
 
+struct HttpServer::Waiting {
+    std::mutex mutex;
+    std::condition_variable resumed;
+    std::size_t suspended = 0;
+    bool stopped = false;  // no connection may be resumed any more
+};
+
 struct HttpServer::Exchange {
     HttpRequest request;
     std::optional<HttpResponse> refusal;  // to answer once the request has arrived
@@ -167,6 +174,7 @@ int HttpServer::start(const std::string& host, int port) {
     };
     const unsigned int flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
                                MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0);
+    waiting_ = std::make_shared<Waiting>();
     daemon_ = MHD_start_daemon(
         flags, static_cast<std::uint16_t>(port), nullptr, nullptr, +request, this,
         MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage, nullptr,
@@ -198,10 +206,11 @@ void HttpServer::stop() {
     }
     sweepWake_.notify_all();
     if (sweeper_.joinable()) sweeper_.join();
-    // Answers still being made (a report waiting for its commit) go out first.
+    // Answers still being made (a report waiting for its commit) go out first, for a moment.
     {
-        std::unique_lock lock(suspendedMutex_);
-        resumed_.wait_for(lock, std::chrono::seconds(5), [this] { return suspended_ == 0; });
+        std::unique_lock lock(waiting_->mutex);
+        waiting_->resumed.wait_for(lock, std::chrono::seconds(5), [this] { return waiting_->suspended == 0; });
+        waiting_->stopped = true;
     }
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
@@ -417,15 +426,16 @@ std::optional<HttpResponse> HttpServer::headRefusal(const HttpRequest& request, 
 }
 
 int HttpServer::dispatch(Connection& connection, MHD_Connection* handle, const std::shared_ptr<Exchange>& exchange) {
-    HttpReply reply = [this, exchange, handle](HttpResponse response) {
+    HttpReply reply = [waiting = waiting_, exchange, handle](HttpResponse response) {
         std::lock_guard lock(exchange->mutex);
         exchange->response = std::move(response);
         if (!exchange->suspended) return;  // answered within the handler
         exchange->suspended = false;
+        std::lock_guard count(waiting->mutex);
+        if (waiting->stopped) return;  // too late: the connection is gone
         MHD_resume_connection(handle);
-        std::lock_guard count(suspendedMutex_);
-        --suspended_;
-        resumed_.notify_all();
+        --waiting->suspended;
+        waiting->resumed.notify_all();
     };
     handler_(exchange->request, std::move(reply));
     std::unique_lock lock(exchange->mutex);
@@ -433,8 +443,8 @@ int HttpServer::dispatch(Connection& connection, MHD_Connection* handle, const s
         // Answered later: the connection waits without holding this thread.
         exchange->suspended = true;
         {
-            std::lock_guard count(suspendedMutex_);
-            ++suspended_;
+            std::lock_guard count(waiting_->mutex);
+            ++waiting_->suspended;
         }
         MHD_suspend_connection(handle);
         return MHD_YES;

@@ -61,9 +61,10 @@ private:
     std::unordered_map<Connection*, std::shared_ptr<Connection>> connections_;
     std::map<std::string, std::size_t> connectionsByPeer_;
 
-    std::mutex suspendedMutex_;
-    std::condition_variable resumed_;
-    std::size_t suspended_ = 0;  // connections waiting for a later answer
+    // Connections waiting for a later answer; shared with the answers still to come, which
+    // may arrive (from a store's writer) after this server has stopped.
+    struct Waiting;
+    std::shared_ptr<Waiting> waiting_;
 
     std::mutex sweepMutex_;
     std::condition_variable sweepWake_;
