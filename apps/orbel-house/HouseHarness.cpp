@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/core/InvalidOperationError.h"
 #include "ads/core/OrbelAdHandlers.h"
 #include "ads/house/OrbelAdModule.h"
 #include "ads/house/RecordingHouseAdViews.h"
@@ -153,6 +154,7 @@ int runHarness(const HarnessOptions& options, std::ostream& out) {
         module = std::make_unique<OrbelAdModule>(host, *handlers, options.device, server, views);
     } catch (const std::exception& error) {
         print(std::string("the module cannot start: ") + error.what());
+        if (const std::string line = settingLineOf(error); !line.empty()) print(line);
         platform::Log::setSink({});
         return 1;
     }

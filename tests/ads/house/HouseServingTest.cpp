@@ -272,6 +272,15 @@ TEST_F(HouseServing, AViewThatCannotBeBuiltFailsAndClosesTheInterstitial) {
               (std::vector<std::string>{"OnInterstitialFailedToLoad", "OnInterstitialClosed", "OnBannerFailedToLoad"}));
     start.settle();  // the destroyed views never start
     EXPECT_EQ(start.facade.seen.size(), 3u);
+    // The interstitial never showed: its failed load is the house module's, its close has
+    // source none and no id, so the server counts no house close without a house show.
+    std::vector<std::string> reports;
+    for (const adcoretest::Received& r : web.web.received()) {
+        if (r.path != "/AppAds/Report.php" || r.params.find("AD_TYPE")->second != "1") continue;
+        reports.push_back(r.params.find("AD_SOURCE")->second + "/" + r.params.find("AD_ACTION")->second + " id \"" +
+                          r.params.find("AD_ID")->second + "\"");
+    }
+    EXPECT_EQ(reports, (std::vector<std::string>{"0/5 id \"new\"", "-1/3 id \"\""}));
 }
 
 }  // namespace
