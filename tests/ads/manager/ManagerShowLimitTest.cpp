@@ -17,13 +17,14 @@ double realNow(ManagerRig& start) { return start.rig.engine.time().realSecondsEx
 TEST(ManagerShowLimit, AShowAskedDuringSetUpEndsWithinTheLimitInEveryServerFault) {
     struct Fault {
         const char* name;
-        Reply reply;
+        std::optional<Reply> reply;  // nothing: no server listens at all
     };
     const Fault faults[] = {
         {"hang", Reply{200, "", Reply::Shape::Hang}},
         {"trickle", Reply{200, "", Reply::Shape::Trickle}},
         {"500", Reply{500, "broken"}},
         {"not XML", Reply{200, "<<<"}},
+        {"refused", std::nullopt},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -31,11 +32,12 @@ TEST(ManagerShowLimit, AShowAskedDuringSetUpEndsWithinTheLimitInEveryServerFault
         // Every request the decision waits for takes the fault: the three lists, the probe of
         // the server, the choice and the probes of the public sites.
         for (const char* key : {"GetAds:0", "GetAds:1", "GetAds:2", "probe", "ServeAds:1", "site"}) {
-            web.set(key, fault.reply);
+            if (fault.reply) web.set(key, *fault.reply);
         }
+        const std::string server = fault.reply ? web.base() : deadBase();
         platform::LogCapture quiet;
         ManagerRig start;
-        start.start(ManagerRig::asset(web.base(), {web.site()}));
+        start.start(ManagerRig::asset(server, {server + "site"}));
         const double asked = realNow(start);
         start.facade->ShowInterstitial();  // set-up has only begun
         double heard = -1;
