@@ -2,6 +2,8 @@
 // unit ids are used, refused SDK behaviour files, reuse of a living bridge, and start-up.
 #include "tests/ads/admob/AdMobFixture.h"
 
+#include <functional>
+
 #include "ads/core/InvalidOperationError.h"
 #include "platform/Log.h"
 
@@ -104,10 +106,6 @@ TEST(AdMobModuleTest, EmptyUnitIdsWarnAndFailOnlyTheShowsOfTheirKinds) {
         {"Development standing for no store: no ids, nothing checked", devNoStore, Device::Development, {},
          {true, true, true}},
     };
-    const std::pair<const char*, void (AdMobAdModule::*)()> shows[] = {
-        {"Banner", &AdMobAdModule::ShowBannerAd},
-        {"Interstitial", &AdMobAdModule::ShowInterstitialAd},
-        {"Reward", &AdMobAdModule::ShowRewardVideo}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdMobRig rig(json::object(), c.admob);
@@ -119,11 +117,16 @@ TEST(AdMobModuleTest, EmptyUnitIdsWarnAndFailOnlyTheShowsOfTheirKinds) {
             if (line.level == platform::LogLevel::Warning) warnings.push_back(here(line.text));
         }
         EXPECT_EQ(warnings, c.warnings);
-        for (int kind = 0; kind < 3; ++kind) {
-            SCOPED_TRACE(shows[kind].first);
-            const std::string kindName = shows[kind].first;
+        AdMobAdModule& module = *rig.module;
+        const std::pair<std::string, std::function<void()>> shows[] = {
+            {"Banner", [&] { module.ShowBannerAd(); }},
+            {"Interstitial", [&] { module.ShowInterstitialAd(); }},
+            {"Reward", [&] { module.ShowRewardVideo(); }}};
+        for (std::size_t kind = 0; kind < 3; ++kind) {
+            const std::string& kindName = shows[kind].first;
+            SCOPED_TRACE(kindName);
             try {
-                ((*rig.module).*shows[kind].second)();
+                shows[kind].second();
                 EXPECT_FALSE(c.refused[kind]) << "shown without an id";
             } catch (const InvalidOperationError& e) {
                 EXPECT_TRUE(c.refused[kind]) << e.what();

@@ -4,6 +4,8 @@
 #include "tests/ads/house/AnswerServer.h"
 #include "tests/ads/house/HouseFixture.h"
 
+#include <algorithm>
+
 #include "ads/house/LocalAdChoice.h"
 #include "platform/Log.h"
 
@@ -280,7 +282,8 @@ TEST_F(HouseServing, AViewThatCannotBeBuiltFailsAndClosesTheInterstitial) {
         reports.push_back(r.params.find("AD_SOURCE")->second + "/" + r.params.find("AD_ACTION")->second + " id \"" +
                           r.params.find("AD_ID")->second + "\"");
     }
-    EXPECT_EQ(reports, (std::vector<std::string>{"0/5 id \"new\"", "-1/3 id \"\""}));
+    std::sort(reports.begin(), reports.end());  // reports travel side by side
+    EXPECT_EQ(reports, (std::vector<std::string>{"-1/3 id \"\"", "0/5 id \"new\""}));
 }
 
 }  // namespace
