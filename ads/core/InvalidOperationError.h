@@ -2,8 +2,9 @@
 // A configuration error that makes a construction of the ad framework fail as a whole (no
 // settings asset, an empty app id) or refuses one show (an ad kind without a unit id). Its
 // message is the class name, " ERROR 0x: " and a fixed text, which callers may match; the
-// names that text sends an integrator to are another engine's, so the error also carries
-// the line that names the setting as it is here (its field and the settings asset's path).
+// menus that text sends an integrator to do not exist in this build, so the error also
+// carries the line that names the setting as it is here (its field and the settings
+// asset's path).
 #include <exception>
 #include <stdexcept>
 #include <string>

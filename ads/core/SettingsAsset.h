@@ -16,7 +16,7 @@ std::optional<OrbelModuleSettings> loadOrbelModuleSettings();
 OrbelModuleSettings checkOrbelModuleSettings(const std::string& owner, std::optional<OrbelModuleSettings> settings,
                                              OrbelDatabaseIds::Device device);
 
-// The line that follows a message naming a setting by another engine's menus: where it is
-// here. `what` names the field(s) ("AndroidAppId"), or is "" for the asset as a whole;
+// The line that follows a message naming a setting by a menu this build does not have:
+// where it is here. `what` names the field(s) ("AndroidAppId"), or is "" for the asset as a whole;
 // `assetFile` is one of AdSetting's file names.
 std::string settingLine(const std::string& what, const std::string& assetFile);
