@@ -1,6 +1,7 @@
 // Serving: which provider serves the next ad of a slot, the one chooser all three slots
 // share, the slot operations, and the full-screen slots' one-close-per-request rule.
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "ads/core/CoroutineWithData.h"
@@ -124,9 +125,12 @@ engine::Task<void> OrbelAdManager::WatchShow(AdType type, std::uint64_t request)
     co_await engine::waitRealSeconds(showLimitSeconds);
     AdSlot& slot = slotOf(type);
     if (!slot.requestOpen || slot.request != request || slot.shown) co_return;
-    const std::string who = slot.current.empty() ? "no provider was chosen and none" : slot.current;
-    platform::Log::warning("OrbelAdManager: " + who + " showed no " + OrbelDatabaseIds::memberName(type) +
-                           " within " + std::to_string(showLimitSeconds) + " s of the ask; closing it");
+    const std::string kind = OrbelDatabaseIds::memberName(type);
+    const std::string what = slot.current.empty() ? "no provider was chosen for the " + kind
+                                                  : slot.current + " showed no " + kind;
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", showLimitSeconds);
+    platform::Log::warning("OrbelAdManager: " + what + " within " + limit + " s of the ask; closing it");
     // The request is over: a chooser still waiting for it is dropped, and the slot is free
     // for the next ask.
     ++slot.request;
@@ -134,6 +138,7 @@ engine::Task<void> OrbelAdManager::WatchShow(AdType type, std::uint64_t request)
     if (iAdModule* module = route(slot.current)) (module->*slot.hide)();
     if (slot.requestOpen) ReportUnserved(type);
 }
+
 void OrbelAdManager::ReportUnserved(AdType type) {
     if (type == AdType::Interstitial) adHandler.OnInterstitialClosed(AdSource::none, std::nullopt);
     if (type == AdType::Reward) adHandler.OnRewardClosed(AdSource::none, std::nullopt);
