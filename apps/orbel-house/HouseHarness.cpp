@@ -117,18 +117,9 @@ bool isWebAddress(const std::string& server) {
     return server.rfind("http://", 0) == 0 || server.rfind("https://", 0) == 0;
 }
 
-int runHarness(const HarnessOptions& options, std::ostream& out, std::ostream& err) {
-    // Whatever fails below is reported as one line and ends the run with 1; the temporary
-    // folder goes with the unwinding.
-    try {
-        return runHarnessOrThrow(options, out);
-    } catch (const std::exception& error) {
-        err << "orbel-house: " << error.what() << "\n";
-        platform::Log::setSink({});
-        return 1;
-    }
-}
+namespace {
 
+// runHarness, throwing what it reports as one line.
 int runHarnessOrThrow(const HarnessOptions& options, std::ostream& out) {
     TempFolder scratch;
     const fs::path data = options.dataDir.empty() ? scratch.path() / "data" : options.dataDir;
@@ -231,4 +222,18 @@ int runHarnessOrThrow(const HarnessOptions& options, std::ostream& out) {
     module.reset();
     platform::Log::setSink({});
     return 0;
+}
+
+}  // namespace
+
+int runHarness(const HarnessOptions& options, std::ostream& out, std::ostream& err) {
+    // Whatever fails below is reported as one line and ends the run with 1; the temporary
+    // folder goes with the unwinding.
+    try {
+        return runHarnessOrThrow(options, out);
+    } catch (const std::exception& error) {
+        err << "orbel-house: " << error.what() << "\n";
+        platform::Log::setSink({});
+        return 1;
+    }
 }

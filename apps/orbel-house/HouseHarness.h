@@ -37,8 +37,6 @@ const std::vector<std::string>& harnessActions();
 // the data folder or the module cannot be used: one line on `err`, or for the module on
 // `out` with its frame), with the temporary folder removed either way.
 int runHarness(const HarnessOptions& options, std::ostream& out, std::ostream& err);
-// The same, throwing what runHarness reports.
-int runHarnessOrThrow(const HarnessOptions& options, std::ostream& out);
 
 // The server address as the requests append their paths to it: with a "/" added when it
 // lacks one, as the other tools do.
