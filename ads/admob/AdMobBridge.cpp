@@ -282,7 +282,7 @@ engine::Task<void> AdMobBridge::LoadAdMobInterstital() {
 
 void AdMobBridge::noteBudgetUsedUp(OrbelDatabaseIds::AdType type) {
     const std::string reason = "request budget used up";
-    platform::Log::warning("OrbelAds: " + OrbelDatabaseIds::memberName(type) + " failed to load from AdMob: " + reason);
+    platform::Log::warning("ads.network", "OrbelAds: " + OrbelDatabaseIds::memberName(type) + " failed to load from AdMob: " + reason);
     if (adHandler != nullptr) adHandler->inspectorLog()->setReason(type, reason);
 }
 

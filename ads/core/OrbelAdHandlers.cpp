@@ -46,7 +46,7 @@ void OrbelAdHandlers::note(AdType type, AdAction action, AdSource MODULE, const 
     inspectorLog_->recordEvent(type, name.c_str(), MODULE, argument.value_or(""));
     if (action != AdAction::FailedToLoad) return;
     const std::string reason = argument.value_or("no reason given");
-    platform::Log::warning("OrbelAds: " + OrbelDatabaseIds::memberName(type) + " failed to load from " +
+    platform::Log::warning("ads", "OrbelAds: " + OrbelDatabaseIds::memberName(type) + " failed to load from " +
                            OrbelDatabaseIds::memberName(MODULE) + ": " + reason);
 }
 

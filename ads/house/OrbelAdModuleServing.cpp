@@ -115,7 +115,7 @@ void OrbelAdModule::ProcessLocalOrbelAd(AdType ADTYPE) {
     if (!chosen) {
         platform::Log::error("No Ad Selected... Something went wrong");
         const std::string reason = "no fill: no cached house ad has a weight";
-        platform::Log::warning("OrbelAds: " + OrbelDatabaseIds::memberName(ADTYPE) + " failed to load from OrbelAds: " +
+        platform::Log::warning("ads.house", "OrbelAds: " + OrbelDatabaseIds::memberName(ADTYPE) + " failed to load from OrbelAds: " +
                                reason);
         if (inspectorLog) inspectorLog->setReason(ADTYPE, reason);
     }

@@ -168,7 +168,7 @@ engine::Task<void> OrbelAdManager::ChooseAd(AdType type) {
         if (inspectorLog) inspectorLog->setDecision(type, "", "none", reason);
     }
     if (inspectorLog) inspectorLog->setState(type, InspectedState::Idle);
-    platform::Log::warning("OrbelAds: no " + OrbelDatabaseIds::memberName(type) + " served, provider " +
+    platform::Log::warning("ads", "OrbelAds: no " + OrbelDatabaseIds::memberName(type) + " served, provider " +
                            (usable ? answer : std::string("none")) + ": " +
                            (inspectorLog ? inspectorLog->slot(type).reason : reason));
     ReportUnserved(type);

@@ -107,7 +107,7 @@ void AdInspector::setOpen(bool open) {
     if (engine::Object* layer = layer_.get()) layer->setActive(open);
     refreshedAt_ = -1e9;
     if (open) refresh();
-    platform::Log::info(open ? "AdInspector: opened" : "AdInspector: closed");
+    platform::Log::info("ads.inspector", open ? "AdInspector: opened" : "AdInspector: closed");
 }
 
 void AdInspector::build() {
@@ -193,7 +193,7 @@ void AdInspector::refresh() {
 void AdInspector::forceNext(AdType type, AdSource source) {
     clearPending_ = false;
     if (OrbelAds* ads = facade()) ads->ForceNextShow(type, source);
-    platform::Log::info(std::string("AdInspector: next ") + slotName(type) + " forced to " +
+    platform::Log::info("ads.inspector", std::string("AdInspector: next ") + slotName(type) + " forced to " +
                         OrbelDatabaseIds::memberName(source));
     refresh();
 }
