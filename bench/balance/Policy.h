@@ -15,7 +15,10 @@ enum class PolicyKind {
     Idle,     // no finger at all: the ship stays where it is placed and never fires
     Hold,     // a finger held still from the start: the ship fires from its spawn point
     Steer,    // fires while moving under the segment nearest the ship; ignores the disruptor
-    Hunter,   // at the bottom of the zone, under the disruptor when there is one, else steers
+    Hunter,   // at the bottom of the zone, hunts the disruptor when there is one, else the
+              // nearest segment: under it while it is high enough to be shot, aside of it
+              // when it is lower (nothing the ship fires can meet it there)
+    Chaser,   // a hunter that goes under the disruptor (or segment) whatever its height
     Park,     // moves to a spot of the zone (a fraction of its width and height) and holds
 };
 

@@ -18,12 +18,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> only;
     double capMinutes = 30;
     int jobs = 6;
+    int firstSeed = 1;
     bool requireEnd = false;
     cli.add_option("--seeds", seeds, "seeds per policy and frame rate (1, 2, ...)")->check(CLI::Range(1, 1000));
     cli.add_option("--fps", rates, "frame rates")->delimiter(',')->check(CLI::Range(1.0, 1000.0));
     cli.add_option("--policies", only, "policy names to play (default: all)")->delimiter(',');
     cli.add_option("--cap-minutes", capMinutes, "game time after which a game is stopped")->check(CLI::Range(0.1, 600.0));
     cli.add_option("--jobs", jobs, "games played side by side")->check(CLI::Range(1, 64));
+    cli.add_option("--first-seed", firstSeed, "seed of the first game of each row")->check(CLI::Range(1, 1 << 30));
     cli.add_flag("--require-end", requireEnd, "exit 1 when a game ran into the cap");
     CLI11_PARSE(cli, argc, argv);
 
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
     for (const balance::Policy& p : policies) {
         for (double fps : rates) {
             rows.push_back({p.name, fps, std::vector<balance::GameResult>(static_cast<std::size_t>(seeds))});
-            for (int s = 0; s < seeds; ++s) setups.push_back({p, static_cast<std::uint64_t>(s + 1), fps, capMinutes * 60});
+            for (int s = 0; s < seeds; ++s) setups.push_back({p, static_cast<std::uint64_t>(firstSeed + s), fps, capMinutes * 60});
         }
     }
     std::atomic<std::size_t> nextGame{0};
