@@ -44,7 +44,7 @@ public:
             ball != nullptr && ball->goodToMove) {
             const Zone zone{ball->minX, ball->maxX, ball->minY, ball->maxY};
             const Vec2 at = ship->position().xy();
-            if (std::optional<Vec2> target = aim(policy_, seen(now), at, zone)) {
+            if (std::optional<Vec2> target = aim(policy_, seen(), at, zone)) {
                 Vec2 move{target->x - at.x, target->y - at.y};
                 const float length = std::sqrt(move.x * move.x + move.y * move.y);
                 const float reach = handSpeed * static_cast<float>(dt);
@@ -67,10 +67,7 @@ private:
         history_.push_back({now, look()});
         while (history_.size() > 1 && history_[1].first <= now - policy_.reaction + 1e-9) history_.pop_front();
     }
-    Sight seen(double now) const {
-        (void)now;
-        return history_.front().second;
-    }
+    const Sight& seen() const { return history_.front().second; }
     Sight look() const {
         Sight sight;
         engine::Scene& scene = engine_.scene();
