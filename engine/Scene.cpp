@@ -309,14 +309,28 @@ void Scene::update() {
 void Scene::triggerPass() {
     std::vector<TriggerBox2D*>& boxes = triggerScratch_;
     boxes.clear();
-    for (std::size_t i = 0; i < walkCount_ && i < order_.size(); ++i) {
-        Object* o = order_[i];
-        if (!o->activeInHierarchy()) continue;
-        if (auto* box = o->get<TriggerBox2D>(); box != nullptr && box->enabled()) boxes.push_back(box);
+    // An object's first box speaks for it.
+    const Object* previous = nullptr;
+    for (Component* c : tracked(TriggerBox2D::kind)) {
+        const Object& o = c->object();
+        if (&o == previous) continue;
+        previous = &o;
+        if (inWalk(o) && c->enabled_ && o.activeInHierarchy()) boxes.push_back(static_cast<TriggerBox2D*>(c));
     }
+    // Each object's world placement once per pass, taken again only when a callback has
+    // moved something since (the pairs after it then see the move, as they always did).
+    std::vector<TriggerBox2D::Placement>& placed = placementScratch_;
+    std::uint64_t placedAt = 0;
+    auto place = [&] {
+        placed.clear();
+        for (const TriggerBox2D* box : boxes) placed.push_back(box->placement());
+        placedAt = Transform::changes();
+    };
+    place();
     for (std::size_t a = 0; a < boxes.size(); ++a) {
         for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-            if (!boxes[a]->overlaps(*boxes[b])) continue;
+            if (Transform::changes() != placedAt) place();
+            if (!boxes[a]->overlaps(placed[a], *boxes[b], placed[b])) continue;
             Object& first = boxes[a]->object();
             Object& second = boxes[b]->object();
             for (std::size_t j = 0; j < first.components_.size(); ++j) {

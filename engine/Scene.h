@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/TriggerBox2D.h"
 
 namespace engine {
 
 class Engine;
-class TriggerBox2D;
 
 class Scene {
 public:
@@ -126,6 +126,7 @@ private:
     Index byTag_;
     std::vector<Object*> pendingRemoval_;
     std::vector<TriggerBox2D*> triggerScratch_;
+    std::vector<TriggerBox2D::Placement> placementScratch_;
     std::uint64_t nextSequence_ = 1;
     std::uint64_t frame_ = 0;
     std::size_t walkCount_ = 0;
