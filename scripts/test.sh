@@ -24,6 +24,14 @@ run_suite() {  # run_suite BUILD_DIR TARGET [cmake args...]
 # of binutils) where it is installed: the default linker is several times slower.
 common=(-DSKX_PCH=ON)
 command -v ld.gold >/dev/null && common+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold)
+# ccache, where it is installed, keeps every compile between runs (its folder is kept across
+# runs on developers' and CI machines). It caches compiles that use a precompiled header only
+# when told that __DATE__/__TIME__ and the header's own macros do not matter; the include_file
+# entries let it cache files of a fresh checkout, whose times are all "just now".
+if command -v ccache >/dev/null; then
+  common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fi
 
 # The optimised suite builds everything (apps and benchmarks included, so that they keep
 # compiling), at -O1 and without debug information: -O2 costs a fifth more compile time and
