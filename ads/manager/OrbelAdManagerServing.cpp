@@ -27,6 +27,17 @@ bool validType(OrbelDatabaseIds::AdType type) {
            type == OrbelDatabaseIds::AdType::Reward;
 }
 
+// Why a chooser's answer served nothing, in words; an error answer has its own line already,
+// so this one does not repeat its text.
+std::string unservedReason(const std::string& answer, bool usable) {
+    if (usable) return "module not built";
+    if (answer.empty()) return "no fill";
+    if (answer == OrbelAdManager::kOfflineNoLocalAds) return "offline, and house ads are not enabled";
+    if (answer == OrbelAdManager::kNoProvider) return "no provider other than house ads is enabled";
+    if (answer == OrbelAdManager::kNoLocalAds) return "the cached choice list is empty";
+    return "the serving decision failed (logged above)";
+}
+
 }  // namespace
 
 // --- The serving decision ---
@@ -162,15 +173,10 @@ engine::Task<void> OrbelAdManager::ChooseAd(AdType type) {
         co_return;
     }
     if (!answer.empty() && answer.find("Error") != std::string::npos) platform::Log::warning(answer);
-    std::string reason = answer.empty() ? "no fill" : answer;
-    if (usable) {
-        reason = "module not built";
-        if (inspectorLog) inspectorLog->setDecision(type, "", "none", reason);
-    }
+    if (usable && inspectorLog) inspectorLog->setDecision(type, "", "none", "module not built");
     if (inspectorLog) inspectorLog->setState(type, InspectedState::Idle);
     platform::Log::warning("ads", "OrbelAds: no " + OrbelDatabaseIds::memberName(type) + " served, provider " +
-                           (usable ? answer : std::string("none")) + ": " +
-                           (inspectorLog ? inspectorLog->slot(type).reason : reason));
+                                      (usable ? answer : std::string("none")) + ": " + unservedReason(answer, usable));
     ReportUnserved(type);
 }
 
