@@ -5,15 +5,11 @@
 // that fails GetAds at once and never finishes anything else, so no network is involved.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
 
 #include "ads/facade/OrbelAds.h"
 #include "bench/allocations/AllocationCounter.h"
+#include "bench/manager/InFlightAds.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "game/adglue/AddsTemp.h"
@@ -21,73 +17,17 @@
 #include "game/inspector/InspectorFacts.h"
 #include "game/inspector/InspectorLines.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/Renderer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using benchads::Folders;
+using benchads::InFlightHttpClient;
 
 struct Host : engine::ComponentOf<Host> {};
 
-// Fails GetAds at the next poll; keeps every other request in flight for ever.
-class InFlightHttpClient : public platform::HttpClient {
-public:
-    platform::RequestId start(platform::HttpRequest request) override {
-        const platform::RequestId id = ++last_;
-        if (request.url.find("GetAds") != std::string::npos) failing_.push_back(id);
-        ++inFlight_;
-        return id;
-    }
-    void poll() override {
-        for (platform::RequestId id : failing_) done_[id] = {false, 0, "", "Couldn't connect to server"};
-        failing_.clear();
-    }
-    bool finished(platform::RequestId id) const override { return done_.count(id) != 0; }
-    std::optional<platform::HttpResponse> take(platform::RequestId id) override {
-        auto it = done_.find(id);
-        if (it == done_.end()) return std::nullopt;
-        platform::HttpResponse response = it->second;
-        done_.erase(it);
-        --inFlight_;
-        return response;
-    }
-    void cancel(platform::RequestId id) override {
-        if (done_.erase(id) == 0) std::erase(failing_, id);
-        --inFlight_;
-    }
-    std::size_t inFlight() const override { return inFlight_; }
-
-private:
-    platform::RequestId last_ = 0;
-    std::size_t inFlight_ = 0;
-    std::vector<platform::RequestId> failing_;
-    std::map<platform::RequestId, platform::HttpResponse> done_;
-};
-
-// Asset and data folders in a temporary folder, for as long as it lives.
-class Folders {
-public:
-    Folders() {
-        std::string pattern = (fs::temp_directory_path() / "skx-inspector-bench-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        fs::create_directories(root_ / "assets" / "settings");
-        std::ofstream(root_ / "assets" / "settings" / "OrbelAdSettings.json")
-            << R"({"AndroidAppId": "bench-android", "TargetServer": "http://127.0.0.1:9/",
-                  "DevServer": "http://127.0.0.1:9/", "ConnectivityProbes": ["http://127.0.0.1:9/"]})";
-        platform::setAssetPath(root_ / "assets");
-        platform::setPersistentDataPath(root_ / "data");
-    }
-    ~Folders() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-private:
-    fs::path root_;
-};
-
 struct Game {
-    Folders folders;
+    Folders folders{"skx-inspector-bench"};
     InFlightHttpClient http;
     engine::Engine engine{{nullptr, &http}, {}, 1};
     game::AddsTemp* glue = nullptr;
@@ -140,5 +80,19 @@ void BM_InspectorRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InspectorRefresh);
+
+// Drawing the frame on the 540 x 960 software renderer (headless screenshots), closed and
+// open: what the overlay's shade, 44 lines and 16 buttons add to a picture.
+void draws(bool open, benchmark::State& state) {
+    Game game(true);
+    game.inspector->setOpen(open);
+    game.engine.frame(1.0 / 60.0, {});
+    std::unique_ptr<platform::Renderer> renderer = platform::makeSoftwareRenderer(540, 960);
+    for (auto _ : state) game.engine.render(*renderer);
+}
+void BM_DrawInspectorClosed(benchmark::State& state) { draws(false, state); }
+BENCHMARK(BM_DrawInspectorClosed);
+void BM_DrawInspectorOpen(benchmark::State& state) { draws(true, state); }
+BENCHMARK(BM_DrawInspectorOpen);
 
 }  // namespace
