@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     app.add_option("--catalog", catalog, "catalogue folder (catalog.json and images/)")->capture_default_str();
     app.add_option("--db", db, "SQLite file the ad reports are stored in")->capture_default_str();
     app.add_option("--seed", seed, "seed of the weighted choices (default: from the clock)");
+    app.set_version_flag("--version", std::string("orbel-ad-server ") + SKX_VERSION);
     CLI11_PARSE(app, argc, argv);
 
     const sigset_t signals = stopSignals();

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--call", calls, "FRAME:ACTION, repeatable; ACTION is an iAdModule operation or "
                                     "tapBanner, tapInterstitial, closeInterstitial, failBanner, failInterstitial");
+    app.set_version_flag("--version", std::string("orbel-house ") + SKX_VERSION);
     CLI11_PARSE(app, argc, argv);
 
     options.catalog = catalog;
