@@ -49,9 +49,9 @@ struct PadState {
 struct InputSnapshot {
     std::vector<Touch> touches;     // ordered by finger id
     std::vector<std::string> keys;  // keys held down this frame (a key tapped within the frame too)
+    bool anyKeyDown = false;        // set by Input: a key or pad button went down or a touch began
     PadState pad;
     bool focusLost = false;         // the window or app lost the focus (moved to the background)
-    bool anyKeyDown = false;        // set by Input: a key or pad button went down or a touch began
 };
 
 class Input {

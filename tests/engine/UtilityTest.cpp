@@ -216,7 +216,7 @@ TEST(Input, AHeldKeyIsPressedOnceAndSteeringCombinesKeysPadAndStick) {
         {{"Left"}, {{}, {-1, 0}}, true, {-1, 0}},  // keys and stick together go no faster
     };
     for (std::size_t i = 0; i < std::size(frames); ++i) {
-        input.setSnapshot({{}, frames[i].keys, frames[i].pad, false, false});
+        input.setSnapshot({{}, frames[i].keys, false, frames[i].pad, false});
         EXPECT_EQ(input.keyPressed("Left"), frames[i].pressed) << "frame " << i;
         EXPECT_EQ(input.anyKeyDown(), frames[i].pressed || i == 1 || i == 2) << "W, then DPadRight, went down: frame " << i;
         EXPECT_FLOAT_EQ(input.steering().x, frames[i].steering.x) << "frame " << i;
