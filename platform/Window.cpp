@@ -100,14 +100,25 @@ void Window::setFullScreen(bool on) {
     if (on) rememberPlacement();
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::warning(std::string("full screen: ") + SDL_GetError());
+        return;
     }
+    Log::info(on ? "full screen" : "windowed");
 }
 
 void Window::rememberPlacement() {
     if (fullScreen()) return;
-    int x = 0, y = 0;
+    int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    SDL_GetWindowSize(window_, &w, &h);
+    // A window the size of the whole display is full screen on its way in or out (the
+    // events of a switch may come after it): not a size to come back to.
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) == 0 && w == display.w &&
+        h == display.h) {
+        return;
+    }
+    windowed_.width = w;
+    windowed_.height = h;
     windowed_.x = x;
     windowed_.y = y;
 }
