@@ -116,11 +116,13 @@ void Engine::frame(double seconds, InputSnapshot snapshot) {
         resumeNext_ = false;
         resume();
     }
+    const bool touched = std::any_of(snapshot.touches.begin(), snapshot.touches.end(),
+                                     [](const Touch& t) { return t.phase == TouchPhase::Began; });
     // A touch that belongs to a UI element never reaches the game's input.
     ui_->takeTouches(snapshot);
     input_.setSnapshot(std::move(snapshot));
     if (input_.focusLost()) requestPause();
-    if (navigator_->handle(*this) == ui::FocusNavigator::Outcome::PauseRequested) {
+    if (navigator_->handle(*this, touched) == ui::FocusNavigator::Outcome::PauseRequested) {
         if (paused_) {
             resume();
         } else {

@@ -116,7 +116,15 @@ void FocusNavigator::move(engine::Vec2 direction) {
     focus_ = engine::ObjectRef(best->object);
 }
 
+void FocusNavigator::focusDefault() {
+    focus_.reset();
+    for (const Target& t : targets_) {
+        if (t.object->get<Focusable>()->isDefault()) focus_ = engine::ObjectRef(t.object);
+    }
+}
+
 void FocusNavigator::press(engine::Object& o) {
+    recheck_ = true;
     if (auto* button = o.get<engine::Button>()) return button->press();
     if (auto* button = o.get<Button>()) return button->click();
     if (auto* toggle = o.get<Toggle>(); toggle != nullptr && toggle->interactable) toggle->setIsOn(!toggle->isOn());
@@ -131,10 +139,16 @@ bool FocusNavigator::adjust(engine::Object& o, float direction) {
     return true;
 }
 
-FocusNavigator::Outcome FocusNavigator::handle(engine::Engine& engine) {
+FocusNavigator::Outcome FocusNavigator::handle(engine::Engine& engine, bool touched) {
     const engine::Input& in = engine.input();
-    for (int i = 0; i < in.touchCount(); ++i) {
-        if (in.getTouch(i).phase == engine::TouchPhase::Began) visible_ = false;
+    if (touched) visible_ = false;
+    if (recheck_) {
+        recheck_ = false;
+        if (visible_) {
+            collect(engine);
+            if (current() == nullptr) focusDefault();
+            if (!focus_ && !targets_.empty()) step(1);
+        }
     }
     const bool pause = in.keyPressed("P") || in.padPressed("Start");
     const bool back = in.keyPressed("Escape") || in.padPressed("B");
@@ -160,18 +174,10 @@ FocusNavigator::Outcome FocusNavigator::handle(engine::Engine& engine) {
         return Outcome::PauseRequested;
     }
     if (targets_.empty()) return Outcome::None;
-    if (current() == nullptr) {
-        focus_.reset();
-        for (const Target& t : targets_) {
-            if (t.object->get<Focusable>()->isDefault()) focus_ = engine::ObjectRef(t.object);
-        }
-    }
+    if (current() == nullptr || (enter && !visible_)) focusDefault();
     if (enter) {
-        if (engine::Object* o = visible_ && current() != nullptr ? focus_.get() : nullptr) {
-            press(*o);
-        } else if (focus_) {
-            press(*focus_.get());  // the screen's default
-        }
+        // The focused control, or the screen's default while no focus shows.
+        if (focus_) press(*focus_.get());
         return Outcome::Handled;
     }
     // The first navigation input only shows where the focus is.

@@ -112,7 +112,11 @@ TEST_F(DesktopControls, FocusWalksTheTitleButtonsAndEnterAndEscapeWorkThePanel) 
     tap(script, 13, "Up");
     tap(script, 15, "Return");
     tap(script, 17, "Escape");
-    const std::vector<json> d = run(script, 19, "focus");
+    // A tap hides the focus, and Enter then presses the default again.
+    script.push_back({{"frame", 19}, {"touches", {{{"id", 0}, {"phase", "began"}, {"x", 20}, {"y", 20}}}}});
+    script.push_back({{"frame", 20}, {"touches", {{{"id", 0}, {"phase", "ended"}, {"x", 20}, {"y", 20}}}}});
+    tap(script, 21, "Return");
+    const std::vector<json> d = run(script, 30, "focus");
 
     EXPECT_TRUE(d[1]["state"]["focus"].is_null()) << "no focus shows until a key asks for it";
     const char* walk[][2] = {{"3", "StartButton"}, {"5", "OptionsButton"}, {"7", "ShipsButton"},
@@ -121,8 +125,12 @@ TEST_F(DesktopControls, FocusWalksTheTitleButtonsAndEnterAndEscapeWorkThePanel) 
         EXPECT_EQ(d[std::stoul(frame) - 1]["state"]["focus"], name) << "frame " << frame;
     }
     EXPECT_FALSE(d[15]["state"]["frontend"]["options"].is_null()) << "Enter pressed the focused OPTIONS";
+    EXPECT_EQ(d[15]["state"]["focus"], "Resume") << "the focus moved to the panel's default";
     EXPECT_TRUE(d[17]["state"]["frontend"]["options"].is_null()) << "Escape pressed the panel's BACK";
-    EXPECT_FALSE(d[18]["state"]["paused"]) << "the title takes no pause";
+    EXPECT_EQ(d[17]["state"]["focus"], "StartButton") << "and the focus went back to the title's default";
+    EXPECT_FALSE(d[17]["state"]["paused"]) << "the title takes no pause";
+    EXPECT_TRUE(d[18]["state"]["focus"].is_null()) << "a tap hides the focus";
+    EXPECT_EQ(objectNamed(d[29], "Title(Clone)"), nullptr) << "Enter pressed START";
 }
 
 // A script of play, shifted by `pause` frames from `at` on, with the window's focus lost at
