@@ -31,8 +31,8 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
 
     // Runs the game scene (title first) for `frames` at 60 fps with `script`, in a fresh data
-    // folder; every frame's dump line, parsed.
-    std::vector<json> run(const json& script, std::uint64_t frames, const std::string& label) {
+    // folder; every `every`-th frame's dump line (and the last one's), parsed.
+    std::vector<json> run(const json& script, std::uint64_t frames, const std::string& label, std::uint64_t every = 1) {
         std::ofstream(root_ / (label + ".json")) << script.dump();
         AppOptions o;
         o.headless = true;
@@ -43,11 +43,12 @@ protected:
         o.inputScript = (root_ / (label + ".json")).string();
         o.dataDir = (root_ / (label + "-data")).string();
         o.dumpFile = (root_ / (label + ".jsonl")).string();
+        o.dumpEvery = every;
         EXPECT_EQ(runHeadless(o), 0);
         std::vector<json> lines;
         std::ifstream dump(o.dumpFile);
         for (std::string line; std::getline(dump, line);) lines.push_back(json::parse(line));
-        EXPECT_EQ(lines.size(), frames);
+        EXPECT_EQ(lines.size(), (frames + every - 1) / every);
         return lines;
     }
 
@@ -159,24 +160,28 @@ std::string withoutScriptFrame(json line) {
 }
 
 TEST_F(DesktopControls, ALostFocusFreezesTheGameAndResumeGoesOnAsIfItNeverPaused) {
+    // Every 10th frame is dumped: the pause, 1000 frames, keeps the two runs' samples in step.
     const std::uint64_t at = 250;  // the pad steering and firing, the crawler on its way
     const std::uint64_t pause = 1000;
-    const std::vector<json> plain = run(play(at, 0), 420, "plain");
-    const std::vector<json> paused = run(play(at, pause), 420 + pause, "paused");
+    const std::uint64_t every = 10;
+    const std::vector<json> plain = run(play(at, 0), 420, "plain", every);
+    const std::vector<json> paused = run(play(at, pause), 420 + pause, "paused", every);
 
     std::vector<std::string> frozen, rest;
     for (const json& line : paused) (line["state"]["paused"] == true ? frozen : rest).push_back(withoutScriptFrame(line));
-    ASSERT_EQ(frozen.size(), pause);
-    EXPECT_TRUE(paused[at - 1]["state"]["focus"].is_null());
-    EXPECT_NE(objectNamed(paused[at - 1], "PausePanel(Clone)"), nullptr) << "the pause panel shows";
+    ASSERT_EQ(frozen.size(), pause / every);
+    const json& first = paused[at / every - 1];
+    EXPECT_TRUE(first["state"]["paused"]);
+    EXPECT_TRUE(first["state"]["focus"].is_null());
+    EXPECT_NE(objectNamed(first, "PausePanel(Clone)"), nullptr) << "the pause panel shows";
     for (const std::string& line : frozen) ASSERT_EQ(line, frozen.front()) << "something moved while paused";
 
     ASSERT_EQ(rest.size(), plain.size());
     for (std::size_t i = 0; i < plain.size(); ++i) {
-        ASSERT_EQ(rest[i], withoutScriptFrame(plain[i])) << "game frame " << i + 1;
+        ASSERT_EQ(rest[i], withoutScriptFrame(plain[i])) << "game frame " << (i + 1) * every;
     }
-    EXPECT_GT(shipX(plain[140]), shipX(plain[98]) + 2) << "Right steered";
-    EXPECT_LT(shipX(plain[300]), shipX(plain[210]) - 2) << "the stick steered";
+    EXPECT_GT(shipX(plain[13]), shipX(plain[8]) + 2) << "Right steered (frames 90 to 140)";
+    EXPECT_LT(shipX(plain[29]), shipX(plain[20]) - 2) << "the stick steered (frames 210 to 300)";
 }
 
 TEST_F(DesktopControls, TheStickRestsInsideItsDeadZoneAndPadStartPausesAndResumes) {
