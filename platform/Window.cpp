@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "platform/Log.h"
 #include "platform/SdlRenderer.h"
@@ -38,9 +39,33 @@ void addOnce(std::vector<std::string>& names, const std::string& name) {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 
+// The GL renderer string of the current context ("" when there is none), e.g. "llvmpipe
+// (LLVM 15.0.6, 256 bits)".
+std::string glRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr && SDL_GL_GetCurrentContext() != nullptr ? getString(kGlRenderer) : nullptr;
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
+        if (glRenderer.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A renderer that presents with vsync where it can.
+SDL_Renderer* createAccelerated(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+}
+
 }  // namespace
 
-Window::Window(const std::string& title, const WindowPlacement& placement) : windowed_(placement) {
+Window::Window(const std::string& title, const WindowPlacement& placement, RendererChoice choice)
+    : windowed_(placement) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::warning(std::string("no game pads: ") + SDL_GetError());
@@ -55,10 +80,26 @@ Window::Window(const std::string& title, const WindowPlacement& placement) : win
     window_ = SDL_CreateWindow(title.c_str(), x, y, placement.width, placement.height, flags);
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open window: ") + SDL_GetError());
     // Synchronised with the display where it can be: no frames drawn that it cannot show.
-    SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    std::string why = choice == RendererChoice::Software ? "asked for" : "";
+    SDL_Renderer* renderer = choice != RendererChoice::Software ? createAccelerated(window_) : nullptr;
+    if (renderer != nullptr && choice == RendererChoice::Auto) {
+        SDL_RendererInfo gl{};
+        const std::string gpu = glRendererName();
+        if (SDL_GetRendererInfo(renderer, &gl) == 0 && gl.name != nullptr && std::string(gl.name).rfind("opengl", 0) == 0 &&
+            isSoftwareRasteriser(gpu)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            why = "the GL renderer is " + gpu + ", a software rasteriser";
+        }
+    }
+    if (renderer == nullptr && why.empty()) {
+        why = std::string("no accelerated renderer: ") + SDL_GetError();
+        Log::warning("using the software renderer, " + why);
+    }
     if (renderer == nullptr) {
-        Log::warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
+        // Straight to the window's surface: otherwise SDL presents the software picture
+        // through a GL texture, which is the very cost this renderer avoids.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer == nullptr) throw std::runtime_error(std::string("cannot create renderer: ") + SDL_GetError());
@@ -66,7 +107,7 @@ Window::Window(const std::string& title, const WindowPlacement& placement) : win
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         Log::info(std::string("renderer ") + (info.name != nullptr ? info.name : "?") + (vsync_ ? ", vsync" : ", no vsync") +
-                  ", display refresh " + std::to_string(refreshRate()) + " Hz");
+                  ", display refresh " + std::to_string(refreshRate()) + " Hz" + (why.empty() ? "" : " (" + why + ")"));
     }
     renderer_ = std::make_unique<SdlRenderer>(renderer, nullptr);
     if (!placement.fullScreen) rememberPlacement();

@@ -318,7 +318,10 @@ int runWindow(const AppOptions& options) {
     engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
     std::unique_ptr<platform::Window> window;
     try {
-        window = std::make_unique<platform::Window>("Skitterax", rememberedPlacement(engine.prefs(), options));
+        const platform::RendererChoice renderer = options.renderer == "gl"         ? platform::RendererChoice::Gl
+                                                  : options.renderer == "software" ? platform::RendererChoice::Software
+                                                                                   : platform::RendererChoice::Auto;
+        window = std::make_unique<platform::Window>("Skitterax", rememberedPlacement(engine.prefs(), options), renderer);
     } catch (const std::exception& e) {
         std::cerr << "skitterax: " << e.what() << "\n";
         return 1;
