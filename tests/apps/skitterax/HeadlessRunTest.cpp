@@ -44,15 +44,17 @@ protected:
     fs::path root_;
 };
 
+// The engine demo with taps, a button and drags; or the README's replay example, a whole
+// game (its awaits need the game to end within the frames given).
 AppOptions scripted(bool demo, std::uint64_t seed) {
     AppOptions o;
     o.demo = demo;
     o.scene = "game";
-    o.frames = 900;
+    o.frames = demo ? 900 : 20000;
     o.fps = 144;
     o.seed = seed;
-    o.inputScript = SKX_FIXTURES "/input/taps-and-drags.json";
-    o.dumpEvery = 3;
+    o.inputScript = demo ? SKX_FIXTURES "/input/demo-taps.json" : SKX_FIXTURES "/input/taps-and-drags.json";
+    o.dumpEvery = demo ? 3 : 50;
     return o;
 }
 
@@ -180,6 +182,33 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
     EXPECT_TRUE(controller(2600)["GameOver"].get<bool>()) << "declined";
     bool title = false;
     for (const auto& object : at[2650]["objects"]) title = title || object["name"] == "Title(Clone)";
+    EXPECT_TRUE(title) << "back on the title";
+}
+
+// The README's replay example and the determinism check's default script play a whole game:
+// the ship is dragged about, three ships are lost, the continue is taken, the next loss is
+// declined and the title returns. The awaits make the script independent of when the hits
+// come; the run fails (exit 3) if any of them is never met.
+TEST_F(HeadlessRun, TheReplayExamplePlaysAWholeGameWithAContinue) {
+    AppOptions o = scripted(false, 7);
+    o.frames = 20000;
+    o.dumpEvery = 20000;  // the first and last frames, and every frame where an await is met
+    std::vector<nlohmann::json> lines;
+    std::istringstream dump(run(o, "example"));
+    for (std::string line; std::getline(dump, line);) lines.push_back(nlohmann::json::parse(line));
+    std::vector<std::string> met;
+    for (const nlohmann::json& line : lines) {
+        if (line.contains("awaited")) met.push_back(line["awaited"]);
+    }
+    EXPECT_EQ(met, (std::vector<std::string>{"/controller/hit == 1", "/controller/hit == 3",
+                                             "/frontend/continue/continuing == 0", "/frontend/continue == null",
+                                             "/frontend/continue/continuing == 0", "/controller/GameOver == true"}));
+    ASSERT_FALSE(lines.empty());
+    const nlohmann::json& last = lines.back();
+    EXPECT_TRUE(last["state"]["controller"]["GameOver"].get<bool>());
+    EXPECT_GT(last["state"]["controller"]["score"].get<int>(), 0);
+    bool title = false;
+    for (const auto& object : last["objects"]) title = title || object["name"] == "Title(Clone)";
     EXPECT_TRUE(title) << "back on the title";
 }
 
