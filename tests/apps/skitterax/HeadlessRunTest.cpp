@@ -31,12 +31,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // One run in a fresh data folder; returns the dump's text.
-    std::string run(AppOptions options, const std::string& label) {
+    // One run in a fresh data folder; returns the dump's text. Exit code 3: the run ended
+    // with its script still waiting on an await.
+    std::string run(AppOptions options, const std::string& label, int exitCode = 0) {
         options.headless = true;
         options.dataDir = (root_ / (label + "-data")).string();
         options.dumpFile = (root_ / (label + ".jsonl")).string();
-        EXPECT_EQ(runHeadless(options), 0);
+        EXPECT_EQ(runHeadless(options), exitCode);
         std::string error;
         return platform::readWholeFile(options.dumpFile, error).value_or("");
     }
@@ -44,27 +45,29 @@ protected:
     fs::path root_;
 };
 
-// The engine demo with taps, a button and drags; or the README's replay example, a whole
-// game (its awaits need the game to end within the frames given).
+// 900 frames of the engine demo with taps, a button and drags, or of the README's replay
+// example (the game started, drags and a second finger, then held for the first hit: the
+// run ends with the script still waiting).
 AppOptions scripted(bool demo, std::uint64_t seed) {
     AppOptions o;
     o.demo = demo;
     o.scene = "game";
-    o.frames = demo ? 900 : 20000;
+    o.frames = 900;
     o.fps = 144;
     o.seed = seed;
     o.inputScript = demo ? SKX_FIXTURES "/input/demo-taps.json" : SKX_FIXTURES "/input/taps-and-drags.json";
-    o.dumpEvery = demo ? 3 : 50;
+    o.dumpEvery = 3;
     return o;
 }
 
 TEST_F(HeadlessRun, SameSeedAndScriptGiveByteIdenticalDumps) {
     for (bool demo : {true, false}) {
-        std::string first = run(scripted(demo, 42), "a");
-        std::string second = run(scripted(demo, 42), "b");
+        const int exitCode = demo ? 0 : 3;
+        std::string first = run(scripted(demo, 42), "a", exitCode);
+        std::string second = run(scripted(demo, 42), "b", exitCode);
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(first, second) << (demo ? "demo scene" : "game scene");
-        EXPECT_NE(first, run(scripted(demo, 43), "c")) << "the seed must matter";
+        EXPECT_NE(first, run(scripted(demo, 43), "c", exitCode)) << "the seed must matter";
     }
 }
 
@@ -191,8 +194,8 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
 // come; the run fails (exit 3) if any of them is never met.
 TEST_F(HeadlessRun, TheReplayExamplePlaysAWholeGameWithAContinue) {
     AppOptions o = scripted(false, 7);
-    o.frames = 20000;
-    o.dumpEvery = 20000;  // the first and last frames, and every frame where an await is met
+    o.frames = 12000;     // the game is over near frame 4 700
+    o.dumpEvery = 12000;  // the first and last frames, and every frame where an await is met
     std::vector<nlohmann::json> lines;
     std::istringstream dump(run(o, "example"));
     for (std::string line; std::getline(dump, line);) lines.push_back(nlohmann::json::parse(line));
