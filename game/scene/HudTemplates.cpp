@@ -32,7 +32,7 @@ constexpr Vec2 referenceScreen{1080, 1920};
 // shows the whole 9:16 field, whose lowest thing is the ship at the bottom of its zone, so
 // on a 9:16 screen the strip is about 130 units high (more on narrower phones, where the
 // view grows in height). Nothing is drawn over the crawler's rows or the hedges, and no
-// band dims them; the corners are where a finger steering the ship covers least.
+// band dims them.
 constexpr float margin = 36;
 constexpr float bottomInset = 8;
 constexpr float numberHeight = 64;

@@ -67,6 +67,16 @@ Object& makeSegment(Engine& engine, const char* name, Object* parent, float spee
     return segment;
 }
 
+// A world text under the title graphic, `below` units beneath its centre.
+void addTitleLine(Engine& engine, Object& title, const char* name, float below, float size, engine::Color colour) {
+    Object& line = engine.templates().make(name, &title);
+    line.transform().setLocalPosition({0, -below, 0});
+    auto& text = line.add<engine::TextRenderer>();
+    text.size = size;
+    text.color = colour;
+    text.sortingOrder = titleOrder;
+}
+
 void pressStart(Object& button) {
     if (buttonsScript* panel = buttonsScript::of(button)) panel->itStarts();
 }
@@ -127,16 +137,6 @@ const Object& makeGiverTemplate(Engine& engine) {
     giver.add<HedgeSeeder>();
     giver.add<engine::StepInterpolation>();
     return giver;
-}
-
-// A world text under the title graphic, `below` units beneath its centre.
-void addTitleLine(Engine& engine, Object& title, const char* name, float below, float size, engine::Color colour) {
-    Object& line = engine.templates().make(name, &title);
-    line.transform().setLocalPosition({0, -below, 0});
-    auto& text = line.add<engine::TextRenderer>();
-    text.size = size;
-    text.color = colour;
-    text.sortingOrder = titleOrder;
 }
 
 const Object& makeTitleTemplate(Engine& engine) {
