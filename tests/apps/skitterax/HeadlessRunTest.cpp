@@ -194,7 +194,7 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
 // come; the run fails (exit 3) if any of them is never met.
 TEST_F(HeadlessRun, TheReplayExamplePlaysAWholeGameWithAContinue) {
     AppOptions o = scripted(false, 7);
-    o.frames = 12000;     // the game is over near frame 4 700
+    o.frames = 12000;     // the game is over near frame 5 800
     o.dumpEvery = 12000;  // the first and last frames, and every frame where an await is met
     std::vector<nlohmann::json> lines;
     std::istringstream dump(run(o, "example"));
