@@ -17,6 +17,7 @@
 #include "apps/orbel-ad-server/FormFields.h"
 #include "apps/orbel-ad-server/GuardedServer.h"
 #include "apps/orbel-ad-server/Utf8Text.h"
+#include "apps/orbel-ad-server/dashboard/Dashboard.h"
 #include "platform/Log.h"
 
 namespace adserver {
@@ -132,7 +133,11 @@ std::vector<std::string> splitList(const std::string& list, char separator) {
 
 AdServer::AdServer(const std::filesystem::path& catalogFolder, const std::filesystem::path& dbPath,
                    std::uint64_t seed, const ServerLimits& limits)
-    : catalog_(AdCatalog::load(catalogFolder)), reports_(dbPath), random_(seed), limits_(limits) {}
+    : catalog_(AdCatalog::load(catalogFolder)),
+      reports_(dbPath),
+      reportReader_(openSqliteReportReader(dbPath.string())),
+      random_(seed),
+      limits_(limits) {}
 
 AdServer::~AdServer() { stop(); }
 
@@ -140,7 +145,8 @@ int AdServer::start(int port, const std::string& host) {
     if (server_) throw std::runtime_error("the ad server is already running");
     server_ = std::make_unique<GuardedServer>(
         limits_,
-        [](const std::string& peer, const Refusal& refusal) {
+        [this](const std::string& peer, const Refusal& refusal) {
+            health_.countRefusal(refusal.status, refusal.reason);
             logLine(platform::LogLevel::Warning,
                     "request refused " + std::to_string(refusal.status) + " from " + peer + ": " + refusal.reason);
         },
@@ -155,6 +161,7 @@ int AdServer::start(int port, const std::string& host) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    dashboard_ = std::make_unique<Dashboard>(catalog_, *reportReader_, health_, DashboardAccess(host, dashboardToken_));
     addRoutes();
     const int bound = server_->bindTo(host, port);
     if (bound <= 0) {
@@ -179,6 +186,7 @@ void AdServer::stop() {
     server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
+    dashboard_.reset();
 }
 
 std::string AdServer::baseUrl() const {
@@ -211,6 +219,22 @@ void AdServer::addRoutes() {
         }
         response.set_content(reinterpret_cast<const char*>(image->bytes.data()), image->bytes.size(), "image/png");
     });
+    addDashboardRoutes();
+}
+
+void AdServer::addDashboardRoutes() {
+    const httplib::Server::Handler toDashboard = [this](const httplib::Request& request, httplib::Response& response) {
+        DashboardRequest asked{request.method, request.path, {}, {}, request.body};
+        for (const auto& [name, value] : request.params) asked.query.emplace_back(name, value);
+        for (const auto& [name, value] : request.headers) asked.headers.emplace_back(name, value);
+        const DashboardAnswer answer = dashboard_->answer(asked);
+        response.status = answer.status;
+        for (const auto& [name, value] : answer.headers) response.set_header(name, value);
+        response.set_content(answer.body, answer.contentType);
+    };
+    server_->Get("/dashboard(/.*)?", toDashboard);
+    server_->Post("/dashboard/login", toDashboard);
+    server_->Get("/api/.*", toDashboard);
 }
 
 std::vector<StoredReport> AdServer::reports() { return reports_.all(); }
@@ -221,6 +245,11 @@ std::vector<ReceivedRequest> AdServer::requests() const {
 }
 
 void AdServer::recordRequest(const httplib::Request& request, const httplib::Response& response) {
+    health_.countRequest();
+    if (response.status >= 400) {
+        constexpr std::size_t kReasonLength = 100;
+        health_.countRefusal(response.status, response.body.substr(0, std::min(response.body.find('\n'), kReasonLength)));
+    }
     {
         std::lock_guard lock(journalMutex_);
         journal_.push_back({request.method, request.path, request.body, response.status});
@@ -284,7 +313,9 @@ std::string AdServer::report(const httplib::Request& request) {
     checkedRange(form, "AD_SOURCE", kLowestSource, kHighestSource);
     form.adType("AD_TYPE");
     checkedRange(form, "AD_ACTION", kLowestAction, kHighestAction);
+    const auto submitted = ServerHealth::Clock::now();
     const long long id = reports_.add(report);
+    health_.countCommit(ServerHealth::Clock::now() - submitted);
     if (!repaired.empty()) {
         std::string fields;
         for (const std::string& name : repaired) fields += (fields.empty() ? "" : ", ") + name;

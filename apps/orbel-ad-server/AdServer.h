@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +17,8 @@
 #include "apps/orbel-ad-server/AdCatalog.h"
 #include "apps/orbel-ad-server/ReportStore.h"
 #include "apps/orbel-ad-server/WeightedChoice.h"
+#include "apps/orbel-ad-server/dashboard/ReportReader.h"
+#include "apps/orbel-ad-server/dashboard/ServerHealth.h"
 
 #include "apps/orbel-ad-server/ServerLimits.h"
 
@@ -26,6 +29,7 @@ struct Response;
 
 namespace adserver {
 
+class Dashboard;
 class GuardedServer;
 
 // One request as it arrived, for tests that check what a client sent.
@@ -62,6 +66,9 @@ public:
     // joins the threads; returns within moments whatever the clients do. Idempotent.
     void stop();
 
+    // The token the dashboard asks for (see DashboardAccess); set before start().
+    void setDashboardToken(std::string token) { dashboardToken_ = std::move(token); }
+
     int port() const { return port_; }
     // "http://HOST:PORT/" of the bound address.
     std::string baseUrl() const;
@@ -75,6 +82,10 @@ public:
 private:
     AdCatalog catalog_;
     ReportStore reports_;
+    std::unique_ptr<ReportReader> reportReader_;
+    ServerHealth health_;
+    std::optional<std::string> dashboardToken_;
+    std::unique_ptr<Dashboard> dashboard_;
     RandomSource random_;
     ServerLimits limits_;
     std::unique_ptr<GuardedServer> server_;
@@ -86,6 +97,7 @@ private:
     int port_ = 0;
 
     void addRoutes();
+    void addDashboardRoutes();
     // Runs before the answer is sent, so the log line and the journal entry exist by the
     // time the client has its answer.
     void recordRequest(const httplib::Request& request, const httplib::Response& response);

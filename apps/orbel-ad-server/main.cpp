@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "apps/orbel-ad-server/AdServer.h"
+#include "apps/orbel-ad-server/dashboard/DashboardAccess.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     std::string catalog = (platform::assetPath() / "adserver").string();
     std::string db = (platform::defaultPersistentDataPath() / "orbel-ad-server" / "reports.sqlite").string();
     std::uint64_t seed = timeSeed();
+    std::string tokenFile;
     app.add_option("--host", host, "address to bind")->capture_default_str();
     app.add_option("--port", port, "port to listen on; 0 picks a free one")
         ->check(CLI::Range(0, 65535))
@@ -45,12 +47,16 @@ int main(int argc, char** argv) {
     app.add_option("--catalog", catalog, "catalogue folder (catalog.json and images/)")->capture_default_str();
     app.add_option("--db", db, "SQLite file the ad reports are stored in")->capture_default_str();
     app.add_option("--seed", seed, "seed of the weighted choices (default: from the clock)");
+    app.add_option("--dashboard-token-file", tokenFile,
+                   "file holding the token /dashboard/ and /api/ ask for; without one they answer only on a "
+                   "127.0.0.1, ::1 or localhost bind");
     CLI11_PARSE(app, argc, argv);
 
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
         adserver::AdServer server(catalog, db, seed);
+        if (!tokenFile.empty()) server.setDashboardToken(adserver::readDashboardToken(tokenFile));
         server.start(port, host);
         std::printf("listening on %s\n", server.baseUrl().c_str());
         std::fflush(stdout);
