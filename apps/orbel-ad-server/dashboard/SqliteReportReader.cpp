@@ -26,12 +26,30 @@ constexpr const char* kIndexes =
 // An open upper bound: every stored time ("2...") sorts before it.
 constexpr const char* kEndOfTime = "~";
 
-constexpr const char* kCountKinds =
-    "SELECT AD_TYPE, AD_SOURCE, AD_ACTION, count(*) FROM reports INDEXED BY reports_by_kind"
-    " WHERE received >= ?1 AND received < ?2 GROUP BY AD_TYPE, AD_SOURCE, AD_ACTION";
-constexpr const char* kCountAppKinds =
-    "SELECT AD_TYPE, AD_SOURCE, AD_ACTION, count(*) FROM reports INDEXED BY reports_by_app_kind"
-    " WHERE APP_ID = ?3 AND received >= ?1 AND received < ?2 GROUP BY AD_TYPE, AD_SOURCE, AD_ACTION";
+// A summary walks the kinds present, one column at a time (each step one index seek for
+// the next value), and counts each kind's reports in the range (one index range each): no
+// sort, and a short range costs little. ?1 app (or ''), ?2 type, ?3 source, ?4 action,
+// ?5 from, ?6 to.
+constexpr const char* kNextType =
+    "SELECT min(AD_TYPE) FROM reports INDEXED BY reports_by_app_kind WHERE APP_ID = ?1 AND AD_TYPE > ?2";
+constexpr const char* kNextSource =
+    "SELECT min(AD_SOURCE) FROM reports INDEXED BY reports_by_app_kind"
+    " WHERE APP_ID = ?1 AND AD_TYPE = ?2 AND AD_SOURCE > ?3";
+constexpr const char* kNextAction =
+    "SELECT min(AD_ACTION) FROM reports INDEXED BY reports_by_app_kind"
+    " WHERE APP_ID = ?1 AND AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION > ?4";
+constexpr const char* kCountKind =
+    "SELECT count(*) FROM reports INDEXED BY reports_by_app_kind"
+    " WHERE APP_ID = ?1 AND AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION = ?4 AND received >= ?5 AND received < ?6";
+constexpr const char* kNextTypeOfAll = "SELECT min(AD_TYPE) FROM reports INDEXED BY reports_by_kind WHERE AD_TYPE > ?2";
+constexpr const char* kNextSourceOfAll =
+    "SELECT min(AD_SOURCE) FROM reports INDEXED BY reports_by_kind WHERE AD_TYPE = ?2 AND AD_SOURCE > ?3";
+constexpr const char* kNextActionOfAll =
+    "SELECT min(AD_ACTION) FROM reports INDEXED BY reports_by_kind"
+    " WHERE AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION > ?4";
+constexpr const char* kCountKindOfAll =
+    "SELECT count(*) FROM reports INDEXED BY reports_by_kind"
+    " WHERE AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION = ?4 AND received >= ?5 AND received < ?6";
 constexpr const char* kPaidMessages =
     "SELECT AD_TYPE, AD_SOURCE, AD_MESSAGE, count(*) FROM reports INDEXED BY reports_paid"
     " WHERE AD_ACTION = '10' AND received >= ?1 AND received < ?2 AND (?3 = '' OR APP_ID = ?3)"
@@ -79,10 +97,22 @@ public:
     SqliteReportReader& operator=(const SqliteReportReader&) = delete;
 
     std::vector<KindCount> countKinds(const TimeRange& range, const std::string& appId) override {
+        const bool all = appId.empty();
+        // Stored codes are checked decimal text, never empty, so "" comes before the first of each.
+        std::vector<std::string> at = {appId, "", "", "", range.from, range.to.empty() ? kEndOfTime : range.to};
         std::vector<KindCount> counts;
-        query(appId.empty() ? kCountKinds : kCountAppKinds, rangeAndApp(range, appId), [&](sqlite3_stmt* row) {
-            counts.push_back({columnText(row, 0), columnText(row, 1), columnText(row, 2), sqlite3_column_int64(row, 3)});
-        });
+        while (next(all ? kNextTypeOfAll : kNextType, at, 1)) {
+            at[2] = "";
+            while (next(all ? kNextSourceOfAll : kNextSource, at, 2)) {
+                at[3] = "";
+                while (next(all ? kNextActionOfAll : kNextAction, at, 3)) {
+                    long long reports = 0;
+                    query(all ? kCountKindOfAll : kCountKind, at,
+                          [&](sqlite3_stmt* row) { reports = sqlite3_column_int64(row, 0); });
+                    if (reports > 0) counts.push_back({at[1], at[2], at[3], reports});
+                }
+            }
+        }
         return counts;
     }
 
@@ -127,6 +157,17 @@ private:
     std::string path_;
     std::mutex mutex_;  // one connection serves every request thread in turn
     sqlite3* db_ = nullptr;
+
+    // Replaces at[column] by the next value of its column (the statement's min()); false when
+    // there is none.
+    bool next(const char* sql, std::vector<std::string>& at, std::size_t column) {
+        bool found = false;
+        query(sql, at, [&](sqlite3_stmt* row) {
+            found = sqlite3_column_type(row, 0) != SQLITE_NULL;
+            if (found) at[column] = columnText(row, 0);
+        });
+        return found;
+    }
 
     static std::vector<std::string> rangeAndApp(const TimeRange& range, const std::string& appId) {
         return {range.from, range.to.empty() ? kEndOfTime : range.to, appId};
