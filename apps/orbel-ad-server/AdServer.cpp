@@ -247,8 +247,11 @@ std::vector<ReceivedRequest> AdServer::requests() const {
 void AdServer::recordRequest(const httplib::Request& request, const httplib::Response& response) {
     health_.countRequest();
     if (response.status >= 400) {
+        // The reason is the answer's first line, when the answer is plain (not compressed).
         constexpr std::size_t kReasonLength = 100;
-        health_.countRefusal(response.status, response.body.substr(0, std::min(response.body.find('\n'), kReasonLength)));
+        const bool plain = !response.has_header("Content-Encoding");
+        health_.countRefusal(response.status,
+                             plain ? response.body.substr(0, std::min(response.body.find('\n'), kReasonLength)) : "");
     }
     {
         std::lock_guard lock(journalMutex_);

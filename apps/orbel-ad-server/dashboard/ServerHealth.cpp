@@ -24,7 +24,8 @@ void ServerHealth::countRequest(Clock::time_point now) {
 }
 
 void ServerHealth::countRefusal(int status, const std::string& reason) {
-    std::string key = std::to_string(status) + " " + reason.substr(0, reason.find('\n'));
+    std::string key = std::to_string(status);
+    if (!reason.empty()) key += " " + reason.substr(0, reason.find('\n'));
     std::lock_guard lock(mutex_);
     if (refusals_.size() >= kMaxReasons && refusals_.count(key) == 0) key = kOtherReasons;
     ++refusals_[key];

@@ -112,9 +112,9 @@ function drawChart(series) {
     legend.replaceChildren();
     return;
   }
-  const first = series.from ? series.from.slice(0, 16) : seen[0].minute;
-  const last = series.now.slice(0, 16) > seen[seen.length - 1].minute ? series.now.slice(0, 16) : seen[seen.length - 1].minute;
-  const minutes = minutesBetween(first < seen[0].minute ? first : seen[0].minute, last);
+  // From the first minute with reports to now (or to the last one, when it lies ahead).
+  const now = series.now.slice(0, 16);
+  const minutes = minutesBetween(seen[0].minute, now > seen[seen.length - 1].minute ? now : seen[seen.length - 1].minute);
   const perColumn = Math.max(1, Math.ceil(minutes.length / MAX_COLUMNS));
   const columns = Math.ceil(minutes.length / perColumn);
   const index = new Map(minutes.map((minute, i) => [minute, Math.floor(i / perColumn)]));
