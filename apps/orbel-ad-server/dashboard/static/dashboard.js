@@ -125,10 +125,15 @@ function drawChart(series) {
       counts.get(name)[index.get(point.minute)] += count;
     }
   }
+  // Stacked bars: each column holds one bar per action, in action order.
   let top = 1;
-  for (const values of counts.values()) top = Math.max(top, ...values);
+  for (let i = 0; i < columns; i++) {
+    let sum = 0;
+    for (const values of counts.values()) sum += values[i];
+    top = Math.max(top, sum);
+  }
   const width = 900; const height = 240; const left = 44; const bottom = 22; const right = 8; const upper = 8;
-  const x = (i) => left + (columns === 1 ? (width - left - right) / 2 : (i * (width - left - right)) / (columns - 1));
+  const step = (width - left - right) / columns;
   const y = (v) => height - bottom - (v * (height - bottom - upper)) / top;
   const svg = makeSvg('svg', { viewBox: `0 0 ${width} ${height}`, role: 'img', 'aria-label': 'reports per minute by action' });
   for (const v of top >= 4 ? [0, Math.round(top / 2), top] : [0, top]) {
@@ -139,9 +144,17 @@ function drawChart(series) {
     makeSvg('text', { x: left, y: height - 6 }, minutes[0] + 'Z'),
     makeSvg('text', { x: width - right, y: height - 6, 'text-anchor': 'end' }, minutes[minutes.length - 1] + 'Z'));
   const shown = actionNames.filter((name) => counts.has(name));
+  const stacked = new Array(columns).fill(0);
+  const bar = Math.max(1, Math.min(step > 4 ? step - 1 : step, 24));
   for (const name of shown) {
-    const points = counts.get(name).map((v, i) => `${x(i).toFixed(1)},${y(v).toFixed(1)}`).join(' ');
-    svg.append(makeSvg('polyline', { class: actionClass(name), points, 'data-action': name }));
+    counts.get(name).forEach((v, i) => {
+      if (v === 0) return;
+      svg.append(makeSvg('rect', { class: 'bar ' + actionClass(name), x: (left + i * step + (step - bar) / 2).toFixed(1),
+        y: y(stacked[i] + v).toFixed(1), width: bar.toFixed(1),
+        height: (y(stacked[i]) - y(stacked[i] + v)).toFixed(1), 'data-action': name },
+      ));
+      stacked[i] += v;
+    });
   }
   chart.replaceChildren(svg);
   const unit = perColumn === 1 ? 'per minute' : `per ${perColumn} minutes`;
