@@ -17,6 +17,8 @@
 #
 # The house ads come from orbel-adview and the reference server's catalogue
 # (assets/adserver): the interstitial at 1080x1920 and 1920x1080, the banner over the title.
+# The dashboard's picture is the server's /dashboard/ in chromium after six headless sessions
+# with ads (needs chromium: scripts/deps.sh --tests).
 #
 # Usage: scripts/make-pictures.sh     (SKX_JOBS=N limits the build's parallel jobs)
 set -euo pipefail
@@ -148,6 +150,29 @@ adview house-interstitial-1920x1080.png OnIntShown --type interstitial --width 1
 adview house-banner-title.png OnBannerLoaded --type banner --over-title --width 1080 --height 1920
 house_pictures=("house-interstitial-1080x1920.png 1080x1920" "house-interstitial-1920x1080.png 1920x1080"
   "house-banner-title.png 1080x1920")
+
+# The reference server's dashboard, filled by the reports of whole headless sessions with ads
+# (tests/fixtures/input/session-with-ads.json, seeds 1 to 6) on top of the run above.
+echo "== dashboard (six sessions with --ads, then chromium)"
+command -v chromium >/dev/null || { echo "the dashboard picture needs chromium (scripts/deps.sh --tests)" >&2; exit 1; }
+for session_seed in 1 2 3 4 5 6; do
+  mkdir -p "$tmp/session-$session_seed"
+  status=0
+  build/apps/skitterax/skitterax --headless --ads --ad-server "$server" --fps 60 --frames 12000 \
+    --seed "$session_seed" --data-dir "$tmp/session-$session_seed" \
+    --input tests/fixtures/input/session-with-ads.json >/dev/null 2>"$tmp/session-$session_seed.log" || status=$?
+  # 3: the script was still waiting at the end; the session's reports are real all the same.
+  if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+    echo "session $session_seed failed with $status:" >&2
+    tail -5 "$tmp/session-$session_seed.log" >&2
+    exit 1
+  fi
+done
+chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --user-data-dir="$tmp/chromium" --hide-scrollbars \
+  $([ "$(id -u)" -eq 0 ] && echo --no-sandbox) --window-size=1280,1100 --virtual-time-budget=5000 \
+  --screenshot="$tmp/pictures/dashboard.png" "${server}dashboard/" 2>"$tmp/chromium.log"
+house_pictures+=("dashboard.png 1280x1100")
 
 echo "== pictures"
 expected=()
