@@ -28,28 +28,22 @@ constexpr const char* kEndOfTime = "~";
 
 // A summary walks the kinds present, one column at a time (each step one index seek for
 // the next value), and counts each kind's reports in the range (one index range each): no
-// sort, and a short range costs little. ?1 app (or ''), ?2 type, ?3 source, ?4 action,
-// ?5 from, ?6 to.
-constexpr const char* kNextType =
-    "SELECT min(AD_TYPE) FROM reports INDEXED BY reports_by_app_kind WHERE APP_ID = ?1 AND AD_TYPE > ?2";
-constexpr const char* kNextSource =
-    "SELECT min(AD_SOURCE) FROM reports INDEXED BY reports_by_app_kind"
-    " WHERE APP_ID = ?1 AND AD_TYPE = ?2 AND AD_SOURCE > ?3";
-constexpr const char* kNextAction =
-    "SELECT min(AD_ACTION) FROM reports INDEXED BY reports_by_app_kind"
-    " WHERE APP_ID = ?1 AND AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION > ?4";
-constexpr const char* kCountKind =
-    "SELECT count(*) FROM reports INDEXED BY reports_by_app_kind"
-    " WHERE APP_ID = ?1 AND AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION = ?4 AND received >= ?5 AND received < ?6";
-constexpr const char* kNextTypeOfAll = "SELECT min(AD_TYPE) FROM reports INDEXED BY reports_by_kind WHERE AD_TYPE > ?2";
-constexpr const char* kNextSourceOfAll =
-    "SELECT min(AD_SOURCE) FROM reports INDEXED BY reports_by_kind WHERE AD_TYPE = ?2 AND AD_SOURCE > ?3";
-constexpr const char* kNextActionOfAll =
-    "SELECT min(AD_ACTION) FROM reports INDEXED BY reports_by_kind"
-    " WHERE AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION > ?4";
-constexpr const char* kCountKindOfAll =
-    "SELECT count(*) FROM reports INDEXED BY reports_by_kind"
-    " WHERE AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION = ?4 AND received >= ?5 AND received < ?6";
+// sort, and a short range costs little. ?1 app, ?2 type, ?3 source, ?4 action, ?5 from,
+// ?6 to; all apps read reports_by_kind, one app reports_by_app_kind.
+struct KindStatements {
+    std::string nextType, nextSource, nextAction, count;
+};
+
+KindStatements kindStatements(bool oneApp) {
+    const std::string from = oneApp ? " FROM reports INDEXED BY reports_by_app_kind WHERE APP_ID = ?1 AND "
+                                    : " FROM reports INDEXED BY reports_by_kind WHERE ";
+    return {"SELECT min(AD_TYPE)" + from + "AD_TYPE > ?2",
+            "SELECT min(AD_SOURCE)" + from + "AD_TYPE = ?2 AND AD_SOURCE > ?3",
+            "SELECT min(AD_ACTION)" + from + "AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION > ?4",
+            "SELECT count(*)" + from + "AD_TYPE = ?2 AND AD_SOURCE = ?3 AND AD_ACTION = ?4" +
+                " AND received >= ?5 AND received < ?6"};
+}
+
 constexpr const char* kPaidMessages =
     "SELECT AD_TYPE, AD_SOURCE, AD_MESSAGE, count(*) FROM reports INDEXED BY reports_paid"
     " WHERE AD_ACTION = '10' AND received >= ?1 AND received < ?2 AND (?3 = '' OR APP_ID = ?3)"
@@ -97,18 +91,19 @@ public:
     SqliteReportReader& operator=(const SqliteReportReader&) = delete;
 
     std::vector<KindCount> countKinds(const TimeRange& range, const std::string& appId) override {
-        const bool all = appId.empty();
+        static const KindStatements ofAll = kindStatements(false);
+        static const KindStatements ofOneApp = kindStatements(true);
+        const KindStatements& sql = appId.empty() ? ofAll : ofOneApp;
         // Stored codes are checked decimal text, never empty, so "" comes before the first of each.
         std::vector<std::string> at = {appId, "", "", "", range.from, range.to.empty() ? kEndOfTime : range.to};
         std::vector<KindCount> counts;
-        while (next(all ? kNextTypeOfAll : kNextType, at, 1)) {
+        while (next(sql.nextType, at, 1)) {
             at[2] = "";
-            while (next(all ? kNextSourceOfAll : kNextSource, at, 2)) {
+            while (next(sql.nextSource, at, 2)) {
                 at[3] = "";
-                while (next(all ? kNextActionOfAll : kNextAction, at, 3)) {
+                while (next(sql.nextAction, at, 3)) {
                     long long reports = 0;
-                    query(all ? kCountKindOfAll : kCountKind, at,
-                          [&](sqlite3_stmt* row) { reports = sqlite3_column_int64(row, 0); });
+                    query(sql.count, at, [&](sqlite3_stmt* row) { reports = sqlite3_column_int64(row, 0); });
                     if (reports > 0) counts.push_back({at[1], at[2], at[3], reports});
                 }
             }
@@ -160,7 +155,7 @@ private:
 
     // Replaces at[column] by the next value of its column (the statement's min()); false when
     // there is none.
-    bool next(const char* sql, std::vector<std::string>& at, std::size_t column) {
+    bool next(const std::string& sql, std::vector<std::string>& at, std::size_t column) {
         bool found = false;
         query(sql, at, [&](sqlite3_stmt* row) {
             found = sqlite3_column_type(row, 0) != SQLITE_NULL;
@@ -176,10 +171,10 @@ private:
     // Runs one statement with the values bound as text to ?1, ?2, ... (those it has) and
     // hands each row to `take`. Throws ReportStoreError.
     template <class Take>
-    void query(const char* sql, const std::vector<std::string>& values, Take take) {
+    void query(const std::string& sql, const std::vector<std::string>& values, Take take) {
         std::lock_guard lock(mutex_);
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) fail(statement);
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) fail(statement);
         const std::size_t parameters = static_cast<std::size_t>(sqlite3_bind_parameter_count(statement));
         for (std::size_t i = 0; i < values.size() && i < parameters; ++i) {
             if (sqlite3_bind_text(statement, static_cast<int>(i + 1), values[i].data(),
