@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
+        const std::string token = tokenFile.empty() ? std::string() : adserver::readDashboardToken(tokenFile);
         adserver::AdServer server(catalog, db, seed);
-        if (!tokenFile.empty()) server.setDashboardToken(adserver::readDashboardToken(tokenFile));
+        if (!token.empty()) server.setDashboardToken(token);
         server.start(port, host);
         std::printf("listening on %s\n", server.baseUrl().c_str());
         std::fflush(stdout);
