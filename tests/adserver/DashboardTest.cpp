@@ -1,7 +1,12 @@
 // The dashboard's JSON API gives the numbers that plain SQL counts from the same report
 // table; its access rules hold on every bind; bad parameters get a 400.
 #include <sqlite3.h>
+#ifdef SKX_HAS_LIBPQ
+#include <libpq-fe.h>
+#endif
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -44,6 +49,27 @@ std::vector<Row> knownReports() {
     return rows;
 }
 
+// Stores the rows as they are, arrival times included, in one transaction.
+void insertRows(sqlite3* sql, const std::vector<Row>& rows) {
+    ASSERT_EQ(sqlite3_exec(sql, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const Row& row : rows) {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(sql,
+                           "INSERT INTO reports (received, APP_ID, AD_SOURCE, AD_TYPE, AD_ACTION, AD_ID, AD_MESSAGE)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr);
+        const AdReport& r = row.report;
+        int column = 1;
+        for (const std::string* value : {&row.received, &r.appId, &r.adSource, &r.adType, &r.adAction, &r.adId,
+                                         &r.adMessage}) {
+            sqlite3_bind_text(insert, column++, value->c_str(), -1, SQLITE_TRANSIENT);
+        }
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+    }
+    ASSERT_EQ(sqlite3_exec(sql, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
 class DashboardApiTest : public ServerFixture {
 protected:
     std::vector<Row> rows = knownReports();
@@ -52,27 +78,9 @@ protected:
     void SetUp() override {
         ServerFixture::SetUp();
         ASSERT_EQ(sqlite3_open(db.c_str(), &sql), SQLITE_OK);
-        exec("BEGIN");
-        for (const Row& row : rows) {
-            sqlite3_stmt* insert = nullptr;
-            sqlite3_prepare_v2(sql,
-                               "INSERT INTO reports (received, APP_ID, AD_SOURCE, AD_TYPE, AD_ACTION, AD_ID, AD_MESSAGE)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?)",
-                               -1, &insert, nullptr);
-            const AdReport& r = row.report;
-            int column = 1;
-            for (const std::string* value : {&row.received, &r.appId, &r.adSource, &r.adType, &r.adAction, &r.adId,
-                                             &r.adMessage}) {
-                sqlite3_bind_text(insert, column++, value->c_str(), -1, SQLITE_TRANSIENT);
-            }
-            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
-            sqlite3_finalize(insert);
-        }
-        exec("COMMIT");
+        insertRows(sql, rows);
     }
     void TearDown() override { sqlite3_close(sql); }
-
-    void exec(const char* statement) { ASSERT_EQ(sqlite3_exec(sql, statement, nullptr, nullptr, nullptr), SQLITE_OK); }
 
     // Counts by plain SQL, on no index, of the reports in [from, to) of the app ("" = all).
     std::map<std::vector<std::string>, long long> countBySql(const std::string& columns, const std::string& from,
@@ -259,6 +267,74 @@ TEST_F(DashboardApiTest, HealthCountsRequestsRefusalsAndStoreCommits) {
     EXPECT_EQ(health["refusals"][0]["count"], 1);
     EXPECT_EQ(health["refusals"][0]["reason"].get<std::string>().substr(0, 4), "400 ");
 }
+
+#ifdef SKX_HAS_LIBPQ
+// The same reads as plain tuples, to compare one reader's answers with another's.
+using Reads = std::vector<std::vector<std::string>>;
+
+Reads everyRead(ReportReader& reader) {
+    Reads reads;
+    for (const RangeCase& c : kRanges) {
+        const TimeRange range{stored(c.from), stored(c.to)};
+        for (const KindCount& k : reader.countKinds(range, c.app)) {
+            reads.push_back({"kind", c.from, c.app, k.adType, k.adSource, k.adAction, std::to_string(k.reports)});
+        }
+        for (const PaidTotal& p : reader.paidTotals(range, c.app)) {
+            reads.push_back({"paid", c.from, c.app, p.adType, p.adSource, p.currency, std::to_string(p.amount),
+                             std::to_string(p.reports)});
+        }
+        for (const MinuteCount& m : reader.perMinute(range, c.app)) {
+            reads.push_back({"minute", c.from, c.app, m.minute, m.adAction, std::to_string(m.reports)});
+        }
+        for (const StoredReport& r : reader.recent({range, c.app, "", "1", ""}, 20)) {
+            reads.push_back({"recent", c.from, c.app, std::to_string(r.id), r.received, r.report.adAction, r.report.adMessage});
+        }
+    }
+    for (const std::string& app : reader.appIds()) reads.push_back({"app", app});
+    std::sort(reads.begin(), reads.end());
+    return reads;
+}
+
+// The PostgreSQL reader answers as the SQLite one on the same reports. Needs a throwaway
+// database named by SKX_TEST_POSTGRES_URI (its reports table is made anew).
+TEST(ReportReaders, PostgresAnswersAsSqliteDoes) {
+    const char* uri = std::getenv("SKX_TEST_POSTGRES_URI");
+    if (uri == nullptr) GTEST_SKIP() << "SKX_TEST_POSTGRES_URI names no PostgreSQL database to read";
+    const std::vector<Row> rows = knownReports();
+    TempFolder temp;
+    const auto file = temp.path() / "reports.sqlite";
+    { ReportStore store(file); }
+    sqlite3* sql = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &sql), SQLITE_OK);
+    insertRows(sql, rows);
+    sqlite3_close(sql);
+
+    PGconn* pg = PQconnectdb(uri);
+    ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
+    auto exec = [&](const char* statement, std::vector<const char*> values = {}) {
+        PGresult* result = PQexecParams(pg, statement, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                                        nullptr, 0);
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << statement << ": " << PQerrorMessage(pg);
+        PQclear(result);
+    };
+    exec("DROP TABLE IF EXISTS reports");
+    exec("CREATE TABLE reports (id BIGSERIAL PRIMARY KEY, received TEXT NOT NULL, APP_ID TEXT NOT NULL,"
+         " AD_SOURCE TEXT NOT NULL, AD_TYPE TEXT NOT NULL, AD_ACTION TEXT NOT NULL, AD_ID TEXT NOT NULL,"
+         " AD_MESSAGE TEXT NOT NULL)");
+    for (const Row& row : rows) {
+        const AdReport& r = row.report;
+        exec("INSERT INTO reports (received, APP_ID, AD_SOURCE, AD_TYPE, AD_ACTION, AD_ID, AD_MESSAGE)"
+             " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+             {row.received.c_str(), r.appId.c_str(), r.adSource.c_str(), r.adType.c_str(), r.adAction.c_str(),
+              r.adId.c_str(), r.adMessage.c_str()});
+    }
+    PQfinish(pg);
+
+    const Reads fromSqlite = everyRead(*openSqliteReportReader(file.string()));
+    ASSERT_GT(fromSqlite.size(), 400u);
+    EXPECT_EQ(everyRead(*openPostgresReportReader(uri)), fromSqlite);
+}
+#endif
 
 // The access rules, asked of the handler itself as any HTTP layer would.
 class DashboardAccessTest : public ::testing::Test {

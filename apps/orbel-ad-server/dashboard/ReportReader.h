@@ -11,12 +11,15 @@
 
 namespace adserver {
 
-// Arrival times as stored: UTC, "2026-12-23T02:23:11.123Z", so that text order is time
-// order. An empty bound is open.
+// Arrival times as stored: UTC, "2026-12-23T02:23:11.123Z", all of one width, so that text
+// order is time order (in any collation: the format is fixed). An empty bound is open.
 struct TimeRange {
     std::string from;  // inclusive
     std::string to;    // exclusive
 };
+
+// Stands for an open upper bound: no stored time reaches it.
+constexpr const char* kEndOfTime = "9999-12-31T23:59:59.999Z";
 
 // Which reports a read looks at; an empty field matches every report.
 struct ReportFilter {
@@ -68,7 +71,10 @@ public:
     virtual std::vector<std::string> appIds() = 0;
 };
 
-// Throws ReportStoreError when the reports cannot be read.
+// The readers of the two stores, on connections of their own; each makes the indexes its
+// reads need. Throw ReportStoreError when the reports cannot be read.
 std::unique_ptr<ReportReader> openSqliteReportReader(const std::string& path);
+// `uri`: a libpq connection URI ("postgresql://...").
+std::unique_ptr<ReportReader> openPostgresReportReader(const std::string& uri);
 
 }  // namespace adserver

@@ -23,9 +23,6 @@ constexpr const char* kIndexes =
     "CREATE INDEX IF NOT EXISTS reports_paid ON reports (AD_TYPE, AD_SOURCE, AD_MESSAGE, received, APP_ID)"
     " WHERE AD_ACTION = '10';";
 
-// An open upper bound: every stored time ("2...") sorts before it.
-constexpr const char* kEndOfTime = "~";
-
 // A summary walks the kinds present, one column at a time (each step one index seek for
 // the next value), and counts each kind's reports in the range (one index range each): no
 // sort, and a short range costs little. ?1 app, ?2 type, ?3 source, ?4 action, ?5 from,
