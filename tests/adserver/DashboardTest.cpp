@@ -174,6 +174,25 @@ TEST_F(DashboardApiTest, SummaryCountsAndRatesEqualThoseOfPlainSql) {
     }
 }
 
+// Summaries read whole hours from counts kept beside the reports; rows removed or changed by
+// hand (an operator's sqlite3 shell) change those counts too.
+TEST_F(DashboardApiTest, SummaryFollowsReportsRemovedOrChangedByHand) {
+    ASSERT_EQ(sqlite3_exec(sql, "DELETE FROM reports WHERE APP_ID = 'someone-else' AND id % 2 = 0;"
+                                "UPDATE reports SET AD_ACTION = '4' WHERE AD_ACTION = '1' AND id % 3 = 0",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto expected = countBySql("AD_TYPE, AD_SOURCE, AD_ACTION", "", "", "");
+    std::map<std::vector<std::string>, long long> got;
+    const json summary = getJson("/api/summary");
+    for (const json& group : summary["groups"]) {
+        for (const auto& [name, count] : group["actions"].items()) {
+            const auto action = std::find(std::begin(kActionNames), std::end(kActionNames), name) - std::begin(kActionNames);
+            got[{group["type"], group["source"], std::to_string(action)}] = count;
+        }
+    }
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(DashboardApiTest, PaidValuesAreSummedPerTypeProviderAndCurrency) {
     const RangeCase range = kRanges[3];
     std::map<Kind, long long> expected;

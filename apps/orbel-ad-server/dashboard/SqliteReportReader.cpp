@@ -1,7 +1,10 @@
-// The dashboard's reads of an SQLite report file. Each read is one statement that an
-// index answers without touching the table rows: the indexes are made when the reader
-// opens the file (once; a large old file takes a few seconds then).
+// The dashboard's reads of an SQLite report file. Each read is answered by indexes, without
+// touching the table rows, and summaries by an hour table as well: the indexes, the hour
+// table and its triggers are made when the reader opens the file (once; a large old file
+// takes a few seconds then).
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <stdexcept>
 
 #include <sqlite3.h>
@@ -22,6 +25,37 @@ constexpr const char* kIndexes =
     "CREATE INDEX IF NOT EXISTS reports_by_minute ON reports (substr(received, 1, 16), AD_ACTION, received, APP_ID);"
     "CREATE INDEX IF NOT EXISTS reports_paid ON reports (AD_TYPE, AD_SOURCE, AD_MESSAGE, received, APP_ID)"
     " WHERE AD_ACTION = '10';";
+
+// Reports per hour, app and kind, kept by triggers inside each insert's own transaction (and
+// filled once from the reports when the table is made): a summary reads the whole hours of
+// its range here and only the partial hours at its ends from the reports.
+constexpr const char* kHourTableExists = "SELECT count(*) FROM sqlite_master WHERE name = 'report_hours'";
+constexpr const char* kHourTable =
+    "CREATE TABLE report_hours (hour TEXT NOT NULL, APP_ID TEXT NOT NULL, AD_TYPE TEXT NOT NULL,"
+    " AD_SOURCE TEXT NOT NULL, AD_ACTION TEXT NOT NULL, reports INTEGER NOT NULL,"
+    " PRIMARY KEY (hour, APP_ID, AD_TYPE, AD_SOURCE, AD_ACTION)) WITHOUT ROWID;"
+    "INSERT INTO report_hours SELECT substr(received, 1, 13), APP_ID, AD_TYPE, AD_SOURCE, AD_ACTION, count(*)"
+    " FROM reports GROUP BY 1, 2, 3, 4, 5;";
+constexpr const char* kHourTriggers =
+    "CREATE TRIGGER IF NOT EXISTS report_hours_add AFTER INSERT ON reports BEGIN"
+    " INSERT INTO report_hours VALUES (substr(NEW.received, 1, 13), NEW.APP_ID, NEW.AD_TYPE, NEW.AD_SOURCE,"
+    " NEW.AD_ACTION, 1) ON CONFLICT DO UPDATE SET reports = reports + 1; END;"
+    "CREATE TRIGGER IF NOT EXISTS report_hours_remove AFTER DELETE ON reports BEGIN"
+    " UPDATE report_hours SET reports = reports - 1 WHERE hour = substr(OLD.received, 1, 13)"
+    " AND APP_ID = OLD.APP_ID AND AD_TYPE = OLD.AD_TYPE AND AD_SOURCE = OLD.AD_SOURCE AND AD_ACTION = OLD.AD_ACTION;"
+    " END;"
+    "CREATE TRIGGER IF NOT EXISTS report_hours_change AFTER UPDATE ON reports BEGIN"
+    " UPDATE report_hours SET reports = reports - 1 WHERE hour = substr(OLD.received, 1, 13)"
+    " AND APP_ID = OLD.APP_ID AND AD_TYPE = OLD.AD_TYPE AND AD_SOURCE = OLD.AD_SOURCE AND AD_ACTION = OLD.AD_ACTION;"
+    " INSERT INTO report_hours VALUES (substr(NEW.received, 1, 13), NEW.APP_ID, NEW.AD_TYPE, NEW.AD_SOURCE,"
+    " NEW.AD_ACTION, 1) ON CONFLICT DO UPDATE SET reports = reports + 1; END;";
+// The hours after ?1 (the hour of the range's start, or "") and before ?2 (the hour of its end).
+constexpr const char* kCountHours =
+    "SELECT AD_TYPE, AD_SOURCE, AD_ACTION, sum(reports) FROM report_hours"
+    " WHERE hour > ?1 AND hour < ?2 AND (?3 = '' OR APP_ID = ?3) GROUP BY AD_TYPE, AD_SOURCE, AD_ACTION";
+// An hour's text ("2026-12-23T02") and what sorts after every time in it (":" precedes ";").
+constexpr std::size_t kHourLength = 13;
+constexpr const char* kAfterHour = ";";
 
 // A summary walks the kinds present, one column at a time (each step one index seek for
 // the next value), and counts each kind's reports in the range (one index range each): no
@@ -77,8 +111,9 @@ public:
             throw ReportStoreError(path + ": " + message);
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        if (sqlite3_exec(db_, kIndexes, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (sqlite3_exec(db_, kIndexes, nullptr, nullptr, nullptr) != SQLITE_OK || !countHours()) {
             const std::string message = sqlite3_errmsg(db_);
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(db_);
             throw ReportStoreError(path + ": cannot index the reports: " + message);
         }
@@ -88,24 +123,29 @@ public:
     SqliteReportReader& operator=(const SqliteReportReader&) = delete;
 
     std::vector<KindCount> countKinds(const TimeRange& range, const std::string& appId) override {
-        static const KindStatements ofAll = kindStatements(false);
-        static const KindStatements ofOneApp = kindStatements(true);
-        const KindStatements& sql = appId.empty() ? ofAll : ofOneApp;
-        // Stored codes are checked decimal text, never empty, so "" comes before the first of each.
-        std::vector<std::string> at = {appId, "", "", "", range.from, range.to.empty() ? kEndOfTime : range.to};
-        std::vector<KindCount> counts;
-        while (next(sql.nextType, at, 1)) {
-            at[2] = "";
-            while (next(sql.nextSource, at, 2)) {
-                at[3] = "";
-                while (next(sql.nextAction, at, 3)) {
-                    long long reports = 0;
-                    query(sql.count, at, [&](sqlite3_stmt* row) { reports = sqlite3_column_int64(row, 0); });
-                    if (reports > 0) counts.push_back({at[1], at[2], at[3], reports});
-                }
-            }
+        std::map<std::tuple<std::string, std::string, std::string>, long long> counts;
+        auto add = [&](const std::vector<KindCount>& part) {
+            for (const KindCount& kind : part) counts[{kind.adType, kind.adSource, kind.adAction}] += kind.reports;
+        };
+        const std::string firstHour = range.from.substr(0, kHourLength);
+        const std::string lastHour = range.to.empty() ? std::string(kEndOfTime) : range.to.substr(0, kHourLength);
+        if (!range.from.empty()) {  // the start's own hour, from the start on
+            const std::string hourEnd = firstHour + kAfterHour;
+            add(countKindsOfReports({range.from, range.to.empty() || hourEnd < range.to ? hourEnd : range.to}, appId));
         }
-        return counts;
+        std::vector<KindCount> wholeHours;
+        query(kCountHours, {firstHour, lastHour, appId}, [&](sqlite3_stmt* row) {
+            wholeHours.push_back({columnText(row, 0), columnText(row, 1), columnText(row, 2), sqlite3_column_int64(row, 3)});
+        });
+        add(wholeHours);
+        if (!range.to.empty() && (range.from.empty() || lastHour > firstHour)) {  // the end's hour, up to the end
+            add(countKindsOfReports({lastHour, range.to}, appId));
+        }
+        std::vector<KindCount> kinds;
+        for (const auto& [kind, reports] : counts) {
+            if (reports > 0) kinds.push_back({std::get<0>(kind), std::get<1>(kind), std::get<2>(kind), reports});
+        }
+        return kinds;
     }
 
     std::vector<PaidTotal> paidTotals(const TimeRange& range, const std::string& appId) override {
@@ -150,6 +190,28 @@ private:
     std::mutex mutex_;  // one connection serves every request thread in turn
     sqlite3* db_ = nullptr;
 
+    // Counts by kind of the reports in the range, read from the reports themselves.
+    std::vector<KindCount> countKindsOfReports(const TimeRange& range, const std::string& appId) {
+        static const KindStatements ofAll = kindStatements(false);
+        static const KindStatements ofOneApp = kindStatements(true);
+        const KindStatements& sql = appId.empty() ? ofAll : ofOneApp;
+        // Stored codes are checked decimal text, never empty, so "" comes before the first of each.
+        std::vector<std::string> at = {appId, "", "", "", range.from, range.to.empty() ? kEndOfTime : range.to};
+        std::vector<KindCount> counts;
+        while (next(sql.nextType, at, 1)) {
+            at[2] = "";
+            while (next(sql.nextSource, at, 2)) {
+                at[3] = "";
+                while (next(sql.nextAction, at, 3)) {
+                    long long reports = 0;
+                    query(sql.count, at, [&](sqlite3_stmt* row) { reports = sqlite3_column_int64(row, 0); });
+                    if (reports > 0) counts.push_back({at[1], at[2], at[3], reports});
+                }
+            }
+        }
+        return counts;
+    }
+
     // Replaces at[column] by the next value of its column (the statement's min()); false when
     // there is none.
     bool next(const std::string& sql, std::vector<std::string>& at, std::size_t column) {
@@ -159,6 +221,16 @@ private:
             if (found) at[column] = columnText(row, 0);
         });
         return found;
+    }
+
+    // Makes the hour table (filled from the reports) and its triggers where they are missing.
+    bool countHours() {
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        long long tables = 0;
+        query(kHourTableExists, {}, [&](sqlite3_stmt* row) { tables = sqlite3_column_int64(row, 0); });
+        if (tables == 0 && sqlite3_exec(db_, kHourTable, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        return sqlite3_exec(db_, kHourTriggers, nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
     static std::vector<std::string> rangeAndApp(const TimeRange& range, const std::string& appId) {
