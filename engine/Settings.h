@@ -1,5 +1,6 @@
 #pragma once
 // Settings assets: JSON files under <assets>/settings/, loaded by name (without extension).
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@ public:
     // The asset's JSON, or nothing when there is no asset of that name. An asset that is
     // not valid JSON is logged with its name and treated as absent.
     static std::optional<nlohmann::json> load(const std::string& name);
+    // Where the asset of that name is looked for: <assets>/settings/NAME.json.
+    static std::filesystem::path pathOf(const std::string& name);
 };
 
 }  // namespace engine
