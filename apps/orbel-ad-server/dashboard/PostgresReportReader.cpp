@@ -16,7 +16,8 @@ constexpr const char* kIndexes =
     "BEGIN;"
     "SELECT pg_advisory_xact_lock(8643);"
     "CREATE INDEX IF NOT EXISTS reports_by_app_time ON reports (APP_ID, received);"
-    "CREATE INDEX IF NOT EXISTS reports_paid ON reports (received) WHERE AD_ACTION = '10';"
+    "CREATE INDEX IF NOT EXISTS reports_paid_by_kind ON reports (AD_TYPE, AD_SOURCE, AD_MESSAGE, received, APP_ID)"
+    " WHERE AD_ACTION = '10';"
     "COMMIT;";
 
 // $1 from, $2 to, $3 app ('' for all). Parameters are planned as the values they are, so
