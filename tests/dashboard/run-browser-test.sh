@@ -4,15 +4,14 @@
 # npm is missing; scripts/deps.sh --tests installs them.
 # Usage: run-browser-test.sh WORK SERVER_EXE CATALOGUE_FOLDER
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-work=$1 server=$2 catalogue=$3
-
 for tool in chromium node npm; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/deps.sh --tests installs it)"
     exit 77
   fi
 done
+here=$(cd "${0%/*}" && pwd)
+work=$1 server=$2 catalogue=$3
 
 mkdir -p "$work"
 cp "$here/package.json" "$here/package-lock.json" "$here/dashboard.test.mjs" "$work/"
