@@ -4,9 +4,7 @@
 // SKX_BENCH_POSTGRES_URI, the summary is also read from PostgreSQL.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#ifdef SKX_HAS_LIBPQ
 #include <libpq-fe.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +62,7 @@ struct StoredDay {
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         folder = pattern;
         path = folder / "reports.sqlite";
-        store = std::make_unique<adserver::ReportStore>(path);
+        store = adserver::openReportStore(path.string());
         fill();
         reader = adserver::openSqliteReportReader(path.string());  // makes its indexes
         dashboard = std::make_unique<adserver::Dashboard>(catalog, *reader, health,
@@ -114,7 +112,6 @@ void ask(benchmark::State& state, const std::string& path, const adserver::HttpF
     }
 }
 
-#ifdef SKX_HAS_LIBPQ
 // The same day in the PostgreSQL database SKX_BENCH_POSTGRES_URI names (a throwaway one: its
 // reports table is made anew), for the summary on both stores.
 struct PostgresDay {
@@ -171,7 +168,6 @@ void BM_PostgresSummaryAll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PostgresSummaryAll)->Unit(benchmark::kMillisecond);
-#endif
 
 void BM_Yardstick_CountEveryRow(benchmark::State& state) {
     sqlite3* db = nullptr;

@@ -1,9 +1,7 @@
 // The dashboard's JSON API gives the numbers that plain SQL counts from the same report
 // table; its access rules hold on every bind; bad parameters get a 400.
 #include <sqlite3.h>
-#ifdef SKX_HAS_LIBPQ
 #include <libpq-fe.h>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "apps/orbel-ad-server/dashboard/Dashboard.h"
 #include "apps/orbel-ad-server/dashboard/PaidMessage.h"
+#include "tests/adserver/PostgresCluster.h"
 #include "tests/adserver/ServerFixture.h"
 
 namespace adserver::test {
@@ -287,7 +286,6 @@ TEST_F(DashboardApiTest, HealthCountsRequestsRefusalsAndStoreCommits) {
     EXPECT_EQ(health["refusals"][0]["reason"].get<std::string>().substr(0, 4), "400 ");
 }
 
-#ifdef SKX_HAS_LIBPQ
 // The same reads as plain tuples, to compare one reader's answers with another's.
 using Reads = std::vector<std::vector<std::string>>;
 
@@ -314,15 +312,16 @@ Reads everyRead(ReportReader& reader) {
     return reads;
 }
 
-// The PostgreSQL reader answers as the SQLite one on the same reports. Needs a throwaway
-// database named by SKX_TEST_POSTGRES_URI (its reports table is made anew).
+// The PostgreSQL reader answers as the SQLite one on the same reports, on a fresh database
+// of the test command's throwaway cluster.
 TEST(ReportReaders, PostgresAnswersAsSqliteDoes) {
-    const char* uri = std::getenv("SKX_TEST_POSTGRES_URI");
-    if (uri == nullptr) GTEST_SKIP() << "SKX_TEST_POSTGRES_URI names no PostgreSQL database to read";
+    if (!PostgresCluster::running()) GTEST_SKIP() << "no PostgreSQL cluster: run the test under CTest";
+    const std::string database = PostgresCluster::freshDatabase();
+    const char* uri = database.c_str();
     const std::vector<Row> rows = knownReports();
     TempFolder temp;
     const auto file = temp.path() / "reports.sqlite";
-    { ReportStore store(file); }
+    openReportStore(file.string());  // makes the table
     sqlite3* sql = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &sql), SQLITE_OK);
     insertRows(sql, rows);
@@ -353,13 +352,12 @@ TEST(ReportReaders, PostgresAnswersAsSqliteDoes) {
     ASSERT_GT(fromSqlite.size(), 400u);
     EXPECT_EQ(everyRead(*openPostgresReportReader(uri)), fromSqlite);
 }
-#endif
 
 // The access rules, asked of the handler itself as any HTTP layer would.
 class DashboardAccessTest : public ::testing::Test {
 protected:
     TempFolder temp;
-    ReportStore store{temp.path() / "reports.sqlite"};
+    std::unique_ptr<ReportStore> store = openReportStore((temp.path() / "reports.sqlite").string());
     std::unique_ptr<ReportReader> reader = openSqliteReportReader((temp.path() / "reports.sqlite").string());
     AdCatalog catalog = AdCatalog::load(AdServer::defaultCatalogFolder());
     ServerHealth health;

@@ -105,7 +105,7 @@ std::tuple<bool, int, std::string> codeOrder(const std::string& text) {
 // A filter's code, given as its value ("6") or its name ("Loaded"), as it is stored.
 template <class Enum>
 std::string filterCode(const DashboardRequest& request, const char* name, int lowest, int highest) {
-    const std::string given = request.parameter(name);
+    const std::string given = queryParameter(request, name);
     if (given.empty()) return {};
     if (const std::optional<Enum> member = OrbelDatabaseIds::parseMember<Enum>(given)) {
         return OrbelDatabaseIds::valueText(*member);
@@ -128,7 +128,7 @@ bool digitsAt(std::string_view text, std::initializer_list<std::size_t> position
 // "2026-12-23T02:23:11Z" or "2026-12-23T02:23:11.123Z" (as a browser's toISOString()
 // gives it), as stored: with milliseconds.
 std::string storedTime(const DashboardRequest& request, const char* name) {
-    const std::string given = request.parameter(name);
+    const std::string given = queryParameter(request, name);
     if (given.empty()) return {};
     const bool shape = given.size() >= 20 && given[4] == '-' && given[7] == '-' && given[10] == 'T' &&
                        given[13] == ':' && given[16] == ':' &&
@@ -256,7 +256,7 @@ DashboardAnswer Dashboard::api(const DashboardRequest& request) const {
 
 json Dashboard::summary(const DashboardRequest& request) const {
     const TimeRange range = rangeOf(request);
-    const std::string app = request.parameter("app");
+    const std::string app = queryParameter(request, "app");
     using Kind = std::tuple<std::tuple<bool, int, std::string>, std::tuple<bool, int, std::string>>;
     std::map<Kind, std::pair<std::string, std::string>> kinds;  // ordered key -> stored (type, source)
     std::map<Kind, ActionCounts> counts;
@@ -292,7 +292,7 @@ json Dashboard::summary(const DashboardRequest& request) const {
 json Dashboard::series(const DashboardRequest& request) const {
     const TimeRange range = rangeOf(request);
     json minutes = json::array();
-    for (const MinuteCount& count : reader_.perMinute(range, request.parameter("app"))) {
+    for (const MinuteCount& count : reader_.perMinute(range, queryParameter(request, "app"))) {
         if (minutes.empty() || minutes.back()["minute"] != count.minute) {
             minutes.push_back({{"minute", count.minute}, {"actions", json::object()}});
         }
@@ -304,12 +304,12 @@ json Dashboard::series(const DashboardRequest& request) const {
 json Dashboard::reports(const DashboardRequest& request) const {
     ReportFilter filter;
     filter.range = rangeOf(request);
-    filter.appId = request.parameter("app");
+    filter.appId = queryParameter(request, "app");
     filter.adType = filterCode<Type>(request, "type", 0, 2);
     filter.adSource = filterCode<AdSource>(request, "source", -1, 2);
     filter.adAction = filterCode<AdAction>(request, "action", 1, 12);
     int limit = kDefaultReports;
-    if (const std::string given = request.parameter("limit"); !given.empty()) {
+    if (const std::string given = queryParameter(request, "limit"); !given.empty()) {
         const std::optional<int> value = codeValue(given);
         if (!value || *value < 1 || *value > kMaxReports) {
             throw BadParameter("limit must lie between 1 and " + std::to_string(kMaxReports));

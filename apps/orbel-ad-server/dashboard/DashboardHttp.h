@@ -1,36 +1,18 @@
 #pragma once
-// One request and its answer as the dashboard sees them, whatever HTTP library the server
-// runs on: the server's routing fills a DashboardRequest and writes the DashboardAnswer out.
+// The dashboard answers the server's own request and answer types (HttpMessage.h), so any
+// HTTP layer that fills an HttpRequest can route to it.
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "apps/orbel-ad-server/HttpMessage.h"
 
 namespace adserver {
 
-using HttpFields = std::vector<std::pair<std::string, std::string>>;
+using DashboardRequest = HttpRequest;
+using DashboardAnswer = HttpResponse;
+using HttpFields = Fields;
 
-struct DashboardRequest {
-    std::string method;  // "GET", "POST"
-    std::string path;    // without the query
-    HttpFields query;    // decoded query parameters
-    HttpFields headers;  // names as sent; looked up without regard to case
-    std::string body;    // the login form, URL-encoded
-
-    // The first header of that name, or "".
-    std::string header(std::string_view name) const;
-    // The first query parameter of that name, or "".
-    std::string parameter(std::string_view name) const;
-};
-
-struct DashboardAnswer {
-    int status = 200;
-    std::string contentType;
-    HttpFields headers;
-    std::string body;
-};
-
-// Decodes an application/x-www-form-urlencoded text ("a=1&b=x%20y").
-HttpFields decodeForm(std::string_view form);
+// The first query parameter of that name, or "".
+std::string queryParameter(const HttpRequest& request, std::string_view name);
 
 }  // namespace adserver

@@ -1,6 +1,7 @@
 // The dashboard's reads of a PostgreSQL report database, on a connection of its own. The
 // reports table is the store's; the reader adds the indexes its reads need, under a lock so
-// that instances starting together do not race.
+// that instances starting together do not race. The password of the URI is never shown:
+// errors carry libpq's message only.
 #include <memory>
 #include <mutex>
 
@@ -52,19 +53,9 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 class PostgresReportReader : public ReportReader {
 public:
-    explicit PostgresReportReader(const std::string& uri) : connection_(PQconnectdb(uri.c_str())) {
-        if (PQstatus(connection_) != CONNECTION_OK) {
-            const std::string message = error("cannot connect to read the reports");
-            PQfinish(connection_);
-            throw ReportStoreError(message);
-        }
-        const Result indexed(PQexec(connection_, kIndexes));
-        if (PQresultStatus(indexed.get()) != PGRES_COMMAND_OK) {
-            const std::string message = error("cannot index the reports");
-            PQfinish(connection_);
-            throw ReportStoreError(message);
-        }
-    }
+    // Connects at the first read, so that a server starts while its database is away; a
+    // read then fails (500) until the database answers.
+    explicit PostgresReportReader(std::string uri) : uri_(std::move(uri)) {}
     ~PostgresReportReader() override { PQfinish(connection_); }
     PostgresReportReader(const PostgresReportReader&) = delete;
     PostgresReportReader& operator=(const PostgresReportReader&) = delete;
@@ -115,8 +106,28 @@ public:
     }
 
 private:
+    std::string uri_;
     std::mutex mutex_;  // one connection serves every request thread in turn
-    PGconn* connection_;
+    PGconn* connection_ = nullptr;
+    bool indexed_ = false;
+
+    // Opens the connection (again, when it was lost) and makes the indexes once.
+    void connect() {
+        if (connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK && indexed_) return;
+        if (connection_ == nullptr) {
+            connection_ = PQconnectdb(uri_.c_str());
+        } else if (PQstatus(connection_) != CONNECTION_OK) {
+            PQreset(connection_);
+        }
+        if (PQstatus(connection_) != CONNECTION_OK) throw ReportStoreError(error("cannot connect to read the reports"));
+        const Result indexed(PQexec(connection_, kIndexes));
+        if (PQresultStatus(indexed.get()) != PGRES_COMMAND_OK) {
+            const std::string message = error("cannot index the reports");
+            Result(PQexec(connection_, "ROLLBACK"));
+            throw ReportStoreError(message);
+        }
+        indexed_ = true;
+    }
 
     static std::vector<std::string> rangeAndApp(const TimeRange& range, const std::string& appId) {
         return {range.from, range.to.empty() ? kEndOfTime : range.to, appId};
@@ -126,13 +137,16 @@ private:
     }
     static long long number(PGresult* rows, int row, int column) { return std::stoll(PQgetvalue(rows, row, column)); }
 
-    std::string error(const std::string& what) const { return what + ": " + PQerrorMessage(connection_); }
+    std::string error(const std::string& what) const {
+        return what + ": " + (connection_ != nullptr ? PQerrorMessage(connection_) : "out of memory");
+    }
 
     // Runs one statement with the values as text parameters and hands each row to `take`.
     // A connection that was lost is opened again once before the read fails.
     template <class Take>
     void query(const char* sql, const std::vector<std::string>& values, Take take) {
         std::lock_guard lock(mutex_);
+        connect();
         std::vector<const char*> parameters;
         for (const std::string& value : values) parameters.push_back(value.c_str());
         auto run = [&] {
