@@ -144,7 +144,8 @@ struct PostgresDay {
         });
         PQputCopyEnd(pg, nullptr);
         PQclear(PQgetResult(pg));
-        reader = adserver::openPostgresReportReader(uri);  // makes its indexes
+        reader = adserver::openPostgresReportReader(uri);
+        reader->appIds();               // the first read connects and makes the indexes
         run("VACUUM ANALYZE reports");  // what autovacuum does on a live database
         PQfinish(pg);
         dashboard = std::make_unique<adserver::Dashboard>(day().catalog, *reader, health,
