@@ -98,8 +98,11 @@ const Object& makeWaveTemplate(Engine& engine, const char* name, int segments, f
 }
 
 const Object& makeNewEnemyTemplate(Engine& engine, const Object& hedge) {
-    // A lone head, as fast as the odd waves.
-    return makeSegment(engine, "NewEnemy", nullptr, 8.333f, 6, hedge);
+    // A lone head, twice as fast as the odd waves. The extra heads are what grows with the
+    // waves (one from wave 2 to four from wave 8), so their speed is what ends the game of a
+    // player who has mastered the early waves (bench/balance: a bottom-row hunter then
+    // lasts minutes, not for ever).
+    return makeSegment(engine, "NewEnemy", nullptr, 16.667f, 6, hedge);
 }
 
 const Object& makeRoboNukeTemplate(Engine& engine, const Object& hedge) {

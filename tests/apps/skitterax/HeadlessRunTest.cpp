@@ -124,14 +124,14 @@ TEST_F(HeadlessRun, ScriptCallsPressPanelButtonsByTheirActionNames) {
 }
 
 // tests/fixtures/input/continue-offer.json at 60 frames a second, seed 3, no ad glue: a held
-// finger scores, then the ship stands still; the third hit comes near frame 2040, "accept"
-// at 2200, the next third hit near 2470 and "decline" at 2600.
+// finger scores, then the ship stands still; the third hit comes near frame 5065, "accept"
+// at 5200, the next third hit near 6960 and "decline" at 7100.
 TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
     AppOptions o;
     o.scene = "game";
     o.fps = 60;
     o.seed = 3;
-    o.frames = 2650;
+    o.frames = 7150;
     o.dumpEvery = 50;
     o.inputScript = SKX_FIXTURES "/input/continue-offer.json";
     std::map<std::uint64_t, nlohmann::json> at;
@@ -141,26 +141,26 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
         const auto number = frame["frame"].get<std::uint64_t>();
         at[number] = std::move(frame);
     }
-    ASSERT_EQ(at.size(), 53u);
+    ASSERT_EQ(at.size(), 143u);
     auto controller = [&](std::uint64_t f) { return at[f]["state"]["controller"]; };
     auto offer = [&](std::uint64_t f) { return at[f]["state"]["frontend"]["continue"]; };
 
-    ASSERT_FALSE(offer(2150).is_null()) << "the offer is up after the third hit";
-    EXPECT_EQ(controller(2150)["hit"], 3);
-    EXPECT_EQ(offer(2150)["continuing"], 0);
-    EXPECT_EQ(offer(2150)["countdown"], "15");
-    const int wave = controller(2150)["x"];
-    const int points = controller(2150)["score"];
+    ASSERT_FALSE(offer(5150).is_null()) << "the offer is up after the third hit";
+    EXPECT_EQ(controller(5150)["hit"], 3);
+    EXPECT_EQ(offer(5150)["continuing"], 0);
+    EXPECT_EQ(offer(5150)["countdown"], "15");
+    const int wave = controller(5150)["x"];
+    const int points = controller(5150)["score"];
     EXPECT_GT(points, 0);
 
-    EXPECT_TRUE(offer(2200).is_null()) << "accepted without glue: granted at once";
-    EXPECT_EQ(controller(2200)["hit"], 2);
-    EXPECT_EQ(controller(2250)["x"], wave) << "the same wave";
-    EXPECT_EQ(controller(2250)["score"], points);
-    EXPECT_FALSE(controller(2250)["GameOver"].get<bool>());
+    EXPECT_TRUE(offer(5200).is_null()) << "accepted without glue: granted at once";
+    EXPECT_EQ(controller(5200)["hit"], 2);
+    EXPECT_EQ(controller(5250)["x"], wave) << "the same wave";
+    EXPECT_EQ(controller(5250)["score"], points);
+    EXPECT_FALSE(controller(5250)["GameOver"].get<bool>());
     // The wave enters again from the top; nothing of the lost life is left near the new ship.
     int segments = 0;
-    for (const auto& object : at[2250]["objects"]) {
+    for (const auto& object : at[5250]["objects"]) {
         const std::string tag = object["tag"];
         if (tag == "Head" || tag == "Tail") {
             ++segments;
@@ -175,11 +175,11 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
     }
     EXPECT_GT(segments, 0);
 
-    ASSERT_FALSE(offer(2550).is_null()) << "the next hit is the third again";
-    EXPECT_TRUE(at[2600]["state"]["frontend"]["continue"].is_null());
-    EXPECT_TRUE(controller(2600)["GameOver"].get<bool>()) << "declined";
+    ASSERT_FALSE(offer(7050).is_null()) << "the next hit is the third again";
+    EXPECT_TRUE(at[7100]["state"]["frontend"]["continue"].is_null());
+    EXPECT_TRUE(controller(7100)["GameOver"].get<bool>()) << "declined";
     bool title = false;
-    for (const auto& object : at[2650]["objects"]) title = title || object["name"] == "Title(Clone)";
+    for (const auto& object : at[7150]["objects"]) title = title || object["name"] == "Title(Clone)";
     EXPECT_TRUE(title) << "back on the title";
 }
 
