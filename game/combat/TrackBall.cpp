@@ -64,7 +64,7 @@ void TrackBall::update() {
     steerByKeys();
     if (input().touchCount() == 0) return;
     const engine::TouchPhase phase = input().getTouch(0).phase;
-    if (phase == engine::TouchPhase::Began) setCenter();
+    if (phase == engine::TouchPhase::Began || mappingChangedSinceAnchor()) setCenter();
     if (phase == engine::TouchPhase::Moved) steer();
 }
 
@@ -97,7 +97,17 @@ void TrackBall::steerByKeys() {
 
 void TrackBall::setCenter() {
     currentPosition = object().position().xy();
-    if (input().touchCount() > 0) currentTouch = mappedTouch0();
+    if (input().touchCount() == 0) return;
+    currentTouch = mappedTouch0();
+    const engine::ScreenInfo& screen = input().screen();
+    anchorScreen = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    anchorHalfSize = {width, height};
+}
+
+bool TrackBall::mappingChangedSinceAnchor() const {
+    const engine::ScreenInfo& screen = input().screen();
+    return static_cast<float>(screen.width) != anchorScreen.x || static_cast<float>(screen.height) != anchorScreen.y ||
+           width != anchorHalfSize.x || height != anchorHalfSize.y;
 }
 
 engine::Vec2 TrackBall::mappedTouch0() const {

@@ -55,6 +55,11 @@ public:
     float updateTime = 0;
     engine::Vec2 currentPosition{};
     engine::Vec2 currentTouch{};
+    // The pixel-to-world mapping `currentTouch` was taken with. When the screen changes
+    // size or turns while a finger is down, the drag is anchored again under the new
+    // mapping, so the finger's old anchor is never compared with a position of another scale.
+    engine::Vec2 anchorScreen{};
+    engine::Vec2 anchorHalfSize{};
     std::array<const engine::Sprite*, shipCount> ships{};  // null entries keep the own sprite
     engine::ObjectRef gameControl;                          // "MasterMind"
     bool playing = false;
@@ -73,6 +78,7 @@ public:
 
 private:
     engine::Vec2 mappedTouch0() const;
+    bool mappingChangedSinceAnchor() const;
     void steer();
     void steerByKeys();
     gameControler* controller() const;
