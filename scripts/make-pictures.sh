@@ -27,6 +27,11 @@
 # frames depend on answers over 127.0.0.1, so the dump must show the ad before the picture
 # is kept.
 #
+# The pause panel comes from a headless run of tests/fixtures/input/pause-pictures.json
+# (seed 5, 60 fps, 540x960, the game scene): Enter starts a game, the ship flies left and
+# fires, the window loses the focus at frame 300, and two presses of Down put the focus on
+# OPTIONS; the dump must show the pause (and the focus) at the pictures' frames.
+#
 # Usage: scripts/make-pictures.sh          (SKX_JOBS=N limits the build's parallel jobs)
 #        scripts/make-pictures.sh --list   prints the pictures it makes, one name a line
 set -euo pipefail
@@ -65,11 +70,19 @@ ad_pictures=(
   "game-second-start-network-interstitial.png 300 networkInterstitial"
 )
 
+# name, frame, the focus the dump must show (- for none); the game paused at that frame
+pause_script=tests/fixtures/input/pause-pictures.json
+pause_pictures=(
+  "pause-panel.png          330 -"
+  "pause-focus-options.png  350 PauseOptions"
+)
+
 # the reference server's /dashboard/ after six sessions with ads, and its size
 dashboard_picture="dashboard.png 1280x1100"
 
 if [ "${1:-}" = --list ]; then
-  for row in "${game_pictures[@]}" "${house_pictures[@]}" "${ad_pictures[@]}" "$dashboard_picture"; do
+  for row in "${game_pictures[@]}" "${house_pictures[@]}" "${ad_pictures[@]}" "${pause_pictures[@]}" \
+    "$dashboard_picture"; do
     read -r name _ <<<"$row"
     echo "$name"
   done
@@ -218,6 +231,27 @@ if not ok:
 PY
 done
 
+echo "== pause panel: $pause_script"
+pause_shots=()
+for row in "${pause_pictures[@]}"; do
+  read -r name frame _ <<<"$row"
+  pause_shots+=(--screenshot "$frame:$tmp/pictures/$name")
+done
+build/apps/skitterax/skitterax --headless --scene game --seed "$seed" --fps "$fps" --frames 350 \
+  --width 540 --height 960 --data-dir "$tmp/pause-data" --input "$pause_script" \
+  --dump "$tmp/pause.jsonl" "${pause_shots[@]}" 2>"$tmp/pause.log"
+for row in "${pause_pictures[@]}"; do
+  read -r name frame focus <<<"$row"
+  python3 - "$tmp/pause.jsonl" "$frame" "$focus" "$name" <<'PY'
+import json, sys
+lines = open(sys.argv[1]).read().splitlines()
+state = json.loads(lines[int(sys.argv[2]) - 1])["state"]
+want = None if sys.argv[3] == "-" else sys.argv[3]
+if state["paused"] is not True or state["focus"] != want:
+    sys.exit(f"{sys.argv[4]}: frame {sys.argv[2]} shows paused {state['paused']}, focus {state['focus']}")
+PY
+done
+
 # The reference server's dashboard (sample catalogue, a server of its own), filled by the
 # reports of whole headless sessions with ads (tests/fixtures/input/session-with-ads.json,
 # seeds 1 to 6).
@@ -255,7 +289,7 @@ for row in "${house_pictures[@]}"; do
   read -r name size _ <<<"$row"
   expected+=("$name:$size")
 done
-for row in "${ad_pictures[@]}"; do
+for row in "${ad_pictures[@]}" "${pause_pictures[@]}"; do
   read -r name _ <<<"$row"
   expected+=("$name:540x960")
 done

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     app.add_option("--dashboard-token-file", tokenFile,
                    "file holding the token /dashboard/ and /api/ ask for; without one they answer only on a "
                    "127.0.0.1, ::1 or localhost bind");
+    app.set_version_flag("--version", std::string("orbel-ad-server ") + SKX_VERSION);
     CLI11_PARSE(app, argc, argv);
     if (logFormat == "json") logAsJson();
 

@@ -1,5 +1,7 @@
 #include "game/combat/TrackBall.h"
 
+#include <algorithm>
+
 #include "engine/AudioSource.h"
 #include "engine/Clock.h"
 #include "engine/Scene.h"
@@ -59,6 +61,7 @@ void TrackBall::update() {
     if (!goodToMove) return;
     updateTime = now;
     width = orientationWidth(input().screen().orientation);
+    steerByKeys();
     if (input().touchCount() == 0) return;
     const engine::TouchPhase phase = input().getTouch(0).phase;
     if (phase == engine::TouchPhase::Began || mappingChangedSinceAnchor()) setCenter();
@@ -78,6 +81,18 @@ void TrackBall::steer() {
     // pinned place (not where the ship stood before this move) keeps a fast drag past the
     // edge from throwing the ship back inward.
     if (pinned) setCenter();
+}
+
+void TrackBall::steerByKeys() {
+    const engine::Vec2 push = input().steering();
+    if (push.x == 0 && push.y == 0) return;
+    const float step = keySpeed * time().deltaTime();
+    const engine::Vec3 p = object().position();
+    const float x = std::clamp(p.x + push.x * step, minX, maxX);
+    const float y = std::clamp(p.y + push.y * step, minY, maxY);
+    object().setPosition({x, y, 0});
+    // A finger held meanwhile drags on from where the keys left the ship.
+    setCenter();
 }
 
 void TrackBall::setCenter() {

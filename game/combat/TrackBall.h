@@ -31,6 +31,9 @@ engine::Vec2 mapTouch(engine::Vec2 touch, int screenW, int screenH, float width,
 class TrackBall : public engine::ComponentOf<TrackBall> {
 public:
     static constexpr float removalDelay = 0.75f;  // seconds a hit ship stays in place
+    // World units a second the ship moves while a steering key, the d-pad or the stick is
+    // held all the way: it crosses its rectangle in about a second, as a steady drag does.
+    static constexpr float keySpeed = 20;
 
     engine::AudioSource* source = nullptr;  // own; played when hit
     float width = 11.831f;
@@ -77,6 +80,7 @@ private:
     engine::Vec2 mappedTouch0() const;
     bool mappingChangedSinceAnchor() const;
     void steer();
+    void steerByKeys();
     gameControler* controller() const;
 };
 

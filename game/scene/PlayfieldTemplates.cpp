@@ -8,6 +8,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/StepInterpolation.h"
 #include "engine/TriggerBox2D.h"
+#include "engine/ui/Focusable.h"
 #include "game/frontend/GameOverCaption.h"
 #include "game/frontend/ships/ShipSelectTemplates.h"
 #include "game/frontend/ships/buttonsScript.h"
@@ -158,7 +159,10 @@ const Object& makeButtonPanelTemplate(Engine& engine) {
     panel.add<buttonsScript>();
     addShipsButton(engine, panel);
     engine::addTextButton(engine.templates().make("StartButton", &panel), "[ START ]", 1.6f, "startGame", {10, 3},
-                          pressStart);
+                          pressStart)
+        .object()
+        .get<ui::Focusable>()
+        ->role = ui::Focusable::Role::Default;
     addOptionsButton(engine, panel);
     return panel;
 }

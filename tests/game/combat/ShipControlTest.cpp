@@ -101,7 +101,7 @@ TEST_F(ShipTest, ADragPastAnEdgePinsTheShipAndReversingMovesItBackAtOnce) {
 TEST_F(ShipTest, AShipPlacedUnderAHeldFingerMovesWithItWithoutJumping) {
     frame({finger(TouchPhase::Began, 400, 300)});
     frame({finger(TouchPhase::Moved, 420, 320)});
-    engine.input().setSnapshot({{finger(TouchPhase::Moved, 420, 320)}, {}, false});
+    engine.input().setSnapshot({{finger(TouchPhase::Moved, 420, 320)}, {}, false, {}, false});
     makeShip();  // as the controller places it mid-frame
     frame({finger(TouchPhase::Moved, 440, 320)});
     EXPECT_NEAR(shipX(), 0.876370f, 1e-4);
