@@ -24,12 +24,15 @@ public:
     }
     void setMasterVolume(float volume) override { master_ = std::clamp(volume, 0.0f, 1.0f); }
     float masterVolume() const override { return master_; }
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool paused() const override { return paused_; }
     const std::vector<Play>& plays() const override { return plays_; }
 
 private:
     std::vector<std::string> names_;
     std::vector<Play> plays_;
     float master_ = 1;
+    bool paused_ = false;
 };
 
 class MixerAudio : public Audio {
@@ -52,12 +55,21 @@ public:
     }
     void play(SoundId sound, float volume) override {
         auto it = chunks_.find(sound);
-        if (it == chunks_.end()) return;
+        if (it == chunks_.end() || paused_) return;
         int channel = Mix_PlayChannel(-1, it->second.chunk, 0);
         if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume * master_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
     void setMasterVolume(float volume) override { master_ = std::clamp(volume, 0.0f, 1.0f); }
     float masterVolume() const override { return master_; }
+    void setPaused(bool paused) override {
+        paused_ = paused;
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            Mix_Resume(-1);
+        }
+    }
+    bool paused() const override { return paused_; }
     const std::vector<Play>& plays() const override { return none_; }
 
 private:
@@ -68,6 +80,7 @@ private:
     std::map<SoundId, Chunk> chunks_;
     SoundId next_ = 1;
     float master_ = 1;
+    bool paused_ = false;
     std::vector<Play> none_;
 };
 

@@ -29,6 +29,9 @@ public:
     // Overall volume factor 0..1 applied to every play.
     virtual void setMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
+    // Holds every sound where it is (the game is paused) or lets them play on.
+    virtual void setPaused(bool paused) = 0;
+    virtual bool paused() const = 0;
     // Plays so far (the silent twin keeps them all; real backends keep none).
     virtual const std::vector<Play>& plays() const = 0;
 };

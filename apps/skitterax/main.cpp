@@ -36,11 +36,13 @@ int main(int argc, char** argv) {
     std::string logLevel = "info";
     cli.add_option("--log-level", logLevel, "lowest level written to stderr: info, warning or error")
         ->check(CLI::IsMember({"info", "warning", "error"}));
+    cli.set_version_flag("--version", std::string("skitterax ") + SKX_VERSION);
     CLI11_PARSE(cli, argc, argv);
     platform::Log::setStderrThreshold(platform::parseLogLevel(logLevel).value_or(platform::LogLevel::Info));
     // A player's window session reads its log against the clock; headless logs stay comparable.
     platform::Log::setStderrTimestamps(!options.headless);
 
+    options.sizeGiven = cli.count("--width") + cli.count("--height") > 0;
     for (const std::string& s : shots) {
         if (!app::addScreenshot(s, options.screenshots)) {
             std::cerr << "skitterax: --screenshot expects FRAME:file.png, got \"" << s << "\"\n";

@@ -31,6 +31,9 @@ engine::Vec2 mapTouch(engine::Vec2 touch, int screenW, int screenH, float width,
 class TrackBall : public engine::ComponentOf<TrackBall> {
 public:
     static constexpr float removalDelay = 0.75f;  // seconds a hit ship stays in place
+    // World units a second the ship moves while a steering key, the d-pad or the stick is
+    // held all the way: it crosses its rectangle in about a second, as a steady drag does.
+    static constexpr float keySpeed = 20;
 
     engine::AudioSource* source = nullptr;  // own; played when hit
     float width = 11.831f;
@@ -52,6 +55,11 @@ public:
     float updateTime = 0;
     engine::Vec2 currentPosition{};
     engine::Vec2 currentTouch{};
+    // The pixel-to-world mapping `currentTouch` was taken with. When the screen changes
+    // size or turns while a finger is down, the drag is anchored again under the new
+    // mapping, so the finger's old anchor is never compared with a position of another scale.
+    engine::Vec2 anchorScreen{};
+    engine::Vec2 anchorHalfSize{};
     std::array<const engine::Sprite*, shipCount> ships{};  // null entries keep the own sprite
     engine::ObjectRef gameControl;                          // "MasterMind"
     bool playing = false;
@@ -70,7 +78,9 @@ public:
 
 private:
     engine::Vec2 mappedTouch0() const;
+    bool mappingChangedSinceAnchor() const;
     void steer();
+    void steerByKeys();
     gameControler* controller() const;
 };
 

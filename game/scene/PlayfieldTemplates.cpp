@@ -8,6 +8,8 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/StepInterpolation.h"
 #include "engine/TriggerBox2D.h"
+#include "engine/ui/Focusable.h"
+#include "game/frontend/GameOverCaption.h"
 #include "game/frontend/ships/ShipSelectTemplates.h"
 #include "game/frontend/ships/buttonsScript.h"
 #include "game/playfield/HeadorTail.h"
@@ -64,6 +66,16 @@ Object& makeSegment(Engine& engine, const char* name, Object* parent, float spee
     crawler.wall = &hedge;
     addSegmentCollisions(segment);
     return segment;
+}
+
+// A world text under the title graphic, `below` units beneath its centre.
+void addTitleLine(Engine& engine, Object& title, const char* name, float below, float size, engine::Color colour) {
+    Object& line = engine.templates().make(name, &title);
+    line.transform().setLocalPosition({0, -below, 0});
+    auto& text = line.add<engine::TextRenderer>();
+    text.size = size;
+    text.color = colour;
+    text.sortingOrder = titleOrder;
 }
 
 void pressStart(Object& button) {
@@ -134,6 +146,10 @@ const Object& makeGiverTemplate(Engine& engine) {
 const Object& makeTitleTemplate(Engine& engine) {
     Object& title = engine.templates().make(std::string(names::Title));
     title.add<engine::SpriteRenderer>(sprite(engine, "title"), titleOrder);
+    // Between the title graphic and the start button, empty until a game has ended.
+    auto& caption = title.add<GameOverCaption>();
+    addTitleLine(engine, title, caption.headlineName.c_str(), 5.5f, 2.6f, {1, 0.85f, 0.3f, 1});
+    addTitleLine(engine, title, caption.scoreName.c_str(), 8.5f, 1.5f, {1, 1, 1, 1});
     return title;
 }
 
@@ -143,7 +159,10 @@ const Object& makeButtonPanelTemplate(Engine& engine) {
     panel.add<buttonsScript>();
     addShipsButton(engine, panel);
     engine::addTextButton(engine.templates().make("StartButton", &panel), "[ START ]", 1.6f, "startGame", {10, 3},
-                          pressStart);
+                          pressStart)
+        .object()
+        .get<ui::Focusable>()
+        ->role = ui::Focusable::Role::Default;
     addOptionsButton(engine, panel);
     return panel;
 }

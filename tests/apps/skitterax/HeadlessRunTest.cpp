@@ -31,12 +31,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // One run in a fresh data folder; returns the dump's text.
-    std::string run(AppOptions options, const std::string& label) {
+    // One run in a fresh data folder; returns the dump's text. Exit code 3: the run ended
+    // with its script still waiting on an await.
+    std::string run(AppOptions options, const std::string& label, int exitCode = 0) {
         options.headless = true;
         options.dataDir = (root_ / (label + "-data")).string();
         options.dumpFile = (root_ / (label + ".jsonl")).string();
-        EXPECT_EQ(runHeadless(options), 0);
+        EXPECT_EQ(runHeadless(options), exitCode);
         std::string error;
         return platform::readWholeFile(options.dumpFile, error).value_or("");
     }
@@ -44,6 +45,9 @@ protected:
     fs::path root_;
 };
 
+// 900 frames of the engine demo with taps, a button and drags, or of the README's replay
+// example (the game started, drags and a second finger, then held for the first hit: the
+// run ends with the script still waiting).
 AppOptions scripted(bool demo, std::uint64_t seed) {
     AppOptions o;
     o.demo = demo;
@@ -51,18 +55,19 @@ AppOptions scripted(bool demo, std::uint64_t seed) {
     o.frames = 900;
     o.fps = 144;
     o.seed = seed;
-    o.inputScript = SKX_FIXTURES "/input/taps-and-drags.json";
+    o.inputScript = demo ? SKX_FIXTURES "/input/demo-taps.json" : SKX_FIXTURES "/input/taps-and-drags.json";
     o.dumpEvery = 3;
     return o;
 }
 
 TEST_F(HeadlessRun, SameSeedAndScriptGiveByteIdenticalDumps) {
     for (bool demo : {true, false}) {
-        std::string first = run(scripted(demo, 42), "a");
-        std::string second = run(scripted(demo, 42), "b");
+        const int exitCode = demo ? 0 : 3;
+        std::string first = run(scripted(demo, 42), "a", exitCode);
+        std::string second = run(scripted(demo, 42), "b", exitCode);
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(first, second) << (demo ? "demo scene" : "game scene");
-        EXPECT_NE(first, run(scripted(demo, 43), "c")) << "the seed must matter";
+        EXPECT_NE(first, run(scripted(demo, 43), "c", exitCode)) << "the seed must matter";
     }
 }
 
@@ -180,6 +185,33 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
     EXPECT_TRUE(controller(7100)["GameOver"].get<bool>()) << "declined";
     bool title = false;
     for (const auto& object : at[7150]["objects"]) title = title || object["name"] == "Title(Clone)";
+    EXPECT_TRUE(title) << "back on the title";
+}
+
+// The README's replay example and the determinism check's default script play a whole game:
+// the ship is dragged about, three ships are lost, the continue is taken, the next loss is
+// declined and the title returns. The awaits make the script independent of when the hits
+// come; the run fails (exit 3) if any of them is never met.
+TEST_F(HeadlessRun, TheReplayExamplePlaysAWholeGameWithAContinue) {
+    AppOptions o = scripted(false, 7);
+    o.frames = 12000;     // the game is over near frame 5 800
+    o.dumpEvery = 12000;  // the first and last frames, and every frame where an await is met
+    std::vector<nlohmann::json> lines;
+    std::istringstream dump(run(o, "example"));
+    for (std::string line; std::getline(dump, line);) lines.push_back(nlohmann::json::parse(line));
+    std::vector<std::string> met;
+    for (const nlohmann::json& line : lines) {
+        if (line.contains("awaited")) met.push_back(line["awaited"]);
+    }
+    EXPECT_EQ(met, (std::vector<std::string>{"/controller/hit == 1", "/controller/hit == 3",
+                                             "/frontend/continue/continuing == 0", "/frontend/continue == null",
+                                             "/frontend/continue/continuing == 0", "/controller/GameOver == true"}));
+    ASSERT_FALSE(lines.empty());
+    const nlohmann::json& last = lines.back();
+    EXPECT_TRUE(last["state"]["controller"]["GameOver"].get<bool>());
+    EXPECT_GT(last["state"]["controller"]["score"].get<int>(), 0);
+    bool title = false;
+    for (const auto& object : last["objects"]) title = title || object["name"] == "Title(Clone)";
     EXPECT_TRUE(title) << "back on the title";
 }
 
