@@ -93,7 +93,7 @@ bool AdInspector::threeFingerTap() {
 }
 
 void AdInspector::update() {
-    const bool toggle = engine().input().keyDown("F2");
+    const bool toggle = engine().input().keyPressed("F2");
     if (threeFingerTap() || toggle) setOpen(!open_);
     if (!open_) return;
     if (engine().time().realSecondsExact() - refreshedAt_ >= kRefreshSeconds) refresh();

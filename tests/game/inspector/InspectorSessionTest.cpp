@@ -1,7 +1,7 @@
 // The ad inspector in scripted headless runs of the game against the reference server: the
 // network module's interstitial under the simulated SDK's no-fill, error and never-answering
 // behaviour files, and the inspector's force control making the next interstitial a house one.
-// The script opens the inspector with F2, presses its buttons by name and waits on its facts.
+// The script opens the inspector with F2 (held for one frame), presses its buttons by name and waits on its facts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,7 +47,7 @@ struct Rig {
 // button, then waits for the decision and for the request's close.
 std::string showUntilClosed() {
     return R"([{"frame": 1, "keys": ["F2"]},
- {"frame": 2, "await": "/inspector/ready", "equals": true},
+ {"frame": 2, "keys": [], "await": "/inspector/ready", "equals": true},
  {"frame": 3, "call": "InspectorInterstitialShow"},
  {"frame": 4, "await": "/inspector/interstitial/provider", "not": null},
  {"frame": 5, "await": "/inspector/interstitial/events/0/event", "equals": "Closed"}])";
@@ -92,7 +92,7 @@ TEST(InspectorSession, NamesProviderStateAndReasonOfAFailedNetworkLoad) {
 TEST(InspectorSession, ALoadTheSdkNeverAnswersStaysLoadingInFlight) {
     Rig rig(R"({"interstitial": {"loads": ["never"]}})");
     const adgluetest::GameRun run = rig.run(R"([{"frame": 1, "keys": ["F2"]},
- {"frame": 2, "await": "/inspector/ready", "equals": true},
+ {"frame": 2, "keys": [], "await": "/inspector/ready", "equals": true},
  {"frame": 3, "call": "InspectorInterstitialShow"},
  {"frame": 4, "await": "/inspector/interstitial/provider", "not": null},
  {"frame": 5, "await": "/inspector/network/interstitialRequests", "equals": 1}])");
@@ -108,7 +108,7 @@ TEST(InspectorSession, ALoadTheSdkNeverAnswersStaysLoadingInFlight) {
 TEST(InspectorSession, ForcingTheHouseProviderShowsAHouseInterstitial) {
     Rig rig(R"({"interstitial": {"loads": ["fill"]}})");
     const adgluetest::GameRun run = rig.run(R"([{"frame": 1, "keys": ["F2"]},
- {"frame": 2, "await": "/inspector/ready", "equals": true},
+ {"frame": 2, "keys": [], "await": "/inspector/ready", "equals": true},
  {"frame": 3, "call": "InspectorInterstitialHouse"},
  {"frame": 4, "call": "InspectorInterstitialShow", "await": "/ads/interstitialUp", "equals": true}])");
     ASSERT_EQ(run.exitCode, 0) << "every await was met";
@@ -123,9 +123,9 @@ TEST(InspectorSession, TheDumpCarriesTheInspectorOnlyWhileItIsOpen) {
     Rig rig(R"({"interstitial": {"loads": ["fill"]}})");
     const adgluetest::GameRun run = rig.run(R"([{"frame": 1, "await": "/ads/banner", "not": null},
  {"frame": 2, "keys": ["F2"]},
- {"frame": 3, "await": "/inspector/banner/state", "equals": "showing"},
+ {"frame": 3, "keys": [], "await": "/inspector/banner/state", "equals": "showing"},
  {"frame": 4, "keys": ["F2"]},
- {"frame": 5, "await": "/inspector", "equals": null}])");
+ {"frame": 5, "keys": [], "await": "/inspector", "equals": null}])");
     ASSERT_EQ(run.exitCode, 0) << "every await was met";
     const std::vector<nlohmann::json> met = run.awaited();
     ASSERT_EQ(met.size(), 3u);
