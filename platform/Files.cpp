@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace platform {
@@ -142,21 +140,6 @@ bool writeBytesAtomically(const std::filesystem::path& path, std::span<const std
     return syncFolder(folder, error);
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path.string();
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path.string();
-        return std::nullopt;
-    }
-    return content.str();
-}
-
 RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
     RegularFileRead result;
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -190,6 +173,21 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t m
     }
     result.status = RegularFileRead::Status::Read;
     return result;
+}
+
+std::optional<std::string> readTextFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& error) {
+    RegularFileRead read = readRegularFile(path, maxBytes);
+    switch (read.status) {
+        case RegularFileRead::Status::Read:
+            return std::string(read.bytes.begin(), read.bytes.end());
+        case RegularFileRead::Status::Missing:
+            error = path.string() + ": no such file";
+            return std::nullopt;
+        case RegularFileRead::Status::Failed:
+            break;
+    }
+    error = path.string() + ": " + read.error;
+    return std::nullopt;
 }
 
 }  // namespace platform

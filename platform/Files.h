@@ -25,9 +25,6 @@ bool writeBytesAtomically(const std::filesystem::path& path, std::span<const std
 // operation (some network and FUSE filesystems), so that a save is not failed for it.
 bool isUnsupportedSyncError(int errnoValue);
 
-// The whole file, or nothing when it does not exist or cannot be read (`error` says why).
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error);
-
 // A whole file that must be a regular file of at most `maxBytes`, read without ever waiting
 // on what stands at `path`: it is opened non-blocking (a FIFO or a device there does not
 // wait for a writer) and checked on the open descriptor before anything is read. Symbolic
@@ -39,5 +36,8 @@ struct RegularFileRead {
     std::string error;                // Failed: why, without the path
 };
 RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// The same as text: nothing when the file is missing or refused, `error` naming the path and why.
+std::optional<std::string> readTextFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& error);
 
 }  // namespace platform

@@ -249,7 +249,7 @@ int runHeadless(const LabOptions& options) {
     LabScript script;
     if (!options.script.empty()) {
         std::string error;
-        std::optional<std::string> text = platform::readWholeFile(options.script, error);
+        std::optional<std::string> text = platform::readTextFile(options.script, LabScript::kMaxFileBytes, error);
         std::optional<LabScript> parsed = text ? LabScript::parse(*text, error) : std::nullopt;
         if (!parsed) {
             std::cerr << "adlab: " << options.script << ": " << error << "\n";

@@ -186,8 +186,7 @@ int runHeadless(const AppOptions& options) {
     std::optional<InputScript> script;
     if (!options.inputScript.empty()) {
         std::string error;
-        std::optional<std::string> text = platform::readWholeFile(options.inputScript, error);
-        if (text) script = InputScript::parse(*text, error);
+        script = InputScript::read(options.inputScript, error);
         if (!script) {
             std::cerr << "skitterax: " << error << "\n";
             return 2;

@@ -38,7 +38,7 @@ protected:
         options.dumpFile = (root_ / (label + ".jsonl")).string();
         EXPECT_EQ(runHeadless(options), 0);
         std::string error;
-        return platform::readWholeFile(options.dumpFile, error).value_or("");
+        return platform::readTextFile(options.dumpFile, std::size_t{1} << 30, error).value_or("");
     }
 
     fs::path root_;
@@ -74,7 +74,7 @@ TEST_F(HeadlessRun, ScreenshotIsAPictureOfTheWindowSize) {
     o.screenshots = {{150, (root_ / "shot.png").string()}};
     run(o, "s");
     std::string error;
-    auto bytes = platform::readWholeFile(root_ / "shot.png", error);
+    auto bytes = platform::readTextFile(root_ / "shot.png", std::size_t{1} << 30, error);
     ASSERT_TRUE(bytes) << error;
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     std::optional<platform::Image> image = platform::decodeImage(data, "shot.png");

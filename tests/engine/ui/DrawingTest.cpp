@@ -159,7 +159,7 @@ TEST_F(SoftwareDrawingTest, TheSoftwareRendererHonoursTheClip) {
             (std::filesystem::temp_directory_path() / ("skx-ui-clip-" + std::to_string(::getpid()) + ".png")).string();
         ASSERT_TRUE(renderer->screenshot(path));
         std::string error;
-        auto bytes = platform::readWholeFile(path, error);
+        auto bytes = platform::readTextFile(path, std::size_t{1} << 30, error);
         std::filesystem::remove(path);
         ASSERT_TRUE(bytes) << error;
         auto image = platform::decodeImage(
