@@ -1,10 +1,13 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <system_error>
 
@@ -72,17 +75,34 @@ bool readAll(int fd, std::uint8_t* data, std::size_t size, std::string& error) {
     return true;
 }
 
-// Temporary files of earlier saves into `folder` that a crash left behind. Only regular
-// files carrying the marker are removed, never what a link points to; a file that cannot be
-// removed is left for the next save.
+// Whether `name` is a temporary file of a save whose process is gone ("<name>.skx-tmp-<pid>-<n>"
+// with no process <pid>). A live process's file (another instance saving now, or this one
+// saving from another thread) is not; nor is one whose pid cannot be read.
+bool isDeadProcessTemporary(const std::string& name) {
+    const std::size_t marker = name.rfind(kTemporaryMarker);
+    if (marker == std::string::npos) return false;
+    const char* digits = name.c_str() + marker + kTemporaryMarker.size();
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || errno != 0 || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    if (pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the entry when it is a regular file (never what a link points to) left by a dead
+// process's save; one that cannot be removed is left for the next time.
+void removeIfDeadTemporary(const std::filesystem::directory_entry& entry) {
+    std::error_code typeError;
+    if (entry.is_symlink(typeError) || !entry.is_regular_file(typeError)) return;
+    if (isDeadProcessTemporary(entry.path().filename().string())) ::unlink(entry.path().c_str());
+}
+
+// Temporary files of earlier saves into `folder` that a crash left behind.
 void removeLeftTemporaries(const std::filesystem::path& folder) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find(kTemporaryMarker) == std::string::npos) continue;
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
-        ::unlink(it->path().c_str());
+        removeIfDeadTemporary(*it);
     }
 }
 
@@ -112,6 +132,17 @@ bool syncFolder(const std::filesystem::path& folder, std::string& error) {
 }
 
 }  // namespace
+
+void removeDeadTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    // Links to folders are not followed, and the walk goes one folder deep (where the caches
+    // are), so a data folder given as a large tree costs no more than its top.
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (std::filesystem::recursive_directory_iterator it(folder, options, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it.depth() >= 1) it.disable_recursion_pending();
+        removeIfDeadTemporary(*it);
+    }
+}
 
 bool isUnsupportedSyncError(int errnoValue) { return errnoValue == EINVAL || errnoValue == ENOTSUP; }
 

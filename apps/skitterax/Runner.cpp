@@ -37,6 +37,7 @@ void setUpPaths(const AppOptions& options) {
     if (!options.assetDir.empty()) platform::setAssetPath(options.assetDir);
     std::error_code ec;
     std::filesystem::create_directories(platform::persistentDataPath(), ec);
+    platform::removeDeadTemporaries(platform::persistentDataPath());
 }
 
 // The desktop's analytics service: events appended to a file in the data folder.
