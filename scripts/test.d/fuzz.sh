@@ -2,7 +2,8 @@
 # Fuzz targets, found by convention: every folder fuzz/NAME builds the libFuzzer target
 # NAME_fuzz, and tests/fixtures/fuzz/NAME holds its seeds and every input that ever found a
 # fault (a file ending in .hex is hex text, '#' lines being comments; any other file is taken
-# as it is). Builds its own clang build (build-fuzz).
+# as it is; an executable file named "generate" is run with the folder to write large inputs
+# into, instead of being copied). Builds its own clang build (build-fuzz).
 #
 #   scripts/test.d/fuzz.sh           the test command's step: replays every committed input,
 #                                    then a fixed number of runs from a fixed seed, so the
@@ -58,6 +59,7 @@ copy_inputs() {
   for file in "$from"/*; do
     [ -f "$file" ] || continue
     case "$file" in
+      */generate) "$file" "$to" ;;
       *.hex) perl -ne 'next if /^#/; s/\s+//g; print pack("H*", $_)' "$file" > "$to/$(basename "$file" .hex)" ;;
       *) cp "$file" "$to/$(basename "$file")" ;;
     esac
