@@ -106,6 +106,24 @@ TEST_F(SettingsTest, AssetsThatAreNoRegularFileOrNestTooDeepAreRefusedAtOnce) {
     EXPECT_TRUE(log.contains("deep.json skipped: nested deeper than 64 levels"));
 }
 
+// A headless run plays sounds for hours: the silent twin counts them and keeps only the last few.
+TEST(SilentAudio, CountsEveryPlayAndKeepsTheLastOnesInOrder) {
+    std::unique_ptr<platform::Audio> audio = platform::makeSilentAudio();
+    const platform::SoundId a = audio->load("a", {});
+    const platform::SoundId b = audio->load("b", {});
+    const std::size_t total = 3 * platform::Audio::kRecentPlays + 7;
+    for (std::size_t i = 0; i < total; ++i) audio->play(i % 3 == 0 ? a : b, static_cast<float>(i) / total);
+    audio->play(99, 1);  // no such sound: not a play
+    EXPECT_EQ(audio->playCount(), total);
+    const std::vector<platform::Audio::Play> recent = audio->recentPlays();
+    ASSERT_EQ(recent.size(), platform::Audio::kRecentPlays);
+    for (std::size_t k = 0; k < recent.size(); ++k) {
+        const std::size_t i = total - recent.size() + k;
+        EXPECT_EQ(recent[k].name, i % 3 == 0 ? "a" : "b") << k;
+        EXPECT_FLOAT_EQ(recent[k].volume, static_cast<float>(i) / total) << k;
+    }
+}
+
 TEST(SpriteLibrary, ParsesPixelArtAndRejectsUnknownColours) {
     std::string error;
     auto sprite = engine::SpriteLibrary::parse("s", "ppu 4\ng = #00ff00\nR = #ff000080\n---\n.g\nRg\n", error);
