@@ -1,8 +1,13 @@
 #pragma once
 // Base of every behaviour attached to a scene object. The scene calls the hooks below;
 // components never delete objects or each other directly.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -13,6 +18,13 @@ class Clock;
 class Input;
 class Preferences;
 class Random;
+
+// A kind of component the scene keeps a list of (Scene::tracked), so that the systems which
+// need every component of that kind read the list instead of walking the scene. A tracked
+// class returns the address of its kind (one inline constant) from trackedKind().
+struct TrackedKind {
+    const char* name;
+};
 
 class Component {
 public:
@@ -36,6 +48,8 @@ public:
     virtual void onDestroy() {}
     // Called after each fixed step while this object's trigger box overlaps another's.
     virtual void onTriggerStay2D(Object& /*other*/) {}
+    // The list the scene keeps this component in, or null.
+    virtual const TrackedKind* trackedKind() const { return nullptr; }
 
     Object& object() const { return *object_; }
     Scene& scene() const;
@@ -64,5 +78,44 @@ public:
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 };
+
+namespace detail {
+
+// Whether a component of the most-derived class `type` is a T (T itself, derived from it, or
+// a cross-cast to it): decided by one dynamic_cast per class and thread, then remembered in a
+// small open-addressed table keyed by the class's type_info.
+template <class T>
+bool isKindOf(const Component& component, const std::type_info& type) {
+    constexpr std::size_t kSlots = 64;
+    struct Memo {
+        std::array<const std::type_info*, kSlots> type{};
+        std::array<bool, kSlots> is{};
+    };
+    thread_local Memo memo;
+    std::size_t start = (reinterpret_cast<std::uintptr_t>(&type) >> 4) % kSlots;
+    for (std::size_t probe = 0; probe < kSlots; ++probe) {
+        std::size_t i = (start + probe) % kSlots;
+        if (memo.type[i] == &type) return memo.is[i];
+        if (memo.type[i] == nullptr) {
+            memo.type[i] = &type;
+            memo.is[i] = dynamic_cast<const T*>(&component) != nullptr;
+            return memo.is[i];
+        }
+    }
+    return dynamic_cast<const T*>(&component) != nullptr;  // table full: no memo
+}
+
+// `component` as a T, or null. The common case (the component is exactly a T) is one
+// comparison of type_info addresses; a class that is not a T costs a table look-up.
+template <class T>
+T* componentAs(Component* component) {
+    const std::type_info& type = typeid(*component);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (&type == &typeid(T)) return static_cast<T*>(component);
+    }
+    return isKindOf<T>(*component, type) ? dynamic_cast<T*>(component) : nullptr;
+}
+
+}  // namespace detail
 
 }  // namespace engine

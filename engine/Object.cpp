@@ -43,6 +43,7 @@ void Object::setParent(Object* parent) {
     if (parent_ != nullptr) parent_->children_.push_back(this);
     transform_.setPosition(world);
     transform_.setRotationZ(rotation);
+    if (scene_ != nullptr && id_.valid()) scene_->reparented();
 }
 
 ObjectRef Object::ref() const { return ObjectRef(scene_, id_); }
@@ -52,6 +53,7 @@ void Object::attach(std::unique_ptr<Component> component) {
     component->started_ = false;
     Component& added = *component;
     components_.push_back(std::move(component));
+    if (scene_ != nullptr && id_.valid()) scene_->attached(added);
     // A component added to an object that already runs starts at once.
     if (scene_ != nullptr && id_.valid() && started_ && activeInHierarchy()) {
         added.started_ = true;

@@ -57,7 +57,7 @@ public:
     template <class T>
     T* get() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::componentAs<T>(c.get())) return t;
         }
         return nullptr;
     }

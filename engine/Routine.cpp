@@ -116,16 +116,30 @@ bool RoutineScheduler::ready(const detail::RoutineState& state) const {
 }
 
 void RoutineScheduler::resumeAll() {
-    // Index loop: routines started while others run are appended and are not resumed
-    // until a later frame (their wait frame is this frame).
-    for (std::size_t i = 0; i < states_.size(); ++i) {
-        detail::RoutineState& state = *states_[i];
-        if (state.done || state.stopped) continue;
-        if (!hostAlive(state)) {
-            state.stopped = true;
-            continue;
+    // Index loops: routines started while others run are appended and are not resumed
+    // until a later frame (their wait frame is this frame). The first pass goes in start
+    // order; a routine that awaits another one which ended during it (a caller waiting on
+    // the routine that took its answer) resumes in a further pass of the same frame, so a
+    // chain of routines answers in the frame its request's answer arrives. None is resumed
+    // twice in a frame.
+    const std::uint64_t frame = clock_.frameCount();
+    bool anyEnded = true;
+    for (int pass = 0; anyEnded; ++pass) {
+        anyEnded = false;
+        for (std::size_t i = 0; i < states_.size(); ++i) {
+            detail::RoutineState& state = *states_[i];
+            if (state.done || state.stopped || state.resumedFrame == frame) continue;
+            if (pass > 0 && state.wait != WaitKind::Routine) continue;
+            if (!hostAlive(state)) {
+                state.stopped = true;
+                anyEnded = true;
+                continue;
+            }
+            if (!ready(state)) continue;
+            state.resumedFrame = frame;
+            resume(state);
+            if (state.done || state.stopped) anyEnded = true;
         }
-        if (ready(state)) resume(state);
     }
 }
 

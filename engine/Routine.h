@@ -1,6 +1,7 @@
 #pragma once
 // Routines: C++20 coroutines that run on the main thread across frames, owned by a host
-// component. A routine is resumed at most once per frame, in start order, and is destroyed
+// component. A routine is resumed at most once per frame, in start order (one that awaits a
+// routine which ended earlier in the same frame's pass resumes in that frame), and is destroyed
 // (destructors run) when it returns or when its host is deactivated or removed.
 //
 //   engine::Task<int> countDown(...) { co_await engine::waitGameSeconds(1); co_return 3; }
@@ -46,6 +47,7 @@ struct RoutineState {
     std::coroutine_handle<> leaf;  // innermost suspended frame: what to resume
     WaitKind wait = WaitKind::None;
     std::uint64_t waitFrame = 0;   // frame in which it suspended; never resumed in that frame
+    std::uint64_t resumedFrame = 0;  // last frame resumeAll resumed it in
     double until = 0;              // GameTime / RealTime
     platform::RequestId request = 0;
     std::uint64_t awaited = 0;     // Routine

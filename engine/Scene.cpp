@@ -57,7 +57,9 @@ Object& Scene::adopt(std::unique_ptr<Object> object, Object* parent) {
         order_.push_back(o);
         insertIndex(byName_, o->name_, *o);
         insertIndex(byTag_, o->tag_, *o);
+        for (auto& c : o->components_) track(*c);
     }
+    ++structureVersion_;
     if (parent != nullptr) {
         root.parent_ = parent;
         parent->children_.push_back(&root);
@@ -140,6 +142,36 @@ Object* Scene::resolve(ObjectId id) const {
     return slot.generation == id.generation ? slot.object.get() : nullptr;
 }
 
+const std::vector<Component*>& Scene::tracked(const TrackedKind& kind) const {
+    static const std::vector<Component*> none;
+    for (const auto& [k, list] : tracked_) {
+        if (k == &kind) return list;
+    }
+    return none;
+}
+
+void Scene::attached(Component& component) {
+    track(component);
+    ++structureVersion_;
+}
+
+void Scene::track(Component& component) {
+    const TrackedKind* kind = component.trackedKind();
+    if (kind == nullptr) return;
+    auto it = std::find_if(tracked_.begin(), tracked_.end(), [kind](const auto& entry) { return entry.first == kind; });
+    if (it == tracked_.end()) it = tracked_.insert(tracked_.end(), {kind, {}});
+    std::vector<Component*>& list = it->second;
+    // After every component of the same object: the new one is its object's last.
+    auto later = [](const Object* o, const Component* c) { return o->sequence() < c->object().sequence(); };
+    list.insert(std::upper_bound(list.begin(), list.end(), &component.object(), later), &component);
+}
+
+void Scene::untrackRemoved() {
+    for (auto& entry : tracked_) {
+        std::erase_if(entry.second, [](const Component* c) { return c->object().removed(); });
+    }
+}
+
 void Scene::insertIndex(Index& index, const std::string& key, Object& object) {
     std::vector<Object*>& list = index[key];
     if (list.empty() || list.back()->sequence_ < object.sequence_) {
@@ -158,7 +190,7 @@ void Scene::eraseIndex(Index& index, const std::string& key, Object& object) {
 }
 
 Object* Scene::firstActive(const Index& index, std::string_view key) const {
-    auto it = index.find(std::string(key));
+    auto it = index.find(key);
     if (it == index.end()) return nullptr;
     for (Object* o : it->second) {
         if (o->activeInHierarchy()) return o;
@@ -172,7 +204,7 @@ Object* Scene::findWithTag(std::string_view tag) const { return firstActive(byTa
 
 void Scene::findAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
     out.clear();
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return;
     for (Object* o : it->second) {
         if (o->activeInHierarchy()) out.push_back(o);
@@ -196,6 +228,7 @@ void Scene::retagged(Object& object, const std::string& oldTag) {
 }
 
 void Scene::activeChanged(Object& object, bool wasActiveInHierarchy) {
+    ++structureVersion_;
     bool now = object.activeInHierarchy();
     if (now == wasActiveInHierarchy) return;
     // Walk the subtree, skipping branches under descendants that are inactive themselves:
@@ -225,6 +258,7 @@ void Scene::activeChanged(Object& object, bool wasActiveInHierarchy) {
 void Scene::beginFrame(std::uint64_t frame) {
     frame_ = frame;
     walkCount_ = order_.size();
+    walkSequenceEnd_ = nextSequence_;
     // Objects built with create() + add<>() and never started explicitly start now.
     for (std::size_t i = 0; i < walkCount_; ++i) {
         Object* o = order_[i];
@@ -249,16 +283,23 @@ void Scene::fixedStep() {
     walk([](Component& c) { c.fixedUpdate(); });
 }
 
+template <class F>
+void Scene::walkTracked(const TrackedKind& kind, F&& call) {
+    // Index loop over a copy-free list: the calls only note positions, they add nothing.
+    const std::vector<Component*>& list = tracked(kind);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        const Object& o = c->object();
+        if (inWalk(o) && c->enabled_ && c->started_ && o.activeInHierarchy()) call(*c);
+    }
+}
+
 void Scene::stepInterpolationBegins() {
-    walk([](Component& c) {
-        if (auto* smooth = dynamic_cast<StepInterpolation*>(&c)) smooth->stepBegins();
-    });
+    walkTracked(StepInterpolation::kind, [](Component& c) { static_cast<StepInterpolation&>(c).stepBegins(); });
 }
 
 void Scene::stepInterpolationEnds() {
-    walk([](Component& c) {
-        if (auto* smooth = dynamic_cast<StepInterpolation*>(&c)) smooth->stepEnds();
-    });
+    walkTracked(StepInterpolation::kind, [](Component& c) { static_cast<StepInterpolation&>(c).stepEnds(); });
 }
 
 void Scene::update() {
@@ -268,14 +309,28 @@ void Scene::update() {
 void Scene::triggerPass() {
     std::vector<TriggerBox2D*>& boxes = triggerScratch_;
     boxes.clear();
-    for (std::size_t i = 0; i < walkCount_ && i < order_.size(); ++i) {
-        Object* o = order_[i];
-        if (!o->activeInHierarchy()) continue;
-        if (auto* box = o->get<TriggerBox2D>(); box != nullptr && box->enabled()) boxes.push_back(box);
+    // An object's first box speaks for it.
+    const Object* previous = nullptr;
+    for (Component* c : tracked(TriggerBox2D::kind)) {
+        const Object& o = c->object();
+        if (&o == previous) continue;
+        previous = &o;
+        if (inWalk(o) && c->enabled_ && o.activeInHierarchy()) boxes.push_back(static_cast<TriggerBox2D*>(c));
     }
+    // Each object's world placement once per pass, taken again only when a callback has
+    // moved something since (the pairs after it then see the move, as they always did).
+    std::vector<TriggerBox2D::Placement>& placed = placementScratch_;
+    std::uint64_t placedAt = 0;
+    auto place = [&] {
+        placed.clear();
+        for (const TriggerBox2D* box : boxes) placed.push_back(box->placement());
+        placedAt = Transform::changes();
+    };
+    place();
     for (std::size_t a = 0; a < boxes.size(); ++a) {
         for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-            if (!boxes[a]->overlaps(*boxes[b])) continue;
+            if (Transform::changes() != placedAt) place();
+            if (!boxes[a]->overlaps(placed[a], *boxes[b], placed[b])) continue;
             Object& first = boxes[a]->object();
             Object& second = boxes[b]->object();
             for (std::size_t j = 0; j < first.components_.size(); ++j) {
@@ -306,6 +361,8 @@ void Scene::flushRemovals() {
             if (o->parent_ != nullptr && !o->parent_->removed_) std::erase(o->parent_->children_, o);
         }
         std::erase_if(order_, [](const Object* o) { return o->removed_; });
+        untrackRemoved();
+        ++structureVersion_;
         walkCount_ = std::min(walkCount_, order_.size());
         for (Object* o : batch) {
             Slot& slot = slots_[o->id_.index];

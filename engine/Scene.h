@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/TriggerBox2D.h"
 
 namespace engine {
 
 class Engine;
-class TriggerBox2D;
 
 class Scene {
 public:
@@ -56,6 +57,15 @@ public:
 
     Object* resolve(ObjectId id) const;
 
+    // The components of a tracked kind (Component::trackedKind) on live objects, in their
+    // objects' creation order and, within an object, in the order added. Removed objects'
+    // components stay until the flush, as the objects do.
+    const std::vector<Component*>& tracked(const TrackedKind& kind) const;
+    // Changes whenever an object enters or leaves the scene, gets a component, changes
+    // parent or is made active or inactive: what a cached view of the scene's structure
+    // compares to know it is still current.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+
     // --- Frame walks, called by Engine in this order. ---
     // Freezes the set of objects that take part in this frame's walks: objects made
     // during the frame get their first fixed step and update on the next frame.
@@ -76,9 +86,17 @@ public:
     void renamed(Object& object, const std::string& oldName);
     void retagged(Object& object, const std::string& oldTag);
     void activeChanged(Object& object, bool wasActiveInHierarchy);
+    // Called by Object when it gets a component or a new parent.
+    void attached(Component& component);
+    void reparented() { ++structureVersion_; }
 
 private:
-    using Index = std::unordered_map<std::string, std::vector<Object*>>;
+    // Looked up by string_view without making a string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using Index = std::unordered_map<std::string, std::vector<Object*>, KeyHash, std::equal_to<>>;
     struct Slot {
         std::unique_ptr<Object> object;
         std::uint32_t generation = 1;
@@ -93,6 +111,12 @@ private:
     Object* firstActive(const Index& index, std::string_view key) const;
     template <class F>
     void walk(F&& call);
+    // Whether `object` takes part in this frame's walks (it existed when the frame began).
+    template <class F>
+    void walkTracked(const TrackedKind& kind, F&& call);
+    bool inWalk(const Object& object) const { return object.sequence_ < walkSequenceEnd_; }
+    void track(Component& component);
+    void untrackRemoved();
 
     Engine* engine_;
     std::vector<Slot> slots_;
@@ -102,9 +126,13 @@ private:
     Index byTag_;
     std::vector<Object*> pendingRemoval_;
     std::vector<TriggerBox2D*> triggerScratch_;
+    std::vector<TriggerBox2D::Placement> placementScratch_;
     std::uint64_t nextSequence_ = 1;
     std::uint64_t frame_ = 0;
     std::size_t walkCount_ = 0;
+    std::uint64_t walkSequenceEnd_ = 0;  // objects with a smaller sequence are in the walk
+    std::vector<std::pair<const TrackedKind*, std::vector<Component*>>> tracked_;
+    std::uint64_t structureVersion_ = 0;
 };
 
 }  // namespace engine

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+std::filesystem::path Settings::pathOf(const std::string& name) {
+    return platform::assetPath() / "settings" / (name + ".json");
+}
+
 std::optional<nlohmann::json> Settings::load(const std::string& name) {
     // Names are plain asset names; anything that could step out of the folder is no asset.
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
@@ -14,7 +18,7 @@ std::optional<nlohmann::json> Settings::load(const std::string& name) {
         platform::Log::warning("settings: \"" + name + "\" is not a valid asset name");
         return std::nullopt;
     }
-    std::filesystem::path file = platform::assetPath() / "settings" / (name + ".json");
+    const std::filesystem::path file = pathOf(name);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
     std::string error;

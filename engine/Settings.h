@@ -1,6 +1,7 @@
 #pragma once
 // Settings assets: JSON files under <assets>/settings/, loaded by name (without extension).
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ public:
     // not valid JSON (or nests deeper than platform::kMaxJsonDepth), or that cannot be read, is
     // logged with its name and treated as absent.
     static std::optional<nlohmann::json> load(const std::string& name);
+    // Where the asset of that name is looked for: <assets>/settings/NAME.json.
+    static std::filesystem::path pathOf(const std::string& name);
 };
 
 }  // namespace engine

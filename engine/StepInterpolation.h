@@ -12,6 +12,9 @@ namespace engine {
 
 class StepInterpolation : public ComponentOf<StepInterpolation> {
 public:
+    static constexpr TrackedKind kind{"StepInterpolation"};
+    const TrackedKind* trackedKind() const override { return &kind; }
+
     // Called by the engine around every fixed step in which the object takes part.
     void stepBegins();
     void stepEnds();

@@ -43,6 +43,7 @@ Vec3 Transform::position() const {
 void Transform::setPosition(Vec3 world) {
     const Object* parent = owner_.parent();
     localPosition_ = parent != nullptr ? parent->transform().worldToLocal(world) : world;
+    ++changes_;
 }
 
 float Transform::rotationZ() const {
@@ -53,6 +54,7 @@ float Transform::rotationZ() const {
 void Transform::setRotationZ(float worldDegrees) {
     const Object* parent = owner_.parent();
     localRotationZ_ = worldDegrees - (parent != nullptr ? parent->transform().rotationZ() : 0.0f);
+    ++changes_;
 }
 
 Vec3 Transform::lossyScale() const {

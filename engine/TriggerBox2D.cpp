@@ -6,18 +6,24 @@
 
 namespace engine {
 
-void TriggerBox2D::bounds(Vec2& centre, Vec2& half) const {
+TriggerBox2D::Placement TriggerBox2D::placement() const {
     const Transform& t = object().transform();
-    Vec3 scale = t.lossyScale();
-    Vec3 p = t.position();
-    centre = {p.x + offset.x * scale.x, p.y + offset.y * scale.y};
-    half = {std::abs(size.x * scale.x) * 0.5f, std::abs(size.y * scale.y) * 0.5f};
+    return {t.position(), t.lossyScale()};
 }
 
-bool TriggerBox2D::overlaps(const TriggerBox2D& other) const {
+void TriggerBox2D::bounds(Vec2& centre, Vec2& half) const { bounds(placement(), centre, half); }
+
+void TriggerBox2D::bounds(const Placement& at, Vec2& centre, Vec2& half) const {
+    centre = {at.position.x + offset.x * at.scale.x, at.position.y + offset.y * at.scale.y};
+    half = {std::abs(size.x * at.scale.x) * 0.5f, std::abs(size.y * at.scale.y) * 0.5f};
+}
+
+bool TriggerBox2D::overlaps(const TriggerBox2D& other) const { return overlaps(placement(), other, other.placement()); }
+
+bool TriggerBox2D::overlaps(const Placement& at, const TriggerBox2D& other, const Placement& otherAt) const {
     Vec2 c1, h1, c2, h2;
-    bounds(c1, h1);
-    other.bounds(c2, h2);
+    bounds(at, c1, h1);
+    other.bounds(otherAt, c2, h2);
     return std::abs(c1.x - c2.x) <= h1.x + h2.x && std::abs(c1.y - c2.y) <= h1.y + h2.y;
 }
 

@@ -3,13 +3,41 @@
 #include <SDL.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/Log.h"
 #include "platform/SdlRenderer.h"
 
 namespace platform {
 
-Window::Window(const std::string& title, int width, int height) {
+namespace {
+
+// The GL renderer string of the current context ("" when there is none), e.g. "llvmpipe
+// (LLVM 15.0.6, 256 bits)".
+std::string glRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr && SDL_GL_GetCurrentContext() != nullptr ? getString(kGlRenderer) : nullptr;
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
+        if (glRenderer.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A renderer that presents with vsync where it can.
+SDL_Renderer* createAccelerated(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+}
+
+}  // namespace
+
+Window::Window(const std::string& title, int width, int height, RendererChoice choice) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // pixel art stays crisp
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");    // drags keep reporting outside the window
@@ -17,10 +45,26 @@ Window::Window(const std::string& title, int width, int height) {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open window: ") + SDL_GetError());
     // Synchronised with the display where it can be: no frames drawn that it cannot show.
-    SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    std::string why = choice == RendererChoice::Software ? "asked for" : "";
+    SDL_Renderer* renderer = choice != RendererChoice::Software ? createAccelerated(window_) : nullptr;
+    if (renderer != nullptr && choice == RendererChoice::Auto) {
+        SDL_RendererInfo gl{};
+        const std::string gpu = glRendererName();
+        if (SDL_GetRendererInfo(renderer, &gl) == 0 && gl.name != nullptr && std::string(gl.name).rfind("opengl", 0) == 0 &&
+            isSoftwareRasteriser(gpu)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            why = "the GL renderer is " + gpu + ", a software rasteriser";
+        }
+    }
+    if (renderer == nullptr && why.empty()) {
+        why = std::string("no accelerated renderer: ") + SDL_GetError();
+        Log::warning("using the software renderer, " + why);
+    }
     if (renderer == nullptr) {
-        Log::warning(std::string("no accelerated renderer, using software: ") + SDL_GetError());
+        // Straight to the window's surface: otherwise SDL presents the software picture
+        // through a GL texture, which is the very cost this renderer avoids.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer == nullptr) throw std::runtime_error(std::string("cannot create renderer: ") + SDL_GetError());
@@ -28,7 +72,7 @@ Window::Window(const std::string& title, int width, int height) {
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         Log::info(std::string("renderer ") + (info.name != nullptr ? info.name : "?") + (vsync_ ? ", vsync" : ", no vsync") +
-                  ", display refresh " + std::to_string(refreshRate()) + " Hz");
+                  ", display refresh " + std::to_string(refreshRate()) + " Hz" + (why.empty() ? "" : " (" + why + ")"));
     }
     renderer_ = std::make_unique<SdlRenderer>(renderer, nullptr);
 }

@@ -23,11 +23,16 @@ struct WindowEvents {
     bool rightClicked = false;
 };
 
+// How the window draws. Auto: SDL's GL renderer unless the GL it gets is a software
+// rasteriser (llvmpipe, softpipe, swrast), which costs far more processor and memory than
+// SDL's own software renderer drawing straight to the window; then that one.
+enum class RendererChoice { Auto, Gl, Software };
+
 class Window {
 public:
     // Opens a resizable window of the given size (pixels). Throws std::runtime_error when
     // no window can be made (no display).
-    Window(const std::string& title, int width, int height);
+    Window(const std::string& title, int width, int height, RendererChoice choice = RendererChoice::Auto);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

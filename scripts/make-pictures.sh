@@ -18,7 +18,15 @@
 # The house ads come from orbel-adview and the reference server's catalogue
 # (assets/adserver): the interstitial at 1080x1920 and 1920x1080, the banner over the title.
 #
-# Usage: scripts/make-pictures.sh     (SKX_JOBS=N limits the build's parallel jobs)
+# The ads in the game come from two headless runs with ads (--ads) of the game scene in one
+# fresh data folder, against a second reference server whose catalogue names house ads for
+# banners and the network for interstitials: the first start's title with its house banner,
+# then the second start, which opens with the simulated network's interstitial. Their
+# frames depend on answers over 127.0.0.1, so the dump must show the ad before the picture
+# is kept.
+#
+# Usage: scripts/make-pictures.sh          (SKX_JOBS=N limits the build's parallel jobs)
+#        scripts/make-pictures.sh --list   prints the pictures it makes, one name a line
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,6 +49,28 @@ game_pictures=(
   "continue-540x960.png    7400 540x960  continue"
 )
 
+# name, size, the event orbel-adview must raise, its arguments
+house_pictures=(
+  "house-interstitial-1080x1920.png 1080x1920 OnIntShown --type interstitial --width 1080 --height 1920"
+  "house-interstitial-1920x1080.png 1920x1080 OnIntShown --type interstitial --width 1920 --height 1080"
+  "house-banner-title.png           1080x1920 OnBannerLoaded --type banner --over-title --width 1080 --height 1920"
+)
+
+# name, frames of its run (the picture is the last one), what the dump must show then; one
+# run per row, in this order, in the same data folder
+ad_pictures=(
+  "game-title-house-banner.png                300 houseBanner"
+  "game-second-start-network-interstitial.png 300 networkInterstitial"
+)
+
+if [ "${1:-}" = --list ]; then
+  for row in "${game_pictures[@]}" "${house_pictures[@]}" "${ad_pictures[@]}"; do
+    read -r name _ <<<"$row"
+    echo "$name"
+  done
+  exit 0
+fi
+
 echo "== dependencies"
 scripts/deps.sh
 
@@ -61,22 +91,26 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$tmp/pictures" "$tmp/data"
 
+start_server() {  # start_server CATALOGUE NAME: sets server and server_pid; files $tmp/NAME.*
+  build/apps/orbel-ad-server/orbel-ad-server --host 127.0.0.1 --port 0 --seed 1 --db "$tmp/$2.sqlite" \
+    --catalog "$1" >"$tmp/$2.out" 2>"$tmp/$2.log" &
+  server_pid=$!
+  server=
+  for _ in $(seq 100); do
+    server=$(sed -n 's|^listening on \(http://127\.0\.0\.1:[0-9]*/\)$|\1|p' "$tmp/$2.out")
+    [ -n "$server" ] && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$server" ]; then
+    echo "the ad server did not start:" >&2
+    cat "$tmp/$2.log" >&2
+    exit 1
+  fi
+}
+
 echo "== reference ad server"
-build/apps/orbel-ad-server/orbel-ad-server --host 127.0.0.1 --port 0 --seed 1 --db "$tmp/reports.sqlite" \
-  >"$tmp/server.out" 2>"$tmp/server.log" &
-server_pid=$!
-server=
-for _ in $(seq 100); do
-  server=$(sed -n 's|^listening on \(http://127\.0\.0\.1:[0-9]*/\)$|\1|p' "$tmp/server.out")
-  [ -n "$server" ] && break
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$server" ]; then
-  echo "the ad server did not start:" >&2
-  cat "$tmp/server.log" >&2
-  exit 1
-fi
+start_server assets/adserver reports
 echo "   $server"
 
 echo "== game: $script, seed $seed, $frames frames at $fps fps"
@@ -136,18 +170,48 @@ if bad:
 PY
 
 echo "== house ads (orbel-adview, assets/adserver)"
-adview() {  # adview OUT.png EVENT [orbel-adview args...]
-  local png=$1 event=$2
-  shift 2
+for row in "${house_pictures[@]}"; do
+  read -r png _ event args <<<"$row"
+  # shellcheck disable=SC2086  # the row's arguments are words
   build/apps/orbel-adview/orbel-adview --headless --catalogue assets/adserver --dpi 420 --frames 20 \
-    --screenshot "10:$tmp/pictures/$png" "$@" >"$tmp/adview.out"
+    --screenshot "10:$tmp/pictures/$png" $args >"$tmp/adview.out"
   grep -q "$event" "$tmp/adview.out" || { echo "orbel-adview did not raise $event for $png" >&2; exit 1; }
-}
-adview house-interstitial-1080x1920.png OnIntShown --type interstitial --width 1080 --height 1920
-adview house-interstitial-1920x1080.png OnIntShown --type interstitial --width 1920 --height 1080
-adview house-banner-title.png OnBannerLoaded --type banner --over-title --width 1080 --height 1920
-house_pictures=("house-interstitial-1080x1920.png 1080x1920" "house-interstitial-1920x1080.png 1920x1080"
-  "house-banner-title.png 1080x1920")
+done
+
+echo "== ads in the game (two starts, --ads)"
+kill "$server_pid" 2>/dev/null || true
+wait "$server_pid" 2>/dev/null || true
+cp -r assets/adserver "$tmp/ads-catalogue"
+python3 - "$tmp/ads-catalogue/catalog.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+catalog = json.load(open(path))
+catalog["providers"]["Banner"] = [{"provider": "OrbelAds", "weight": 1}]
+catalog["providers"]["Interstitial"] = [{"provider": "AdMob", "weight": 1}]
+json.dump(catalog, open(path, "w"), indent=2)
+PY
+start_server "$tmp/ads-catalogue" ads-server
+mkdir "$tmp/ads-data"
+for row in "${ad_pictures[@]}"; do
+  read -r png frames check <<<"$row"
+  build/apps/skitterax/skitterax --headless --scene game --ads --frames "$frames" --fps "$fps" --seed "$seed" \
+    --width 540 --height 960 --data-dir "$tmp/ads-data" --ad-server "$server" --dump "$tmp/ads.jsonl" \
+    --dump-every "$frames" --screenshot "$frames:$tmp/pictures/$png" 2>"$tmp/ads-game.log"
+  python3 - "$tmp/ads.jsonl" "$check" "$png" <<'PY'
+import json, sys
+last = json.loads(open(sys.argv[1]).read().splitlines()[-1])
+ads = last["state"].get("ads") or {}
+names = {e["name"] for e in (last.get("ui") or {}).get("elements", []) if e.get("active")}
+if sys.argv[2] == "houseBanner":
+    ok = ads.get("banner") == "OrbelAds" and "Banner" in names and last["state"]["controller"].get("GameOver")
+elif sys.argv[2] == "networkInterstitial":
+    ok = ads.get("interstitial") == "AdMob" and ads.get("interstitialUp") is True
+else:
+    sys.exit(f"unknown check {sys.argv[2]}")
+if not ok:
+    sys.exit(f"{sys.argv[3]}: frame {last['frame']} does not show {sys.argv[2]}: ads {ads}")
+PY
+done
 
 echo "== pictures"
 expected=()
@@ -156,8 +220,12 @@ for row in "${game_pictures[@]}"; do
   expected+=("$name:$size")
 done
 for row in "${house_pictures[@]}"; do
-  read -r name size <<<"$row"
+  read -r name size _ <<<"$row"
   expected+=("$name:$size")
+done
+for row in "${ad_pictures[@]}"; do
+  read -r name _ <<<"$row"
+  expected+=("$name:540x960")
 done
 python3 - "$tmp/pictures" "${expected[@]}" <<'PY'
 import struct, sys

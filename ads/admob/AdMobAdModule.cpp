@@ -5,6 +5,8 @@
 #include "ads/admob/AdMobBridge.h"
 #include "ads/core/InvalidOperationError.h"
 #include "ads/core/OrbelAdHandlers.h"
+#include "ads/core/SettingsAsset.h"
+#include "ads/vocabulary/AdSetting.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -31,17 +33,29 @@ UnitIds unitIdsFor(const AdMobModuleSettings& settings, Device device) {
     return {};
 }
 
-// "Banner ID,Interstitial ID,Reward ID" for the empty ones, in that order.
-std::string emptyIdNames(const UnitIds& ids) {
+// The empty ones of the three ids, in the order banner, interstitial, reward: as the
+// warning names them ("Banner ID,Interstitial ID,Reward ID") or as the settings fields
+// ("AndroidBanner, AndroidInt").
+std::string emptyIds(const UnitIds& ids, const char* const (&labels)[3], const char* separator) {
     std::string names;
-    const std::pair<const std::string*, const char*> fields[] = {
-        {&ids.banner, "Banner ID"}, {&ids.interstitial, "Interstitial ID"}, {&ids.reward, "Reward ID"}};
-    for (const auto& [id, name] : fields) {
-        if (!id->empty()) continue;
-        if (!names.empty()) names += ",";
-        names += name;
+    const std::string* fields[] = {&ids.banner, &ids.interstitial, &ids.reward};
+    for (int i = 0; i < 3; ++i) {
+        if (!fields[i]->empty()) continue;
+        if (!names.empty()) names += separator;
+        names += labels[i];
     }
     return names;
+}
+
+std::string emptyIdNames(const UnitIds& ids) {
+    static const char* const kNames[3] = {"Banner ID", "Interstitial ID", "Reward ID"};
+    return emptyIds(ids, kNames, ",");
+}
+
+std::string emptyIdFields(const UnitIds& ids, Device device) {
+    static const char* const kAndroid[3] = {"AndroidBanner", "AndroidInt", "AndroidReward"};
+    static const char* const kApple[3] = {"iOSBanner", "iOSInt", "iOSReward"};
+    return emptyIds(ids, usesAndroidIds(device) ? kAndroid : kApple, ", ");
 }
 
 std::string notCorrectlyImplemented(Device device, const std::string& names) {
@@ -50,13 +64,17 @@ std::string notCorrectlyImplemented(Device device, const std::string& names) {
            hint + names + kWhere;
 }
 
-// Warns, as the settings check does, about a store device's empty ids when its flag is set.
+// Warns, as the settings check does, about a store device's empty ids when its flag is set,
+// and names the fields to fill on the line after.
 void warnAboutEmptyIds(const AdMobModuleSettings& settings, Device device) {
     const bool checked =
         (usesAndroidIds(device) && settings.AndroidEnabled) || (device == Device::Apple && settings.iOSEnabled);
     if (!checked) return;
-    const std::string names = emptyIdNames(unitIdsFor(settings, device));
-    if (!names.empty()) platform::Log::warning(notCorrectlyImplemented(device, names));
+    const UnitIds ids = unitIdsFor(settings, device);
+    const std::string names = emptyIdNames(ids);
+    if (names.empty()) return;
+    platform::Log::warning(notCorrectlyImplemented(device, names));
+    platform::Log::warning(settingLine(emptyIdFields(ids, device), OrbelDatabaseIds::AdSetting::AdMob));
 }
 
 std::unique_ptr<platform::adsdk::AdSdk> makeSdk(const AdMobModuleSettings& settings, engine::Engine& engine) {
@@ -78,8 +96,9 @@ AdMobModuleSettings AdMobAdModule::LoadSettings(Device CURR_DEVICE) {
     std::optional<AdMobModuleSettings> settings = AdMobModuleSettings::load();
     if (!settings) {
         throw InvalidOperationError(kPrefix +
-                                    " ERROR 00: AdMob has not been implemented\nPlease Configure \"Orbel Ads\" -> "
-                                    "\"AdMob Settings\" to implement");
+                                        " ERROR 00: AdMob has not been implemented\nPlease Configure \"Orbel Ads\" -> "
+                                        "\"AdMob Settings\" to implement",
+                                    settingLine("", OrbelDatabaseIds::AdSetting::AdMob));
     }
     warnAboutEmptyIds(*settings, CURR_DEVICE);
     return *settings;
@@ -99,17 +118,9 @@ AdMobAdModule::AdMobAdModule(OrbelAdHandlers& AD_HANDLER, engine::Component& HOS
 
 void AdMobAdModule::construct(engine::Component& HOST, Device CURR_DEVICE, const AdMobModuleSettings& settings) {
     const Device device = CURR_DEVICE == Device::Development ? settings.DevTarget : CURR_DEVICE;
+    // An empty unit id was warned about; the module is made all the same, and only a show of
+    // that kind fails (the bridge refuses it with its "No Valid ID" error).
     const UnitIds ids = unitIdsFor(settings, device);
-    // Without a unit id an ad kind could never be served, and a show of it would fail deep
-    // inside the manager's serving; refuse the module as a whole instead.
-    if (const std::string names = emptyIdNames(ids); !names.empty()) {
-        if (device != Device::Google && device != Device::Apple && device != Device::Amazon) {
-            throw InvalidOperationError(kPrefix + " ERROR 01: AdMob has no unit ids for " +
-                                        OrbelDatabaseIds::memberName(device) +
-                                        "\nPlease set DevTarget to Google, Apple or Amazon" + kWhere);
-        }
-        throw InvalidOperationError(notCorrectlyImplemented(device, names));
-    }
 
     engine::Scene& scene = HOST.scene();
     engine::Object* object = scene.find(kBridgeObjectName);

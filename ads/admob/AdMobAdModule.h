@@ -4,9 +4,11 @@
 // "AdMobBridgeModule" with its AdMobBridge, and forwards each operation to that bridge.
 //
 // Construction fails with InvalidOperationError (the manager then leaves the provider out)
-// when the settings asset is missing, when one of the device's three unit ids is empty, or
-// when the SDK cannot be made (the simulated SDK's behaviour file is missing or refused).
-// Nothing is added to the scene when it fails.
+// when the settings asset is missing or when the SDK cannot be made (the simulated SDK's
+// behaviour file is missing or refused); nothing is added to the scene then. Empty unit ids
+// are a warning (ERROR 01 listing them): the module is made, and a show of a kind without an
+// id fails with the bridge's "No Valid ID" error, which the manager turns into that show's
+// failure alone.
 #include <memory>
 
 #include "ads/admob/AdMobModuleSettings.h"

@@ -5,6 +5,8 @@
 #include "ads/admob/AdMobTouchArea.h"
 #include "ads/core/InvalidOperationError.h"
 #include "ads/core/OrbelAdHandlers.h"
+#include "ads/core/SettingsAsset.h"
+#include "ads/vocabulary/AdSetting.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -33,9 +35,14 @@ std::optional<std::string> errorText(const std::optional<AdError>& error) {
 
 const std::string kTimedOut = "Timed out: no answer to the load within 30 s";
 
-std::string noValidId(const std::string& module, const char* kind) {
-    return module + " ERROR 01: No Valid ID for " + kind +
-           " Ad\nPlease Add the correct ID's in \"Orbel Ads\" -> \"AdMob Settings\"";
+// The refusal of a show of `kind` (Banner, Interstitial, Reward; its settings fields end in
+// `field`), with the line naming those fields.
+InvalidOperationError noValidId(const std::string& module, const char* kind, const char* field) {
+    return InvalidOperationError(
+        module + " ERROR 01: No Valid ID for " + kind +
+            " Ad\nPlease Add the correct ID's in \"Orbel Ads\" -> \"AdMob Settings\"",
+        settingLine(std::string("Android") + field + " (Google, Amazon) or iOS" + field + " (Apple)",
+                    OrbelDatabaseIds::AdSetting::AdMob));
 }
 
 }  // namespace
@@ -122,7 +129,7 @@ void AdMobBridge::onDestroy() {
 // --- Banner ---
 
 void AdMobBridge::ShowBannerAd() {
-    if (bannerAdmobUnitId.empty()) throw InvalidOperationError(noValidId(currentModule, "Banner"));
+    if (bannerAdmobUnitId.empty()) throw noValidId(currentModule, "Banner", "Banner");
     if (newAd) {
         RequestAdMobBanner();
     } else if (hidden && adMobBannerView) {
@@ -185,7 +192,7 @@ void AdMobBridge::HandleBannerOnAdHidden() { adHandler->OnBannerHidden(moduleId,
 // --- Interstitial ---
 
 void AdMobBridge::ShowInterstitialAd() {
-    if (interstitialAdmobUnitId.empty()) throw InvalidOperationError(noValidId(currentModule, "Interstitial"));
+    if (interstitialAdmobUnitId.empty()) throw noValidId(currentModule, "Interstitial", "Int");
     // One show at a time: pending, or on screen until its close.
     if (showInterstital || intOnScreen_) return;
     showInterstital = true;
@@ -316,7 +323,7 @@ void AdMobBridge::HandleInterstitialOnAdClosed() {
 // --- Reward video ---
 
 void AdMobBridge::ShowRewardVideo() {
-    if (rewardAdmobUnitId.empty()) throw InvalidOperationError(noValidId(currentModule, "Reward"));
+    if (rewardAdmobUnitId.empty()) throw noValidId(currentModule, "Reward", "Reward");
     if (showReward || rewardOnScreen_) return;
     showReward = true;
     ++rewardShow_;

@@ -159,7 +159,9 @@ void OrbelAdModule::closeUnservedInterstitial() {
         platform::Log::warning("OrbelAdModule: no house interstitial to show (" + interstitialMiss_ +
                                "): reported closed");
         shownInterstitial = false;
-        adHandler.OnInterstitialClosed(moduleId, std::nullopt);
+        // Source none, as the manager reports an unserved request: the server counts a
+        // house close only after a house show.
+        adHandler.OnInterstitialClosed(AdSource::none, std::nullopt);
     }
     // A later request may find one.
     mainMonoThread.engine().startRoutine(mainMonoThread, FetchAndProcessInterstitial());
@@ -208,5 +210,7 @@ void OrbelAdModule::HandleOnInterstitialAdFailed(const NullableText& AD_ID, cons
     shownInterstitial = false;
     if (live(currentInterstitialObject)) currentInterstitialObject->Destroy();
     adHandler.OnInterstitialFailedToLoad(moduleId, AD_ID);
-    adHandler.OnInterstitialClosed(moduleId, AD_ID);
+    // Never shown: closed with source none and no id, as an unserved request is (the
+    // failed load before it names the ad).
+    adHandler.OnInterstitialClosed(AdSource::none, std::nullopt);
 }

@@ -103,7 +103,7 @@ OrbelAdManager::OrbelAdManager(engine::Component& MONOTHREAD, Device CURRENT_DEV
     : Downloads(MONOTHREAD.engine().http()),
       mainMonoThread(MONOTHREAD),
       adHandler(AD_HANDLER),
-      showLimitSeconds(LIMITS.totalSeconds),
+      showLimitSeconds(LIMITS.totalSeconds * kShowLimitPerRequestLimit),
       currentDevice_(CURRENT_DEVICE),
       modules_(std::move(MODULES)),
       slots_{AdSlot{AdType::Banner, &localBannerAd, &iAdModule::ShowBannerAd, nullptr},
@@ -119,6 +119,7 @@ OrbelAdManager::OrbelAdManager(engine::Component& MONOTHREAD, Device CURRENT_DEV
             "OrbelAdManager Warning 02: Some Ad Modules are disabled, to enable them please remove the #undef in "
             "OrbelAdManager\nThe Modules are: " +
             disabled);
+        platform::Log::warning(settingLine("the list DisabledModules", OrbelDatabaseIds::AdSetting::OrbelAds));
     }
     const OrbelModuleSettings settings = CheckSettings(std::move(asset), CURRENT_DEVICE);
     ads_ = settings.GetAdsUri;
@@ -158,9 +159,14 @@ platform::FormFields OrbelAdManager::providerForm(AdType type, const std::vector
 }
 
 engine::Task<void> OrbelAdManager::InitilizeLocalAds() {
-    co_await DownloadAdsList(AdType::Banner);
-    co_await DownloadAdsList(AdType::Interstitial);
-    co_await DownloadAdsList(AdType::Reward);
+    // Side by side: set-up takes the slowest request's time, not the sum of three, and a show
+    // asked for meanwhile waits no longer than that. Each answer is kept as it arrives; the
+    // modules are made from the three lists in slot order afterwards.
+    engine::Engine& engine = mainMonoThread.engine();
+    engine::RoutineHandle lists[] = {engine.startRoutine(mainMonoThread, DownloadAdsList(AdType::Banner)),
+                                     engine.startRoutine(mainMonoThread, DownloadAdsList(AdType::Interstitial)),
+                                     engine.startRoutine(mainMonoThread, DownloadAdsList(AdType::Reward))};
+    for (engine::RoutineHandle& list : lists) co_await list;
     ProcessAndInitilizeAdModule();
     adsReady = true;
 }
@@ -228,6 +234,7 @@ void OrbelAdManager::InitilizeAdModule(const std::string& AD_PROVIDER) {
     } catch (const std::exception& error) {
         platform::Log::error("OrbelAdManager: the " + AD_PROVIDER + " module could not be made (" + error.what() +
                              "); serving without it");
+        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error(line);
         failedModules_.insert(AD_PROVIDER);
         return;
     }

@@ -4,7 +4,7 @@
 //
 // Set-up (OrbelAdManager.cpp): at construction it loads the settings, works out which
 // providers the device supports, loads the cached choice lists and starts its set-up
-// routine, which asks the ad server for each type's choice list (one GetAds at a time),
+// routine, which asks the ad server for each type's choice list (the three GetAds side by side),
 // creates the modules the lists call for and marks the manager ready. Serving
 // (OrbelAdManagerServing.cpp): a show on an idle slot starts the slot's chooser, which asks
 // ServeAd for a provider (forced source, else the ad server, else the cached lists, house
@@ -12,8 +12,9 @@
 //
 // Full-screen slots (interstitial, reward video) end in exactly one close per request that
 // was not superseded by a hide: the facade passes a close or shown event of those slots to
-// the game only when AcceptClosed / AcceptShown say so, and a provider that shows nothing
-// within showLimitSeconds is told to hide and the manager reports the close itself.
+// the game only when AcceptClosed / AcceptShown say so, and a request with nothing shown
+// within showLimitSeconds of the ask (set-up, the serving decision and the provider
+// included) is closed by the manager itself, the provider told to hide.
 //
 // Lifetime: every routine runs on MONOTHREAD; the manager (and its modules) must outlive
 // them, which holds when the host's owner owns the manager (the facade on its host).
@@ -131,9 +132,12 @@ public:
     bool selectingInterstitial() const { return slotOf(AdType::Interstitial).selecting; }
     bool selectingReward() const { return slotOf(AdType::Reward).selecting; }
     AdSource forceSource = AdSource::none;
-    // How long a full-screen provider may take to show what it was asked for before the
-    // manager closes the request itself (real seconds): the limit of one request.
+    // How long a full-screen request may go from the ask without anything shown before the
+    // manager closes it itself (real seconds): half a request limit more than one request's
+    // limit, so that a request that runs to its limit and the local choice after it always
+    // come first: whether a slow answer's ad shows never depends on jitter.
     double showLimitSeconds;
+    static constexpr double kShowLimitPerRequestLimit = 1.5;
 
 private:
     // One ad slot. The three slots share every piece of serving code; what differs is data.
@@ -160,9 +164,13 @@ private:
     engine::Task<void> ChooseAd(AdType type);
     // A show operation on a slot: to the current provider, else a new chooser.
     void ShowOn(AdSlot& slot);
+    // The slot's show on its module. A module that refuses it (InvalidOperationError: a kind
+    // it has no unit id for) fails that show alone: the slot goes idle, and an open
+    // full-screen request is closed with source none, as an unserved one is.
+    void ShowThrough(AdSlot& slot, iAdModule& module);
     // Ends a full-screen slot's request without a close reaching the game (a hide).
     void CloseSlot(AdSlot& slot);
-    // After a full-screen show: closes the request if nothing was shown in time.
+    // From the ask of a full-screen show: closes the request if nothing was shown in time.
     engine::Task<void> WatchShow(AdType type, std::uint64_t request);
     void ReportUnserved(AdType type);
     iAdModule* route(const std::string& provider) const;

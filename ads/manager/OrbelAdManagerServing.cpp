@@ -1,9 +1,11 @@
 // Serving: which provider serves the next ad of a slot, the one chooser all three slots
 // share, the slot operations, and the full-screen slots' one-close-per-request rule.
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "ads/core/CoroutineWithData.h"
+#include "ads/core/InvalidOperationError.h"
 #include "ads/house/LocalAdChoice.h"
 #include "ads/manager/OrbelAdManager.h"
 #include "ads/manager/ProviderAnswers.h"
@@ -103,7 +105,8 @@ engine::Task<void> OrbelAdManager::ChooseAd(AdType type) {
     const std::string answer = serve.result().value_or("");
 
     // A destroy or hide while waiting cleared the flag, and the answer is then unusable; a
-    // newer chooser may have started since, and the slot is then its business alone.
+    // newer chooser may have started since, or the show watch closed the request, and the
+    // slot is then none of this chooser's business.
     const bool mine = slot.request == request;
     const bool usable = mine && slot.selecting && !answer.empty() && answer.find("Error") == std::string::npos;
     if (!mine) co_return;
@@ -112,7 +115,6 @@ engine::Task<void> OrbelAdManager::ChooseAd(AdType type) {
     if (usable && route(answer) != nullptr) {
         slot.current = answer;
         ShowOn(slot);
-        if (slot.hide != nullptr) mainMonoThread.engine().startRoutine(mainMonoThread, WatchShow(type, request));
         co_return;
     }
     if (!answer.empty() && answer.find("Error") != std::string::npos) platform::Log::warning(answer);
@@ -123,10 +125,18 @@ engine::Task<void> OrbelAdManager::WatchShow(AdType type, std::uint64_t request)
     co_await engine::waitRealSeconds(showLimitSeconds);
     AdSlot& slot = slotOf(type);
     if (!slot.requestOpen || slot.request != request || slot.shown) co_return;
-    platform::Log::warning("OrbelAdManager: " + slot.current + " showed no " + OrbelDatabaseIds::memberName(type) +
-                           " within " + std::to_string(showLimitSeconds) + " s; closing it");
+    const std::string kind = OrbelDatabaseIds::memberName(type);
+    const std::string what = slot.current.empty() ? "no provider was chosen for the " + kind
+                                                  : slot.current + " showed no " + kind;
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", showLimitSeconds);
+    platform::Log::warning("OrbelAdManager: " + what + " within " + limit + " s of the ask; closing it");
+    // The request is over: a chooser still waiting for it is dropped, and the slot is free
+    // for the next ask.
+    ++slot.request;
+    slot.selecting = false;
     if (iAdModule* module = route(slot.current)) (module->*slot.hide)();
-    if (slot.requestOpen && slot.request == request) ReportUnserved(type);
+    if (slot.requestOpen) ReportUnserved(type);
 }
 
 void OrbelAdManager::ReportUnserved(AdType type) {
@@ -145,16 +155,32 @@ iAdModule* OrbelAdManager::route(const std::string& provider) const {
 
 void OrbelAdManager::ShowOn(AdSlot& slot) {
     if (!slot.current.empty()) {
-        if (iAdModule* module = route(slot.current)) (module->*slot.show)();
+        if (iAdModule* module = route(slot.current)) ShowThrough(slot, *module);
         return;
     }
     if (slot.selecting) return;
     ++slot.request;
+    engine::Engine& engine = mainMonoThread.engine();
     if (slot.hide != nullptr) {
+        // A full-screen show is bounded from the moment it is asked for, whatever set-up,
+        // the serving decision and the provider then wait for.
         slot.requestOpen = true;
         slot.shown = false;
+        engine.startRoutine(mainMonoThread, WatchShow(slot.type, slot.request));
     }
-    mainMonoThread.engine().startRoutine(mainMonoThread, ChooseAd(slot.type));
+    engine.startRoutine(mainMonoThread, ChooseAd(slot.type));
+}
+
+void OrbelAdManager::ShowThrough(AdSlot& slot, iAdModule& module) {
+    try {
+        (module.*slot.show)();
+    } catch (const InvalidOperationError& error) {
+        platform::Log::error("OrbelAdManager: " + slot.current + " refused to show a " +
+                             OrbelDatabaseIds::memberName(slot.type) + ": " + error.what());
+        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error(line);
+        slot.current.clear();
+        if (slot.requestOpen) ReportUnserved(slot.type);
+    }
 }
 
 void OrbelAdManager::CloseSlot(AdSlot& slot) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "ads/core/InvalidOperationError.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
@@ -40,6 +41,7 @@ void SampleAdManager::start() {
         ads = std::make_unique<OrbelAds>(*this, modules_ ? modules_(*this) : ModuleFactory{}, options_);
     } catch (const std::exception& error) {
         platform::Log::error(std::string("SampleAdManager: the ad framework could not start (") + error.what() + ")");
+        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error(line);
     }
 }
 

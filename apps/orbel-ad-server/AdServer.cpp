@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
-#include <sys/socket.h>
-
-#include <httplib.h>
-
 #include "apps/orbel-ad-server/AnswerXml.h"
+#include "apps/orbel-ad-server/ByteRange.h"
 #include "apps/orbel-ad-server/FormFields.h"
-#include "apps/orbel-ad-server/GuardedServer.h"
+#include "apps/orbel-ad-server/HttpServer.h"
 #include "apps/orbel-ad-server/Utf8Text.h"
 #include "platform/Log.h"
 
@@ -84,36 +80,28 @@ int checkedRange(const FormFields& form, const char* name, int lowest, int highe
 }
 
 // Runs one handler: its text is the answer; a bad request becomes a 400 with its reason.
-httplib::Server::Handler answering(std::function<std::string(const httplib::Request&)> handler,
-                                   const char* contentType) {
-    return [handler = std::move(handler), contentType](const httplib::Request& request, httplib::Response& response) {
+SyncHttpHandler answering(std::function<std::string(const HttpRequest&)> handler, const char* contentType) {
+    return [handler = std::move(handler), contentType](const HttpRequest& request) {
         try {
-            std::string body = handler(request);
+            HttpResponse response;
+            response.body = handler(request);
             // The framework reads an answer containing "ERROR" as no answer; it is plain text.
-            const bool refused = body.rfind("ERROR", 0) == 0;
-            response.set_content(body, refused ? kText : contentType);
+            const bool refused = response.body.rfind("ERROR", 0) == 0;
+            response.contentType = refused ? kText : contentType;
+            return response;
         } catch (const BadRequest& error) {
-            response.status = 400;
-            response.set_content(error.what(), kText);
-        } catch (const ReportStoreError& error) {
-            response.status = 500;
-            response.set_content(error.what(), kText);
+            return HttpResponse::text(400, error.what());
         }
     };
 }
 
+HttpResponse storeFailure(const StoreResult& result) {
+    return HttpResponse::text(result.unavailable ? 503 : 500, result.error);
+}
+
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> ReceivedRequest::fields() const {
-    std::vector<std::pair<std::string, std::string>> result;
-    for (const std::string& pair : splitList(body, '&')) {
-        const std::size_t equals = pair.find('=');
-        const std::string key = pair.substr(0, equals);
-        const std::string value = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
-        result.emplace_back(httplib::detail::decode_url(key, true), httplib::detail::decode_url(value, true));
-    }
-    return result;
-}
+std::vector<std::pair<std::string, std::string>> ReceivedRequest::fields() const { return decodeForm(body); }
 
 std::filesystem::path AdServer::defaultCatalogFolder() {
     return std::filesystem::path(SKX_SOURCE_ASSETS) / "adserver";
@@ -130,54 +118,34 @@ std::vector<std::string> splitList(const std::string& list, char separator) {
     return names;
 }
 
-AdServer::AdServer(const std::filesystem::path& catalogFolder, const std::filesystem::path& dbPath,
-                   std::uint64_t seed, const ServerLimits& limits)
-    : catalog_(AdCatalog::load(catalogFolder)), reports_(dbPath), random_(seed), limits_(limits) {}
+AdServer::AdServer(const std::filesystem::path& catalogFolder, const std::string& reportStore, std::uint64_t seed,
+                   const ServerLimits& limits)
+    : catalog_(AdCatalog::load(catalogFolder)), reports_(openReportStore(reportStore)), random_(seed), limits_(limits) {
+    reports_->observeCommits([this](std::chrono::duration<double> took, std::size_t rows) {
+        metrics_.countCommit(took, rows);
+    });
+    addRoutes();
+}
 
 AdServer::~AdServer() { stop(); }
 
 int AdServer::start(int port, const std::string& host) {
     if (server_) throw std::runtime_error("the ad server is already running");
-    server_ = std::make_unique<GuardedServer>(
-        limits_,
-        [](const std::string& peer, const Refusal& refusal) {
-            logLine(platform::LogLevel::Warning,
-                    "request refused " + std::to_string(refusal.status) + " from " + peer + ": " + refusal.reason);
-        },
-        [this](const httplib::Request& request, const httplib::Response& response) {
-            recordRequest(request, response);
+    auto server = std::make_unique<HttpServer>(
+        limits_, [this](const HttpRequest& request, HttpReply reply) { router_.handle(request, std::move(reply)); },
+        [this](const HttpRequest& request, const HttpResponse& response) { recordRequest(request, response); },
+        [this](const std::string& peer, int status, const std::string& kind, const std::string& reason) {
+            recordRefusal(peer, status, kind, reason);
         });
-    // Answers go out as headers then body; without this, Nagle's rule holds the body back
-    // until the client's delayed acknowledgement, some 40 ms on every reused connection.
-    server_->set_tcp_nodelay(true);
-    // Address reuse only: a second server on the same fixed port must fail, not share it.
-    server_->set_socket_options([](socket_t socket) {
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    addRoutes();
-    const int bound = server_->bindTo(host, port);
-    if (bound <= 0) {
-        server_.reset();
-        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
-    }
+    port_ = server->start(host, port);
     host_ = host;
-    port_ = bound;
-    listenEnded_ = false;
-    thread_ = std::thread([this] {
-        server_->listen_after_bind();
-        listenEnded_ = true;
-    });
-    // stop() only works once the accept loop runs.
-    while (!server_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_ = std::move(server);
     return port_;
 }
 
 void AdServer::stop() {
     if (!server_) return;
-    server_->abandonConnections();
     server_->stop();
-    if (thread_.joinable()) thread_.join();
     server_.reset();
 }
 
@@ -186,54 +154,95 @@ std::string AdServer::baseUrl() const {
     return "http://" + (ipv6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_) + "/";
 }
 
-std::string AdServer::requestBase(const httplib::Request& request) const {
-    const std::string host = request.get_header_value("Host");
+std::string AdServer::requestBase(const HttpRequest& request) const {
+    const std::string host = request.header("Host");
     return isPlainHost(host) ? "http://" + host + "/" : baseUrl();
 }
 
 void AdServer::addRoutes() {
     using namespace std::placeholders;
-    server_->Get("/", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("Orbel ad server\n", kText);
+    router_.add("GET", "/", [](const HttpRequest&) { return HttpResponse::text(200, "Orbel ad server\n"); });
+    router_.add("GET", "/healthz", [this](const HttpRequest&) { return health(); });
+    router_.add("GET", "/metrics", [this](const HttpRequest&) {
+        HttpResponse response = HttpResponse::text(200, metrics_.text(server_ ? server_->openConnections() : 0));
+        response.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        return response;
     });
-    server_->Post("/AppAds/GetAds.php", answering(std::bind(&AdServer::getAds, this, _1), kXml));
-    server_->Post("/AppAds/ServeAds.php", answering(std::bind(&AdServer::serveAds, this, _1), kXml));
-    server_->Post("/AppAds/Report.php", answering(std::bind(&AdServer::report, this, _1), kText));
-    server_->Post("/AppAds/GetOrbelApps.php", answering(std::bind(&AdServer::getOrbelApps, this, _1), kXml));
-    server_->Post("/AppAds/GetOrbelAds.php", answering(std::bind(&AdServer::getOrbelAds, this, _1), kXml));
-    server_->Post("/AppAds/ServeOrbelAds.php", answering(std::bind(&AdServer::serveOrbelAds, this, _1), kXml));
-    server_->Get("/AppAds/Images/([^/]+)", [this](const httplib::Request& request, httplib::Response& response) {
-        const CatalogImage* image = catalog_.image(request.matches[1].str());
-        if (image == nullptr) {
-            response.status = 404;
-            response.set_content("no such image", kText);
-            return;
-        }
-        response.set_content(reinterpret_cast<const char*>(image->bytes.data()), image->bytes.size(), "image/png");
-    });
+    router_.add("POST", "/AppAds/GetAds.php", answering(std::bind(&AdServer::getAds, this, _1), kXml));
+    router_.add("POST", "/AppAds/ServeAds.php", answering(std::bind(&AdServer::serveAds, this, _1), kXml));
+    router_.add("POST", "/AppAds/Report.php",
+                HttpHandler([this](const HttpRequest& request, HttpReply reply) { report(request, std::move(reply)); }));
+    router_.add("POST", "/AppAds/GetOrbelApps.php", answering(std::bind(&AdServer::getOrbelApps, this, _1), kXml));
+    router_.add("POST", "/AppAds/GetOrbelAds.php", answering(std::bind(&AdServer::getOrbelAds, this, _1), kXml));
+    router_.add("POST", "/AppAds/ServeOrbelAds.php", answering(std::bind(&AdServer::serveOrbelAds, this, _1), kXml));
+    router_.addPrefix("GET", "/AppAds/Images/", [this](const HttpRequest& request) { return image(request); });
 }
 
-std::vector<StoredReport> AdServer::reports() { return reports_.all(); }
+HttpResponse AdServer::health() {
+    const std::string problem = reports_->health();
+    return problem.empty() ? HttpResponse::text(200, "ok\n") : HttpResponse::text(503, problem);
+}
+
+HttpResponse AdServer::image(const HttpRequest& request) const {
+    const std::string name = request.path.substr(std::string("/AppAds/Images/").size());
+    const CatalogImage* found = name.find('/') == std::string::npos ? catalog_.image(name) : nullptr;
+    if (found == nullptr) return HttpResponse::text(404, "no such image");
+    const auto* bytes = reinterpret_cast<const char*>(found->bytes.data());
+    const std::size_t size = found->bytes.size();
+    const RangeRequest range = parseRange(request.header("Range"), size);
+    HttpResponse response;
+    response.contentType = "image/png";
+    response.headers.emplace_back("Accept-Ranges", "bytes");
+    switch (range.kind) {
+        case RangeRequest::Kind::Whole: response.body.assign(bytes, size); break;
+        case RangeRequest::Kind::One:
+            response.status = 206;
+            response.body.assign(bytes + range.range.first, range.range.last - range.range.first + 1);
+            response.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.range.first) + "-" +
+                                                               std::to_string(range.range.last) + "/" +
+                                                               std::to_string(size));
+            break;
+        case RangeRequest::Kind::Several:
+            // Several ranges would make one small request cost many copies of a file.
+            response = HttpResponse::refused(416, "ranges",
+                                             "only one byte range is served, not " + std::to_string(range.count));
+            response.headers.emplace_back("Connection", "close");
+            break;
+        case RangeRequest::Kind::Unsatisfiable:
+            response = HttpResponse::refused(416, "ranges", "range not satisfiable");
+            response.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+            break;
+    }
+    return response;
+}
+
+std::vector<StoredReport> AdServer::reports() { return reports_->all(); }
 
 std::vector<ReceivedRequest> AdServer::requests() const {
     std::lock_guard lock(journalMutex_);
     return {journal_.begin(), journal_.end()};
 }
 
-void AdServer::recordRequest(const httplib::Request& request, const httplib::Response& response) {
+void AdServer::recordRequest(const HttpRequest& request, const HttpResponse& response) {
     {
         std::lock_guard lock(journalMutex_);
         journal_.push_back({request.method, request.path, request.body, response.status});
         if (journal_.size() > kJournalLength) journal_.pop_front();
     }
-    const std::string peer = request.remote_addr.empty() ? GuardedServer::currentPeer() : request.remote_addr;
-    std::string line = request.method + " " + request.path + " " + std::to_string(response.status) + " from " + peer +
-                       ", " + std::to_string(response.body.size()) + " bytes";
+    metrics_.countAnswer(router_.routeOf(request), response.status);
+    if (!response.refusal.empty()) metrics_.countRefusal(response.refusal);
+    std::string line = request.method + " " + request.path + " " + std::to_string(response.status) + " from " +
+                       request.peer + ", " + std::to_string(response.body.size()) + " bytes";
     if (response.status >= 400 || response.body.rfind("ERROR", 0) == 0) line += ": " + response.body;
     const platform::LogLevel level = response.status >= 500   ? platform::LogLevel::Error
                                      : response.status >= 400 ? platform::LogLevel::Warning
                                                               : platform::LogLevel::Info;
     logLine(level, line);
+}
+
+void AdServer::recordRefusal(const std::string& peer, int status, const std::string& kind, const std::string& reason) {
+    metrics_.countRefusal(kind);
+    logLine(platform::LogLevel::Warning, "request refused " + std::to_string(status) + " from " + peer + ": " + reason);
 }
 
 std::vector<ProviderWeight> AdServer::listedProviders(AdType type, const std::string& providerList) const {
@@ -245,14 +254,14 @@ std::vector<ProviderWeight> AdServer::listedProviders(AdType type, const std::st
     return entries;
 }
 
-std::string AdServer::getAds(const httplib::Request& request) const {
+std::string AdServer::getAds(const HttpRequest& request) const {
     const FormFields form(request);
     form.text("App");
     const AdType type = form.adType("Ad_Type");
     return providerListXml(listedProviders(type, form.text("Ad_Provider")));
 }
 
-std::string AdServer::serveAds(const httplib::Request& request) {
+std::string AdServer::serveAds(const HttpRequest& request) {
     const FormFields form(request);
     form.text("App");
     const AdType type = form.adType("Ad_Type");
@@ -264,37 +273,49 @@ std::string AdServer::serveAds(const httplib::Request& request) {
     return servedProviderXml(entries[*chosen].provider);
 }
 
-std::string AdServer::report(const httplib::Request& request) {
-    const FormFields form(request);
-    std::vector<std::string> repaired;
-    // A report is kept whatever its bytes; what is not text is replaced rather than refused.
-    auto storable = [&](const char* name) {
-        const std::string sent = form.text(name);
-        std::string text = toStorableText(sent);
-        if (text != sent) repaired.push_back(name);
-        return text;
-    };
+void AdServer::report(const HttpRequest& request, HttpReply reply) {
     AdReport report;
-    report.appId = storable("APP_ID");
-    report.adSource = storable("AD_SOURCE");
-    report.adType = storable("AD_TYPE");
-    report.adAction = storable("AD_ACTION");
-    report.adId = storable("AD_ID");
-    report.adMessage = storable("AD_MESSAGE");
-    checkedRange(form, "AD_SOURCE", kLowestSource, kHighestSource);
-    form.adType("AD_TYPE");
-    checkedRange(form, "AD_ACTION", kLowestAction, kHighestAction);
-    const long long id = reports_.add(report);
-    if (!repaired.empty()) {
-        std::string fields;
-        for (const std::string& name : repaired) fields += (fields.empty() ? "" : ", ") + name;
-        logLine(platform::LogLevel::Warning, "report " + std::to_string(id) + " from " + request.remote_addr +
-                                                 ": bytes that are not UTF-8 text replaced by U+FFFD in " + fields);
+    std::vector<std::string> repaired;
+    try {
+        const FormFields form(request);
+        // A report is kept whatever its bytes; what is not text is replaced rather than refused.
+        auto storable = [&](const char* name) {
+            const std::string sent = form.text(name);
+            std::string text = toStorableText(sent);
+            if (text != sent) repaired.push_back(name);
+            return text;
+        };
+        report.appId = storable("APP_ID");
+        report.adSource = storable("AD_SOURCE");
+        report.adType = storable("AD_TYPE");
+        report.adAction = storable("AD_ACTION");
+        report.adId = storable("AD_ID");
+        report.adMessage = storable("AD_MESSAGE");
+        checkedRange(form, "AD_SOURCE", kLowestSource, kHighestSource);
+        form.adType("AD_TYPE");
+        checkedRange(form, "AD_ACTION", kLowestAction, kHighestAction);
+    } catch (const BadRequest& error) {
+        reply(HttpResponse::text(400, error.what()));
+        return;
     }
-    return "OK " + std::to_string(id) + "\n";
+    // The answer waits for the commit without holding a thread of the HTTP layer.
+    reports_->submit(report, [reply = std::move(reply), repaired = std::move(repaired),
+                              peer = request.peer](const StoreResult& result) {
+        if (!result.error.empty()) {
+            reply(storeFailure(result));
+            return;
+        }
+        if (!repaired.empty()) {
+            std::string fields;
+            for (const std::string& name : repaired) fields += (fields.empty() ? "" : ", ") + name;
+            logLine(platform::LogLevel::Warning, "report " + std::to_string(result.id) + " from " + peer +
+                                                     ": bytes that are not UTF-8 text replaced by U+FFFD in " + fields);
+        }
+        reply(HttpResponse::text(200, "OK " + std::to_string(result.id) + "\n"));
+    });
 }
 
-std::string AdServer::getOrbelApps(const httplib::Request& request) const {
+std::string AdServer::getOrbelApps(const HttpRequest& request) const {
     const FormFields form(request);
     const MakerApp* requester = catalog_.findRequester(form.text("App"));
     form.text("Device");
@@ -321,7 +342,7 @@ std::vector<const HouseAd*> AdServer::eligibleHouseAds(AdType type, const std::s
     return notInstalled.empty() ? others : notInstalled;
 }
 
-std::string AdServer::getOrbelAds(const httplib::Request& request) const {
+std::string AdServer::getOrbelAds(const HttpRequest& request) const {
     const FormFields form(request);
     const std::string requester = form.text("App");
     const AdType type = form.houseAdType("Ad_Type");
@@ -330,7 +351,7 @@ std::string AdServer::getOrbelAds(const httplib::Request& request) const {
     return houseAdListXml(catalog_, ads, device, requestBase(request));
 }
 
-std::string AdServer::serveOrbelAds(const httplib::Request& request) {
+std::string AdServer::serveOrbelAds(const HttpRequest& request) {
     const FormFields form(request);
     const std::string requester = form.text("App");
     const AdType type = form.houseAdType("Ad_Type");

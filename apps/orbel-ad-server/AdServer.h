@@ -1,32 +1,30 @@
 #pragma once
 // The reference ad server: answers the ad framework's requests from a catalogue folder,
-// serves the catalogue's images, and stores every ad report in SQLite. Runs on a background
-// thread between start() and stop(), so tests drive it in-process over real HTTP.
-#include <atomic>
+// serves the catalogue's images, and stores every ad report in its report store (an
+// SQLite file or a PostgreSQL database). Serves on its own threads between start() and
+// stop(), so tests drive it in-process over real HTTP. Apart from the store (and the
+// weighted-choice random source) it keeps no state, so several instances may share one
+// PostgreSQL database.
 #include <cstdint>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "apps/orbel-ad-server/AdCatalog.h"
+#include "apps/orbel-ad-server/HttpMessage.h"
 #include "apps/orbel-ad-server/ReportStore.h"
-#include "apps/orbel-ad-server/WeightedChoice.h"
-
+#include "apps/orbel-ad-server/Router.h"
 #include "apps/orbel-ad-server/ServerLimits.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "apps/orbel-ad-server/ServerMetrics.h"
+#include "apps/orbel-ad-server/WeightedChoice.h"
 
 namespace adserver {
 
-class GuardedServer;
+class HttpServer;
 
 // One request as it arrived, for tests that check what a client sent.
 struct ReceivedRequest {
@@ -48,9 +46,10 @@ public:
     // The sample catalogue in the source tree (assets/adserver).
     static std::filesystem::path defaultCatalogFolder();
 
-    // Loads the catalogue (CatalogError) and opens the report database (ReportStoreError).
-    AdServer(const std::filesystem::path& catalogFolder, const std::filesystem::path& dbPath,
-             std::uint64_t seed, const ServerLimits& limits = {});
+    // Loads the catalogue (CatalogError) and opens the report store (ReportStoreError):
+    // `reportStore` is an SQLite file path or a PostgreSQL connection URI.
+    AdServer(const std::filesystem::path& catalogFolder, const std::string& reportStore, std::uint64_t seed,
+             const ServerLimits& limits = {});
     ~AdServer();
     AdServer(const AdServer&) = delete;
     AdServer& operator=(const AdServer&) = delete;
@@ -66,6 +65,9 @@ public:
     // "http://HOST:PORT/" of the bound address.
     std::string baseUrl() const;
     const AdCatalog& catalog() const { return catalog_; }
+    ReportStore& store() { return *reports_; }
+    // More routes (before start()), such as pages that read the store.
+    Router& router() { return router_; }
 
     // Every report stored so far (also the ones of earlier runs on the same database).
     std::vector<StoredReport> reports();
@@ -74,12 +76,12 @@ public:
 
 private:
     AdCatalog catalog_;
-    ReportStore reports_;
+    std::unique_ptr<ReportStore> reports_;
     RandomSource random_;
     ServerLimits limits_;
-    std::unique_ptr<GuardedServer> server_;
-    std::thread thread_;
-    std::atomic<bool> listenEnded_{false};
+    ServerMetrics metrics_;
+    Router router_;
+    std::unique_ptr<HttpServer> server_;
     mutable std::mutex journalMutex_;
     std::deque<ReceivedRequest> journal_;
     std::string host_;
@@ -88,15 +90,18 @@ private:
     void addRoutes();
     // Runs before the answer is sent, so the log line and the journal entry exist by the
     // time the client has its answer.
-    void recordRequest(const httplib::Request& request, const httplib::Response& response);
-    std::string requestBase(const httplib::Request& request) const;
+    void recordRequest(const HttpRequest& request, const HttpResponse& response);
+    void recordRefusal(const std::string& peer, int status, const std::string& kind, const std::string& reason);
+    std::string requestBase(const HttpRequest& request) const;
 
-    std::string getAds(const httplib::Request& request) const;
-    std::string serveAds(const httplib::Request& request);
-    std::string report(const httplib::Request& request);
-    std::string getOrbelApps(const httplib::Request& request) const;
-    std::string getOrbelAds(const httplib::Request& request) const;
-    std::string serveOrbelAds(const httplib::Request& request);
+    HttpResponse health();
+    HttpResponse image(const HttpRequest& request) const;
+    std::string getAds(const HttpRequest& request) const;
+    std::string serveAds(const HttpRequest& request);
+    void report(const HttpRequest& request, HttpReply reply);
+    std::string getOrbelApps(const HttpRequest& request) const;
+    std::string getOrbelAds(const HttpRequest& request) const;
+    std::string serveOrbelAds(const HttpRequest& request);
 
     std::vector<ProviderWeight> listedProviders(AdType type, const std::string& providerList) const;
     // House ads for a requesting app: never its own, and those of apps it has not installed

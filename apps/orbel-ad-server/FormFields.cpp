@@ -24,8 +24,10 @@ std::optional<int> parseDecimal(std::string_view text) {
 }
 
 std::string FormFields::text(const char* name) const {
-    if (!request_.has_param(name)) throw BadRequest(std::string("missing field ") + name);
-    return request_.get_param_value(name);
+    for (const auto& [key, value] : fields_) {
+        if (key == name) return value;
+    }
+    throw BadRequest(std::string("missing field ") + name);
 }
 
 int FormFields::integer(const char* name) const {

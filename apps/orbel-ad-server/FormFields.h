@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include <httplib.h>
-
 #include "apps/orbel-ad-server/AdCatalog.h"
+#include "apps/orbel-ad-server/HttpMessage.h"
 
 namespace adserver {
 
@@ -22,7 +21,7 @@ std::optional<int> parseDecimal(std::string_view text);
 
 class FormFields {
 public:
-    explicit FormFields(const httplib::Request& request) : request_(request) {}
+    explicit FormFields(const HttpRequest& request) : fields_(decodeForm(request.body)) {}
 
     // The field's text (may be empty); BadRequest when the field is missing.
     std::string text(const char* name) const;
@@ -32,7 +31,7 @@ public:
     AdType houseAdType(const char* name) const;
 
 private:
-    const httplib::Request& request_;
+    Fields fields_;
 };
 
 }  // namespace adserver

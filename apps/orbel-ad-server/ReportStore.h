@@ -1,20 +1,20 @@
 #pragma once
-// Keeps every ad report the server receives in an SQLite table. Values are stored as text,
-// always through bound parameters. Safe to use from the request threads: add() returns
-// once its row is on disk. The table is in WAL mode and one writer thread commits the
-// reports waiting at that moment together, so that many clients share one sync.
+// Where the server keeps every ad report: one interface, two stores (an SQLite file, the
+// default, or a PostgreSQL database). Values are stored as text, always through bound
+// parameters. A report counts as stored only once its row is committed: submit() hands a
+// report to the store's one writer thread, which commits every report waiting at that
+// moment in one transaction, so that many clients share one sync.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace adserver {
 
@@ -39,67 +39,91 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database cannot be reached for now; the store reconnects by itself.
+class StoreUnavailable : public ReportStoreError {
+public:
+    using ReportStoreError::ReportStoreError;
+};
+
+// What became of one submitted report.
+struct StoreResult {
+    long long id = 0;
+    std::string error;         // empty when the row is committed
+    bool unavailable = false;  // the database could not be reached
+};
+
 class ReportStore {
 public:
-    // The table the reports land in, created when missing.
-    static constexpr const char* kSchema =
-        "CREATE TABLE IF NOT EXISTS reports ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " received TEXT NOT NULL,"  // UTC, ISO 8601 with milliseconds
-        " APP_ID TEXT NOT NULL,"
-        " AD_SOURCE TEXT NOT NULL,"
-        " AD_TYPE TEXT NOT NULL,"
-        " AD_ACTION TEXT NOT NULL,"
-        " AD_ID TEXT NOT NULL,"
-        " AD_MESSAGE TEXT NOT NULL)";
-
-    // Opens or creates the database file (and its folder). Throws ReportStoreError.
-    explicit ReportStore(const std::filesystem::path& path);
-    ~ReportStore();
-    ReportStore(const ReportStore&) = delete;
-    ReportStore& operator=(const ReportStore&) = delete;
+    using Done = std::function<void(const StoreResult&)>;
+    // Told of every commit: how long it took and how many rows it stored.
+    using CommitObserver = std::function<void(std::chrono::duration<double> took, std::size_t rows)>;
 
     // Most reports one transaction takes; more wait for the next.
     static constexpr std::size_t kMaxBatch = 256;
 
-    // Stores the report and returns the new row's id once the row is durable. Throws
-    // ReportStoreError when the row cannot be written.
-    long long add(const AdReport& report);
-    // Every stored row, oldest first. Throws ReportStoreError.
-    std::vector<StoredReport> all();
+    virtual ~ReportStore() = default;
+    ReportStore(const ReportStore&) = delete;
+    ReportStore& operator=(const ReportStore&) = delete;
 
-private:
-    // One report waiting for its commit, owned by the add() call that waits for it.
+    // Queues the report; `done` runs on the writer thread once the row is committed (or
+    // could not be). Reports queued before the store closes are all answered.
+    void submit(const AdReport& report, Done done);
+    // Stores the report and returns the new row's id once the row is durable. Throws
+    // StoreUnavailable or ReportStoreError when it is not stored.
+    long long add(const AdReport& report);
+    // Set before the first report.
+    void observeCommits(CommitObserver observer) { observer_ = std::move(observer); }
+
+    // Every stored row, oldest first. Throws ReportStoreError.
+    virtual std::vector<StoredReport> all() = 0;
+    // Empty when the database answered at the last commit or check (at most a second or
+    // so ago), else why not. Answers at once, whatever the database does.
+    virtual std::string health() = 0;
+    // The file or the address of the database, with any password masked.
+    virtual std::string location() const = 0;
+
+protected:
+    // A report waiting for its commit.
     struct Pending {
-        const AdReport& report;
+        AdReport report;
         std::string received;
-        long long id = 0;
-        std::string error;  // why it was not stored; empty when it was
-        bool done = false;
+        Done done;
     };
 
-    std::filesystem::path path_;
-    std::mutex dbMutex_;  // the connection: the writer's transactions and all()
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
+    ReportStore() = default;
+    // Derived stores start the writer once they are ready to commit, and stop it (which
+    // answers every report still queued) before their connection closes.
+    void startWriter();
+    void stopWriter();
+    // Stores the whole batch in one transaction, or none of it; fills one result per report.
+    virtual void commitBatch(const std::vector<Pending>& batch, std::vector<StoreResult>& results) = 0;
+    // Runs on the writer thread after kIdleTick without reports (a store checks its
+    // database or reconnects there, off the request threads).
+    virtual void idle() {}
+    static constexpr std::chrono::milliseconds kIdleTick{1000};
 
+private:
     std::mutex queueMutex_;
     std::condition_variable queued_;
-    std::condition_variable committed_;
-    std::deque<Pending*> queue_;
+    std::deque<Pending> queue_;
     bool closing_ = false;
     std::thread writer_;
+    CommitObserver observer_;
 
     void writeBatches();
-    // Stores the whole batch in one transaction, or none of it.
-    void commit(const std::vector<Pending*>& batch);
-    std::string insert(Pending& pending);
-    std::string message(const std::string& what) const;
 };
 
-// The rows of a report database written by a server that may have stopped since.
-// Throws ReportStoreError when the file is missing or holds no report table.
-std::vector<StoredReport> readReports(const std::filesystem::path& path);
+// "postgresql://..." or "postgres://..." (a libpq connection URI) opens PostgreSQL;
+// anything else is the path of an SQLite file. Throws ReportStoreError.
+std::unique_ptr<ReportStore> openReportStore(const std::string& location);
+bool isPostgresLocation(const std::string& location);
+
+// The rows of a report store written by a server that may have stopped since.
+// Throws ReportStoreError when the store is missing or holds no report table.
+std::vector<StoredReport> readReports(const std::string& location);
+
+// A store location fit for logs and errors: the password of a URI replaced by "***".
+std::string maskedLocation(const std::string& location);
 
 // Current UTC time as "2026-12-23T02:23:11.123Z".
 std::string utcTimestamp();

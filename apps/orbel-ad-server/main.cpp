@@ -10,8 +10,10 @@
 #include <pthread.h>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "apps/orbel-ad-server/AdServer.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -29,6 +31,17 @@ sigset_t stopSignals() {
     return signals;
 }
 
+// One JSON object a line on standard error, for log collectors.
+void logAsJson() {
+    platform::Log::setSink([](platform::LogLevel level, std::string_view line) {
+        const nlohmann::json entry = {{"time", adserver::utcTimestamp()},
+                                      {"level", platform::logLevelName(level)},
+                                      {"message", std::string(line)}};
+        const std::string text = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,9 +56,17 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
     app.add_option("--catalog", catalog, "catalogue folder (catalog.json and images/)")->capture_default_str();
-    app.add_option("--db", db, "SQLite file the ad reports are stored in")->capture_default_str();
+    // The default is shown by hand: a URI given on the command line must never be echoed.
+    app.add_option("--db", db,
+                   "report store: an SQLite file, or a PostgreSQL URI postgresql://USER@HOST:PORT/DBNAME "
+                   "(password from PGPASSFILE or the environment) [default: " + db + "]");
     app.add_option("--seed", seed, "seed of the weighted choices (default: from the clock)");
+    std::string logFormat = "text";
+    app.add_option("--log-format", logFormat, "log lines as text or as one JSON object each")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    if (logFormat == "json") logAsJson();
 
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -58,7 +79,8 @@ int main(int argc, char** argv) {
         sigwait(&signals, &received);
         server.stop();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "orbel-ad-server: %s\n", error.what());
+        // Store errors name the store with its password masked.
+        platform::Log::error(std::string("orbel-ad-server: ") + error.what());
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "apps/orbel-house/HouseHarness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/core/InvalidOperationError.h"
 #include "ads/core/OrbelAdHandlers.h"
 #include "ads/house/OrbelAdModule.h"
 #include "ads/house/RecordingHouseAdViews.h"
@@ -34,7 +36,9 @@ class TempFolder {
 public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "orbel-house-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder in " + fs::temp_directory_path().string());
+        }
         path_ = pattern;
     }
     ~TempFolder() {
@@ -104,18 +108,39 @@ const std::vector<std::string>& harnessActions() {
     return actions;
 }
 
-int runHarness(const HarnessOptions& options, std::ostream& out) {
+std::string withTrailingSlash(const std::string& server) {
+    return server.empty() || server.back() == '/' ? server : server + "/";
+}
+
+bool isWebAddress(const std::string& server) {
+    return server.rfind("http://", 0) == 0 || server.rfind("https://", 0) == 0;
+}
+
+namespace {
+
+// runHarness, throwing what it reports as one line.
+int runHarnessOrThrow(const HarnessOptions& options, std::ostream& out) {
     TempFolder scratch;
-    platform::setPersistentDataPath(options.dataDir.empty() ? scratch.path() / "data" : options.dataDir);
-    fs::create_directories(platform::persistentDataPath());
+    const fs::path data = options.dataDir.empty() ? scratch.path() / "data" : options.dataDir;
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec || !fs::is_directory(data)) {
+        throw std::runtime_error("the data folder " + data.string() + " cannot be used: " +
+                                 (ec ? ec.message() : std::string("it is not a folder")));
+    }
+    platform::setPersistentDataPath(data);
 
     std::unique_ptr<adserver::AdServer> reference;
     std::string server = options.server;
     if (server.empty()) {
-        reference = std::make_unique<adserver::AdServer>(
-            options.catalog.empty() ? adserver::AdServer::defaultCatalogFolder() : options.catalog,
-            scratch.path() / "reports.sqlite", options.seed);
-        reference->start(0);
+        const fs::path catalog = options.catalog.empty() ? adserver::AdServer::defaultCatalogFolder() : options.catalog;
+        try {
+            reference = std::make_unique<adserver::AdServer>(catalog, scratch.path() / "reports.sqlite", options.seed);
+            reference->start(0);
+        } catch (const std::exception& error) {
+            throw std::runtime_error("the reference server cannot start on the catalogue " + catalog.string() + ": " +
+                                     error.what());
+        }
         server = reference->baseUrl();
     }
     writeSettings(scratch.path() / "assets", server);
@@ -152,9 +177,11 @@ int runHarness(const HarnessOptions& options, std::ostream& out) {
         module = std::make_unique<OrbelAdModule>(host, *handlers, options.device, server, views);
     } catch (const std::exception& error) {
         print(std::string("the module cannot start: ") + error.what());
+        if (const std::string line = settingLineOf(error); !line.empty()) print(line);
         platform::Log::setSink({});
         return 1;
     }
+    platform::HttpClient& network = *http;
     events.hideBanner = [&] { module->HideBannerAd(); };
 
     const std::map<std::string, std::function<void()>> actions = {
@@ -182,15 +209,30 @@ int runHarness(const HarnessOptions& options, std::ostream& out) {
             print("call " + action);
             actions.at(action)();
         }
-        if (options.pace) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(frameSeconds));
-            std::this_thread::sleep_until(next);
-        }
+        // Paced, every frame takes its real duration; unpaced, only the frames while a request
+        // is in flight do, so that answers still arrive at the frame they would in the game.
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(frameSeconds));
+        if (options.pace || network.inFlight() > 0) std::this_thread::sleep_until(next);
+        next = std::max(next, std::chrono::steady_clock::now());
     }
     print("end");
     printState(out, *module);
     module.reset();
     platform::Log::setSink({});
     return 0;
+}
+
+}  // namespace
+
+int runHarness(const HarnessOptions& options, std::ostream& out, std::ostream& err) {
+    // Whatever fails below is reported as one line and ends the run with 1; the temporary
+    // folder goes with the unwinding.
+    try {
+        return runHarnessOrThrow(options, out);
+    } catch (const std::exception& error) {
+        err << "orbel-house: " << error.what() << "\n";
+        platform::Log::setSink({});
+        return 1;
+    }
 }

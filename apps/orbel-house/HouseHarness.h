@@ -20,7 +20,9 @@ struct HarnessOptions {
     OrbelDatabaseIds::Device device = OrbelDatabaseIds::Device::Google;
     int frames = 600;
     int fps = 60;
-    bool pace = true;  // frames take real time, so that answers arrive as in the game
+    // Frames take real time, so that answers arrive as in the game; false: as fast as the
+    // machine can, except while a request is in flight.
+    bool pace = true;
     std::uint64_t seed = 1;
     // (frame, action): an iAdModule operation ("ShowBannerAd", ...) or what the player does
     // to the newest view ("tapBanner", "tapInterstitial", "closeInterstitial",
@@ -31,6 +33,13 @@ struct HarnessOptions {
 // The actions a call may name.
 const std::vector<std::string>& harnessActions();
 
-// Runs the module for the given frames; 0 when it ran, 1 when it could not start (the
-// error is printed).
-int runHarness(const HarnessOptions& options, std::ostream& out);
+// Runs the module for the given frames: 0 when it ran; 1 when it could not (the catalogue,
+// the data folder or the module cannot be used: one line on `err`, or for the module on
+// `out` with its frame), with the temporary folder removed either way.
+int runHarness(const HarnessOptions& options, std::ostream& out, std::ostream& err);
+
+// The server address as the requests append their paths to it: with a "/" added when it
+// lacks one, as the other tools do.
+std::string withTrailingSlash(const std::string& server);
+// Whether the address starts with http:// or https://.
+bool isWebAddress(const std::string& server);

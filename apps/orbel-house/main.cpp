@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     std::string device = "Google";
     std::vector<std::string> calls;
     app.add_option("--server", options.server,
-                   "ad server base address ending in \"/\" (default: the reference server, in-process)");
+                   "ad server base address; a \"/\" is added when it lacks one (default: the reference server, "
+                   "in-process)");
     app.add_option("--catalog", catalog, "catalogue folder for the in-process reference server");
     app.add_option("--data-dir", dataDir,
                    "data folder holding OrbelAds/ (default: a fresh temporary one); reuse it for a second start");
@@ -24,12 +25,23 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--frames", options.frames, "frames to run")->check(CLI::PositiveNumber)->capture_default_str();
     app.add_option("--fps", options.fps, "frames per second")->check(CLI::Range(1, 1000))->capture_default_str();
-    app.add_flag("!--no-pace", options.pace, "run frames as fast as possible instead of in real time");
+    app.add_flag("!--no-pace", options.pace,
+                 "run frames as fast as possible instead of in real time, except while a request is in flight");
     app.add_option("--seed", options.seed, "seed of the module's and the server's weighted choices")
         ->capture_default_str();
     app.add_option("--call", calls, "FRAME:ACTION, repeatable; ACTION is an iAdModule operation or "
                                     "tapBanner, tapInterstitial, closeInterstitial, failBanner, failInterstitial");
-    CLI11_PARSE(app, argc, argv);
+    // Exit 2 for a command line that cannot be run, 1 for a run that cannot start.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    if (!options.server.empty() && !isWebAddress(options.server)) {
+        std::cerr << "--server must be an http:// or https:// address, got \"" << options.server << "\"\n";
+        return 2;
+    }
+    options.server = withTrailingSlash(options.server);
 
     options.catalog = catalog;
     options.dataDir = dataDir;
@@ -51,5 +63,5 @@ int main(int argc, char** argv) {
         }
         options.calls.emplace_back(frame, action);
     }
-    return runHarness(options, std::cout);
+    return runHarness(options, std::cout, std::cerr);
 }

@@ -10,6 +10,7 @@ namespace app {
 struct AppOptions {
     bool headless = false;
     bool demo = false;  // the engine demo scene instead of the game
+    std::string renderer = "auto";  // the window's renderer: auto, gl or software
     std::string scene = "splash";  // the game's first scene: "splash" (as a player's start) or "game"
     std::uint64_t frames = 600;
     double fps = 144;

@@ -270,7 +270,10 @@ int runWindow(const AppOptions& options) {
     SDL_SetHint(SDL_HINT_APP_NAME, "Skitterax");
     std::unique_ptr<platform::Window> window;
     try {
-        window = std::make_unique<platform::Window>("Skitterax", options.width, options.height);
+        const platform::RendererChoice renderer = options.renderer == "gl"         ? platform::RendererChoice::Gl
+                                                  : options.renderer == "software" ? platform::RendererChoice::Software
+                                                                                   : platform::RendererChoice::Auto;
+        window = std::make_unique<platform::Window>("Skitterax", options.width, options.height, renderer);
     } catch (const std::exception& e) {
         std::cerr << "skitterax: " << e.what() << "\n";
         return 1;

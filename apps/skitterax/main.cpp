@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
     CLI::App cli{"Skitterax"};
     cli.add_flag("--headless", options.headless, "run without a window");
     cli.add_flag("--demo", options.demo, "run the engine demo scene instead of the game");
+    cli.add_option("--renderer", options.renderer,
+                   "window renderer: auto (GL unless it is a software rasteriser), gl or software")
+        ->check(CLI::IsMember({"auto", "gl", "software"}));
     cli.add_option("--scene", options.scene, "first scene: splash (as a player starts) or game (skips the splash)")
         ->check(CLI::IsMember({"splash", "game"}));
     cli.add_option("--frames", options.frames, "frames to run (headless)");

@@ -1,20 +1,24 @@
 // Measures how the orbel-ad-server executable holds up against hostile clients on
 // 127.0.0.1: server memory under a header flood, service while slow clients trickle, the
 // time SIGTERM takes with a trickling client, the size of a many-range answer and how much
-// of a chunked body is taken in before a refusal.
+// of a chunked body is taken in before a refusal; then 5,000 trickling connections from 500
+// loopback addresses, against which a well-behaved client measures its answer times.
 //
-//   skx_adserver_attacks [path/to/orbel-ad-server] [catalogue folder]
+//   skx_adserver_attacks [path/to/orbel-ad-server] [catalogue folder] [--many-connections-only]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -234,16 +238,143 @@ void chunkedBody(const ServerProcess& server, std::size_t limit) {
                 answer.substr(0, answer.find('\r')).c_str());
 }
 
+// A connection from `source` (127.x.y.z) that has sent the start of a request head and
+// then one more header byte now and then; -1 when it cannot connect.
+int trickleFrom(std::uint32_t source, int port) {
+    const int sock = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(source);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(sock, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        (connect(sock, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+        close(sock);
+        return -1;
+    }
+    pollfd writable{sock, POLLOUT, 0};
+    poll(&writable, 1, 1000);
+    const std::string head = "POST /AppAds/Report.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    if (send(sock, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size())) {
+        close(sock);
+        return -1;
+    }
+    return sock;
+}
+
+// Seconds one well-behaved request takes on a fresh connection from 127.0.0.1; -1 when no
+// answer comes within 5 s.
+double probe(int port, bool report) {
+    const Clock::time_point start = Clock::now();
+    const int sock = connectTo(port);
+    if (sock < 0) return -1;
+    const std::string form = "APP_ID=a&AD_SOURCE=0&AD_TYPE=1&AD_ACTION=1&AD_ID=probe&AD_MESSAGE=";
+    sendAll(sock, report ? "POST /AppAds/Report.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                               std::to_string(form.size()) + "\r\n\r\n" + form
+                         : "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const std::string answer = readAnswer(sock, 5);
+    close(sock);
+    return answer.rfind("HTTP/1.1 200", 0) == 0 ? secondsSince(start) : -1;
+}
+
+// 5,000 connections from 500 loopback addresses, each trickling a header byte every 2 s
+// (and reconnecting when the server ends it), while a client probes the server 20 times a
+// second for `seconds`.
+void manyConnections(const ServerProcess& server, int seconds) {
+    constexpr int kConnections = 5000;
+    constexpr int kAddresses = 500;
+    auto sourceOf = [](int i) {
+        const int address = i % kAddresses;
+        return (127u << 24) | (10u << 16) | (static_cast<std::uint32_t>(address / 250) << 8) |
+               static_cast<std::uint32_t>(address % 250 + 1);
+    };
+    std::vector<int> socks(kConnections, -1);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kConnections; ++i) socks[i] = trickleFrom(sourceOf(i), server.port);
+    std::atomic<bool> done{false};
+    std::atomic<long> reconnects{0};
+    std::atomic<long> open{0};
+    std::thread trickler([&] {
+        while (!done) {
+            long alive = 0;
+            for (int i = 0; i < kConnections && !done; ++i) {
+                if (socks[i] >= 0 && send(socks[i], "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
+                    ++alive;
+                    continue;
+                }
+                if (socks[i] >= 0) close(socks[i]);
+                socks[i] = trickleFrom(sourceOf(i), server.port);
+                ++reconnects;
+                alive += socks[i] >= 0;
+            }
+            open = alive;
+            for (int tick = 0; tick < 200 && !done; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const double connectSeconds = secondsSince(start);
+    // Probing starts once the server has taken the burst of connections in.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::vector<double> times[2];  // GET /, report
+    int unanswered = 0;
+    const Clock::time_point probing = Clock::now();
+    for (int n = 0; secondsSince(probing) < seconds; ++n) {
+        const bool report = n % 2 == 1;
+        const double took = probe(server.port, report);
+        if (took < 0) ++unanswered;
+        else times[report].push_back(took);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const long rss = residentKiB(server.pid, "VmRSS:");
+    const long peak = residentKiB(server.pid, "VmHWM:");
+    done = true;
+    trickler.join();
+    for (int sock : socks) {
+        if (sock >= 0) close(sock);
+    }
+    std::printf("%d trickling connections from %d addresses (opened in %.1f s, %ld open at the last round, %ld "
+                "reopened), %d probes unanswered; server RSS %ld MiB (peak %ld MiB)\n",
+                kConnections, kAddresses, connectSeconds, open.load(), reconnects.load(), unanswered, rss / 1024,
+                peak / 1024);
+    const char* names[] = {"GET /", "report (durable)"};
+    for (int kind = 0; kind < 2; ++kind) {
+        std::vector<double>& sorted = times[kind];
+        std::sort(sorted.begin(), sorted.end());
+        auto at = [&sorted](double share) {
+            return sorted.empty() ? -1.0
+                                  : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(share * sorted.size()))];
+        };
+        const auto within = std::count_if(sorted.begin(), sorted.end(), [](double t) { return t <= 0.050; });
+        std::printf("  %s probes: %zu answered, %ld within 50 ms, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", names[kind],
+                    sorted.size(), static_cast<long>(within), at(0.5) * 1000, at(0.99) * 1000,
+                    sorted.empty() ? -1.0 : sorted.back() * 1000);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string exe = argc > 1 ? argv[1] : SKX_AD_SERVER_EXE;
     const std::string catalog = argc > 2 ? argv[2] : adserver::AdServer::defaultCatalogFolder().string();
+    const bool manyConnectionsOnly = argc > 3 && std::string(argv[3]) == "--many-connections-only";
+    // Both ends need a file per connection; the server inherits the raised limit.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
     char folder[] = "/tmp/skx-adserver-attacks-XXXXXX";
     if (mkdtemp(folder) == nullptr) return 1;
     const std::string db = std::string(folder) + "/reports.sqlite";
 
     ServerProcess server = spawnServer(exe, catalog, db);
+    if (manyConnectionsOnly) {
+        manyConnections(server, 15);
+        terminate(server, 30);
+        std::filesystem::remove_all(folder);
+        return 0;
+    }
     headerFlood(server, 64u << 20);
     terminate(server, 30);
 
@@ -252,6 +383,10 @@ int main(int argc, char** argv) {
     manyRanges(server);
     chunkedBody(server, 256u << 20);
     stopWithTrickler(server);
+
+    server = spawnServer(exe, catalog, db);
+    manyConnections(server, 15);
+    terminate(server, 30);
 
     std::filesystem::remove_all(folder);
     return 0;

@@ -1,5 +1,5 @@
-// One frame (one fixed step and one update) of the playing field at its busiest: a full
-// wave, four extra heads, a RoboNuke and 60 hedges.
+// One frame of the playing field at its busiest (one fixed step and one update: a full
+// wave, four extra heads, a RoboNuke and 60 hedges), and one headless frame of the title.
 #include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
@@ -35,5 +35,21 @@ void PlayfieldFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(PlayfieldFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+// One frame of the whole game as a headless run has it before a game starts: the title with
+// its UI layers, the HUD and the stocked rows.
+void HeadlessGameFrame(benchmark::State& state) {
+    engine::Engine engine{{}, {}, 9};
+    game::registerScenes(engine, {});
+    engine.loadScene(game::gameSceneIndex);
+    for (int i = 0; i < 144; ++i) engine.frame(1.0 / 144.0, {});
+    for (auto _ : state) engine.frame(1.0 / 144.0, {});
+    state.counters["objects"] = static_cast<double>(engine.scene().size());
+}
+BENCHMARK(HeadlessGameFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

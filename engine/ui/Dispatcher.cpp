@@ -49,9 +49,13 @@ engine::Object* hitBelow(engine::Object& node, const Rect& area, engine::Vec2 p,
 }  // namespace
 
 Dispatcher* Dispatcher::find(const engine::Scene& scene) {
-    for (engine::Object* o : scene.objects()) {
-        if (!live(*o)) continue;
-        if (auto* d = o->get<Dispatcher>(); d != nullptr && d->enabled()) return d;
+    // The scene's list holds every dispatcher; an object's first one speaks for it.
+    const engine::Object* previous = nullptr;
+    for (engine::Component* c : scene.tracked(kind)) {
+        const engine::Object& o = c->object();
+        if (&o == previous) continue;
+        previous = &o;
+        if (live(o) && c->enabled()) return static_cast<Dispatcher*>(c);
     }
     return nullptr;
 }

@@ -27,6 +27,9 @@ namespace ui {
 
 class Dispatcher : public engine::ComponentOf<Dispatcher> {
 public:
+    static constexpr engine::TrackedKind kind{"Dispatcher"};
+    const engine::TrackedKind* trackedKind() const override { return &kind; }
+
     // The scene's dispatcher: the first active one, or null.
     static Dispatcher* find(const engine::Scene& scene);
     // The object of the selectable that a touch at `pixels` belongs to, or null.

@@ -10,6 +10,9 @@ namespace ui {
 
 class Layer : public engine::ComponentOf<Layer> {
 public:
+    static constexpr engine::TrackedKind kind{"Layer"};
+    const engine::TrackedKind* trackedKind() const override { return &kind; }
+
     int sortOrder = 0;
 
     // From the last layout: pixels per UI unit and the screen in units.

@@ -12,23 +12,39 @@
 namespace ui {
 
 void UiSystem::collectLayers() {
-    bottomFirst_.clear();
-    for (engine::Object* o : scene_.objects()) {
-        if (o->get<Layer>() != nullptr) bottomFirst_.push_back(o);
+    // The scene's list of layers, an object's first layer speaking for it, sorted by that
+    // layer's order (read once per object) and then by creation order.
+    ordered_.clear();
+    const engine::Object* previous = nullptr;
+    for (engine::Component* c : scene_.tracked(Layer::kind)) {
+        engine::Object& o = c->object();
+        if (&o == previous) continue;
+        previous = &o;
+        ordered_.push_back({static_cast<Layer*>(c)->sortOrder, &o});
     }
-    std::sort(bottomFirst_.begin(), bottomFirst_.end(), [](const engine::Object* a, const engine::Object* b) {
-        int sa = a->get<Layer>()->sortOrder;
-        int sb = b->get<Layer>()->sortOrder;
-        if (sa != sb) return sa < sb;
-        return a->sequence() < b->sequence();
+    std::sort(ordered_.begin(), ordered_.end(), [](const Ordered& a, const Ordered& b) {
+        if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
+        return a.object->sequence() < b.object->sequence();
     });
+    bottomFirst_.clear();
+    for (const Ordered& entry : ordered_) bottomFirst_.push_back(entry.object);
     topFirst_.assign(bottomFirst_.rbegin(), bottomFirst_.rend());
 }
 
 const std::vector<engine::Object*>& UiSystem::layOut() {
     collectLayers();
     for (engine::Object* layerObject : bottomFirst_) Layout::layOut(*layerObject, input_.screen());
+    laidOut_ = true;
+    laidOutScreen_ = input_.screen();
+    laidOutVersion_ = scene_.structureVersion();
     return bottomFirst_;
+}
+
+void UiSystem::layOutIfChanged() {
+    const engine::ScreenInfo& screen = input_.screen();
+    bool same = laidOut_ && laidOutVersion_ == scene_.structureVersion() && laidOutScreen_.width == screen.width &&
+                laidOutScreen_.height == screen.height && laidOutScreen_.dpi == screen.dpi;
+    if (!same) layOut();
 }
 
 nlohmann::json UiSystem::describe() {
@@ -39,8 +55,14 @@ nlohmann::json UiSystem::describe() {
 }
 
 void UiSystem::takeTouches(engine::InputSnapshot& snapshot) {
+    Dispatcher* dispatcher = Dispatcher::find(scene_);
+    if (dispatcher == nullptr || snapshot.touches.empty()) {
+        layOutIfChanged();
+        return;
+    }
+    // Taps are tested against rectangles that are current right now.
     layOut();
-    if (Dispatcher* dispatcher = Dispatcher::find(scene_)) dispatcher->take(snapshot, topFirst_);
+    dispatcher->take(snapshot, topFirst_);
 }
 
 void UiSystem::deliverTouches() {
@@ -48,7 +70,7 @@ void UiSystem::deliverTouches() {
 }
 
 void UiSystem::draw(platform::Renderer& renderer) {
-    layOut();
+    layOutIfChanged();
     painter_.draw(bottomFirst_, renderer, input_.screen().height);
 }
 

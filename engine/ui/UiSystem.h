@@ -2,6 +2,7 @@
 // The engine's UI stage: finds the scene's layers, lays them out for the screen, lets the
 // scene's dispatcher take the touches that land on UI elements, and draws the layers after
 // the scene. The engine calls it at fixed points of its frame (Engine::frame, render).
+#include <cstdint>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,12 +45,23 @@ public:
     Resources& resources() { return resources_; }
 
 private:
+    struct Ordered {
+        int sortOrder;
+        engine::Object* object;
+    };
     void collectLayers();
+    // Lays out unless the last layout was for this screen and this scene structure: the
+    // frame's own layout (at its end) then serves its drawing and the next frame's taps.
+    void layOutIfChanged();
 
     engine::Scene& scene_;
     const engine::Input& input_;
+    std::vector<Ordered> ordered_;
     std::vector<engine::Object*> bottomFirst_;
     std::vector<engine::Object*> topFirst_;
+    bool laidOut_ = false;
+    engine::ScreenInfo laidOutScreen_{};
+    std::uint64_t laidOutVersion_ = 0;
     Painter painter_;
     Resources resources_;
 };

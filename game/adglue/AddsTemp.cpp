@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/core/InvalidOperationError.h"
 #include "engine/AudioSource.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -39,6 +40,7 @@ void AddsTemp::InitilizeAdds() {
     } catch (const std::exception& error) {
         platform::Log::error(std::string("AddsTemp: the ad framework could not start (") + error.what() +
                              "); the game runs without ads");
+        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error(line);
         ads.reset();
         return;
     }

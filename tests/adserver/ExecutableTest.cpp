@@ -1,53 +1,11 @@
 // The orbel-ad-server executable: prints its address, serves, and stops on SIGTERM.
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include "tests/adserver/ServerFixture.h"
-
-extern char** environ;
+#include "tests/adserver/ServerProcess.h"
 
 namespace adserver::test {
 namespace {
-
-struct Process {
-    pid_t pid = -1;
-    std::FILE* out = nullptr;  // the child's standard output
-};
-
-Process spawn(std::vector<std::string> args) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    Process process;
-    if (posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) process.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    process.out = fdopen(fds[0], "r");
-    return process;
-}
-
-int stopAndWait(const Process& process) {
-    kill(process.pid, SIGTERM);
-    int status = 0;
-    waitpid(process.pid, &status, 0);
-    std::fclose(process.out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string firstLine(std::FILE* out) {
-    char line[256] = {};
-    return std::fgets(line, sizeof line, out) != nullptr ? line : "";
-}
 
 TEST(ExecutableTest, EphemeralPortIsPrintedAndServed) {
     TempFolder temp;

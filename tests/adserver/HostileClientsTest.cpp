@@ -49,19 +49,24 @@ protected:
 TEST_F(HostileClientsTest, OversizedRequestsAreRefusedWithTheirReason) {
     start();
     const std::string bigForm = kReportForm + std::string(20 * 1024, 'x');
+    // An empty reason: the HTTP library refuses the request itself (a head beyond its
+    // memory, a request line or header it cannot parse), with a text of its own.
     const struct {
         const char* what;
         std::string request;
         int status;
         std::string reason;
     } cases[] = {
-        {"header lines without end", "GET / HTTP/1.1\r\n" + repeated("X-Flood: 1\r\n", 5000), 431,
+        {"header lines without end", "GET / HTTP/1.1\r\n" + repeated("X-Flood: 1\r\n", 5000), 431, ""},
+        {"one endless header line", "GET / HTTP/1.1\r\nX-Flood: " + std::string(60'000, 'a'), 431, ""},
+        {"endless request line", "GET /" + std::string(60'000, 'a'), 414, ""},
+        {"header line without a colon", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nNoColon\r\n\r\n", 400, ""},
+        {"HTTP/0.9 request", "GET /\r\n", 400, ""},
+        {"declared length that is no number", std::string(kReportHead) + "Content-Length: 12abc\r\n\r\n", 400, ""},
+        {"more header lines than allowed", "GET / HTTP/1.1\r\n" + repeated("X-Many: 1\r\n", 101) + "\r\n", 431,
          "more than 100 header lines"},
-        {"one endless header line", "GET / HTTP/1.1\r\nX-Flood: " + std::string(60'000, 'a'), 431,
-         "request head above 16384 bytes"},
         {"few but long header lines", "GET / HTTP/1.1\r\n" + repeated("X-Long: " + std::string(4000, 'a') + "\r\n", 5) + "\r\n",
          431, "request head above 16384 bytes"},
-        {"endless request line", "GET /" + std::string(60'000, 'a'), 431, "request head above 16384 bytes"},
         {"chunked body above the cap",
          std::string(kReportHead) + "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n" +
              chunked(bigForm, 4096),
@@ -76,8 +81,6 @@ TEST_F(HostileClientsTest, OversizedRequestsAreRefusedWithTheirReason) {
          413, "request body above 8192 bytes"},
         {"declared length without the body", std::string(kReportHead) + "Content-Length: 99999999999\r\n\r\n", 413,
          "request body above 8192 bytes"},
-        {"declared length that is no number", std::string(kReportHead) + "Content-Length: 12abc\r\n\r\n", 400,
-         "malformed Content-Length"},
         {"compressed body", std::string(kReportHead) + "Content-Encoding: gzip\r\nContent-Length: 4\r\n\r\nabcd", 415,
          "compressed request bodies are not accepted"},
         {"many byte ranges",
@@ -90,14 +93,16 @@ TEST_F(HostileClientsTest, OversizedRequestsAreRefusedWithTheirReason) {
         RawClient hostile(server->port());
         ASSERT_TRUE(hostile.connected()) << c.what;
         hostile.send(c.request);
-        hostile.endSending();
         const std::string answer = hostile.readToEnd();
         EXPECT_EQ(statusOf(answer), c.status) << c.what << ": " << answer.substr(0, 200);
-        EXPECT_EQ(bodyOf(answer), c.reason) << c.what;
         EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << c.what;
-        EXPECT_TRUE(log.contains(" " + std::to_string(c.status) + " from 127.0.0.1") &&
-                    log.contains(c.reason))
-            << c.what;
+        if (c.reason.empty()) {
+            EXPECT_TRUE(log.contains("request refused " + std::to_string(c.status) + " by the HTTP layer")) << c.what;
+        } else {
+            EXPECT_EQ(bodyOf(answer), c.reason) << c.what;
+            EXPECT_TRUE(log.contains(" " + std::to_string(c.status) + " from 127.0.0.1") && log.contains(c.reason))
+                << c.what;
+        }
     }
     EXPECT_TRUE(server->reports().empty());
     EXPECT_TRUE(probeAnswers());

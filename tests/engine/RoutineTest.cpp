@@ -97,6 +97,27 @@ TEST_F(RoutineTest, WaitingOnAnotherRoutineWaitsUntilItEnds) {
     EXPECT_FALSE(h.running());
 }
 
+// Each level starts the next as a routine of its own and awaits it, the way a caller waits on
+// the routine that fetches its answer: every level ends in the frame the innermost one does.
+Task<void> nested(Host& host, int depth, std::vector<std::uint64_t>* endedIn) {
+    if (depth == 0) {
+        co_await nextFrame();
+    } else {
+        RoutineHandle inner = host.engine().startRoutine(host, nested(host, depth - 1, endedIn));
+        co_await inner;
+    }
+    endedIn->push_back(host.time().frameCount());
+}
+
+TEST_F(RoutineTest, ACallerAwaitingARoutineItStartedResumesInTheFrameThatRoutineEnds) {
+    frames(1);
+    std::vector<std::uint64_t> endedIn;
+    engine.startRoutine(host, nested(host, 3, &endedIn));
+    frames(3);
+    ASSERT_EQ(endedIn.size(), 4u);
+    for (std::uint64_t frame : endedIn) EXPECT_EQ(frame, endedIn.front()) << "innermost first, callers after it";
+}
+
 struct HostEnd {
     const char* name;
     void (*end)(Scene&, Object&);

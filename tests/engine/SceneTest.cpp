@@ -180,3 +180,72 @@ TEST_F(SceneTest, OverlaysAreDrawnWhileEnabledAndActive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small class tree for component look-ups: a base, a class derived from it, a class
+// that also implements an interface which is not a component, and a tracked kind.
+class Shape : public Component {
+public:
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Shape>(*this); }
+};
+class Circle : public Shape {
+public:
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Circle>(*this); }
+};
+class Named {
+public:
+    virtual ~Named() = default;
+    virtual const char* label() const = 0;
+};
+class Badge : public ComponentOf<Badge>, public Named {
+public:
+    const char* label() const override { return "badge"; }
+};
+class Marker : public ComponentOf<Marker> {
+public:
+    static constexpr TrackedKind kind{"Marker"};
+    const TrackedKind* trackedKind() const override { return &kind; }
+};
+
+std::vector<std::string> markedNames(const Scene& scene) {
+    std::vector<std::string> names;
+    for (Component* c : scene.tracked(Marker::kind)) names.push_back(c->object().name());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(SceneTest, GetFindsTheFirstComponentOfATypeOrDerivedFromItOrCastAcross) {
+    Object& o = scene.create("O");
+    Badge& badge = o.add<Badge>();
+    Circle& circle = o.add<Circle>();
+    Shape& shape = o.add<Shape>();
+    // Asked twice: the second answer comes from what the first one learnt.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(o.get<Shape>(), &circle) << "a derived component ahead of an exact one is the first Shape";
+        EXPECT_EQ(o.get<Circle>(), &circle);
+        EXPECT_EQ(o.get<Badge>(), &badge);
+        EXPECT_EQ(o.get<Named>(), static_cast<Named*>(&badge));
+        EXPECT_EQ(o.get<Marker>(), nullptr);
+    }
+    EXPECT_EQ(scene.create("Plain").get<Shape>(), nullptr);
+    (void)shape;
+}
+
+TEST_F(SceneTest, TrackedComponentsFollowObjectsInCreationOrderUntilTheirFlush) {
+    Object& a = scene.create("A");
+    Object& b = scene.create("B");
+    b.add<Marker>();
+    a.add<Marker>();  // added later to an older object: listed before B's
+    Object& prototype = engine.templates().make("T");
+    prototype.add<Marker>();
+    EXPECT_EQ(markedNames(scene), (std::vector<std::string>{"A", "B"})) << "templates are not listed";
+    scene.spawn(prototype);
+    b.setActive(false);
+    EXPECT_EQ(markedNames(scene), (std::vector<std::string>{"A", "B", "T(Clone)"})) << "inactive objects stay listed";
+    scene.remove(a);
+    EXPECT_EQ(markedNames(scene), (std::vector<std::string>{"A", "B", "T(Clone)"}));
+    frames(1);
+    EXPECT_EQ(markedNames(scene), (std::vector<std::string>{"B", "T(Clone)"}));
+}

@@ -2,6 +2,8 @@
 // unit ids are used, refused SDK behaviour files, reuse of a living bridge, and start-up.
 #include "tests/ads/admob/AdMobFixture.h"
 
+#include <functional>
+
 #include "ads/core/InvalidOperationError.h"
 #include "platform/Log.h"
 
@@ -13,60 +15,33 @@ const std::string kWhere = " in \"Orbel Ads\" -> \"AdMob Settings\"";
 const std::string kNotCorrect = "AdMobAdModule ERROR 01: AdMob has not been correctly implemented for ";
 
 TEST(AdMobModuleTest, ConstructionFailsWithAClearErrorAndLeavesNothingInTheScene) {
-    json noAndroidIds = unitIds();
-    noAndroidIds.erase("AndroidBanner");
-    noAndroidIds.erase("AndroidInt");
-    noAndroidIds.erase("AndroidReward");
-    json noAmazonReward = unitIds();
-    noAmazonReward["AndroidReward"] = "";
-    json devNoStore = unitIds();
-    devNoStore["DevTarget"] = "Development";
     json missingFile = unitIds();
     missingFile["SdkBehaviourFile"] = "adsdk/none-such.json";
     struct Case {
         const char* name;
         std::optional<json> admob;
-        Device device;
         json behaviour;
         std::string message;  // the error's whole text, or a part of it (partial)
-        std::string warning;  // a warning logged before, "" for none
         bool partial = false;
     };
     const Case cases[] = {
-        {"no settings asset", std::nullopt, Device::Google, json::object(),
+        {"no settings asset", std::nullopt, json::object(),
          "AdMobAdModule ERROR 00: AdMob has not been implemented\nPlease Configure \"Orbel Ads\" -> \"AdMob "
-         "Settings\" to implement",
-         ""},
-        {"Google without ids", noAndroidIds, Device::Google, json::object(),
-         kNotCorrect + "Google\nPlease Add the correct Android Banner ID,Interstitial ID,Reward ID" + kWhere,
-         kNotCorrect + "Google\nPlease Add the correct Android Banner ID,Interstitial ID,Reward ID" + kWhere},
-        {"Amazon without a reward id", noAmazonReward, Device::Amazon, json::object(),
-         kNotCorrect + "Amazon\nPlease Add the correct Android Reward ID" + kWhere,
-         kNotCorrect + "Amazon\nPlease Add the correct Android Reward ID" + kWhere},
-        {"Development standing for no store", devNoStore, Device::Development, json::object(),
-         "AdMobAdModule ERROR 01: AdMob has no unit ids for Development", "", true},
+         "Settings\" to implement"},
         {"behaviour with a negative latency",
          unitIds(),
-         Device::Google,
          {{"interstitial", {{"latency", -1}}}},
          "\"interstitial.latency\" must not be negative",
-         "",
          true},
-        {"behaviour with an unknown ad type",
-         unitIds(),
-         Device::Google,
-         {{"video", json::object()}},
-         "\"video\" is not an ad type",
-         "",
-         true},
-        {"behaviour file missing", missingFile, Device::Google, json::object(), "none-such.json", "", true},
+        {"behaviour with an unknown ad type", unitIds(), {{"video", json::object()}}, "\"video\" is not an ad type", true},
+        {"behaviour file missing", missingFile, json::object(), "none-such.json", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdMobRig rig(c.behaviour, c.admob);
         platform::LogCapture log;
         try {
-            rig.makeModule(c.device);
+            rig.makeModule(Device::Google);
             ADD_FAILURE() << "constructed";
         } catch (const InvalidOperationError& e) {
             if (c.partial) {
@@ -76,10 +51,91 @@ TEST(AdMobModuleTest, ConstructionFailsWithAClearErrorAndLeavesNothingInTheScene
             }
         }
         EXPECT_EQ(rig.engine.scene().find(AdMobAdModule::kBridgeObjectName), nullptr);
-        if (!c.warning.empty()) {
-            ASSERT_EQ(log.lines().size(), 1u);
-            EXPECT_EQ(log.lines()[0].level, platform::LogLevel::Warning);
-            EXPECT_EQ(log.lines()[0].text, c.warning);
+    }
+}
+
+TEST(AdMobModuleTest, TheMissingAssetNamesItsFileHere) {
+    AdMobRig rig(json::object(), std::nullopt);
+    try {
+        rig.makeModule(Device::Google);
+        ADD_FAILURE() << "constructed";
+    } catch (const InvalidOperationError& e) {
+        EXPECT_EQ(e.setting(), "Here the settings asset \"OrbelAdSettings.AdMob\" is the file " +
+                                   (platform::assetPath() / "settings" / "OrbelAdSettings.AdMob.json").string());
+    }
+}
+
+// Empty unit ids are a warning: the module is made, and only a show of a kind without an id
+// is refused, with the "No Valid ID" error and a line naming the fields to set.
+TEST(AdMobModuleTest, EmptyUnitIdsWarnAndFailOnlyTheShowsOfTheirKinds) {
+    json noAndroidIds = unitIds();
+    noAndroidIds.erase("AndroidBanner");
+    noAndroidIds.erase("AndroidInt");
+    noAndroidIds.erase("AndroidReward");
+    json noAmazonReward = unitIds();
+    noAmazonReward["AndroidReward"] = "";
+    json devNoStore = unitIds();
+    devNoStore["DevTarget"] = "Development";
+    // Where the rig puts the asset: the same temporary folder name in every case's line.
+    const std::string adMobFile = "<assets>/settings/OrbelAdSettings.AdMob.json";
+    auto here = [](std::string line) {
+        const std::string assets = platform::assetPath().string();
+        for (std::size_t at; (at = line.find(assets)) != std::string::npos;) line.replace(at, assets.size(), "<assets>");
+        return line;
+    };
+    struct Case {
+        const char* name;
+        json admob;
+        Device device;
+        std::vector<std::string> warnings;  // logged at construction, in order
+        std::vector<bool> refused;          // banner, interstitial, reward
+    };
+    const Case cases[] = {
+        {"Google without ids",
+         noAndroidIds,
+         Device::Google,
+         {kNotCorrect + "Google\nPlease Add the correct Android Banner ID,Interstitial ID,Reward ID" + kWhere,
+          "Here that is AndroidBanner, AndroidInt, AndroidReward in " + adMobFile},
+         {true, true, true}},
+        {"Amazon without a reward id",
+         noAmazonReward,
+         Device::Amazon,
+         {kNotCorrect + "Amazon\nPlease Add the correct Android Reward ID" + kWhere,
+          "Here that is AndroidReward in " + adMobFile},
+         {false, false, true}},
+        {"Development standing for no store: no ids, nothing checked", devNoStore, Device::Development, {},
+         {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdMobRig rig(json::object(), c.admob);
+        platform::LogCapture log;
+        rig.module = rig.makeModule(c.device);
+        ASSERT_NE(rig.engine.scene().find(AdMobAdModule::kBridgeObjectName), nullptr);
+        std::vector<std::string> warnings;
+        for (const auto& line : log.lines()) {
+            if (line.level == platform::LogLevel::Warning) warnings.push_back(here(line.text));
+        }
+        EXPECT_EQ(warnings, c.warnings);
+        AdMobAdModule& module = *rig.module;
+        const std::pair<std::string, std::function<void()>> shows[] = {
+            {"Banner", [&] { module.ShowBannerAd(); }},
+            {"Interstitial", [&] { module.ShowInterstitialAd(); }},
+            {"Reward", [&] { module.ShowRewardVideo(); }}};
+        for (std::size_t kind = 0; kind < 3; ++kind) {
+            const std::string& kindName = shows[kind].first;
+            SCOPED_TRACE(kindName);
+            try {
+                shows[kind].second();
+                EXPECT_FALSE(c.refused[kind]) << "shown without an id";
+            } catch (const InvalidOperationError& e) {
+                EXPECT_TRUE(c.refused[kind]) << e.what();
+                EXPECT_EQ(std::string(e.what()), "AdMobBridge ERROR 01: No Valid ID for " + kindName +
+                                                     " Ad\nPlease Add the correct ID's" + kWhere);
+                const std::string field = kindName == "Interstitial" ? "Int" : kindName;
+                EXPECT_EQ(here(e.setting()), "Here that is Android" + field + " (Google, Amazon) or iOS" + field +
+                                           " (Apple) in " + adMobFile);
+            }
         }
     }
 }

@@ -87,7 +87,8 @@ TEST_F(HouseFaults, OfflineFirstStartWithNoCacheSendsEveryRequestAndSavesNothing
               1);
     const platform::HttpRequest& report = *std::find_if(offline.requests.begin(), offline.requests.end(),
                                                         [](const auto& r) { return r.url.ends_with("Report.php"); });
-    EXPECT_EQ(report.form, (platform::FormFields{{"APP_ID", "skitterax-android"}, {"AD_SOURCE", "0"},
+    // Never shown, so no house close: source none, as the manager reports an unserved request.
+    EXPECT_EQ(report.form, (platform::FormFields{{"APP_ID", "skitterax-android"}, {"AD_SOURCE", "-1"},
                                                  {"AD_TYPE", "1"}, {"AD_ACTION", "3"}, {"AD_ID", ""},
                                                  {"AD_MESSAGE", ""}}));
     // The next request tries the server again and closes again.

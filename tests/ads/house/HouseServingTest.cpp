@@ -4,6 +4,8 @@
 #include "tests/ads/house/AnswerServer.h"
 #include "tests/ads/house/HouseFixture.h"
 
+#include <algorithm>
+
 #include "ads/house/LocalAdChoice.h"
 #include "platform/Log.h"
 
@@ -272,6 +274,16 @@ TEST_F(HouseServing, AViewThatCannotBeBuiltFailsAndClosesTheInterstitial) {
               (std::vector<std::string>{"OnInterstitialFailedToLoad", "OnInterstitialClosed", "OnBannerFailedToLoad"}));
     start.settle();  // the destroyed views never start
     EXPECT_EQ(start.facade.seen.size(), 3u);
+    // The interstitial never showed: its failed load is the house module's, its close has
+    // source none and no id, so the server counts no house close without a house show.
+    std::vector<std::string> reports;
+    for (const adcoretest::Received& r : web.web.received()) {
+        if (r.path != "/AppAds/Report.php" || r.params.find("AD_TYPE")->second != "1") continue;
+        reports.push_back(r.params.find("AD_SOURCE")->second + "/" + r.params.find("AD_ACTION")->second + " id \"" +
+                          r.params.find("AD_ID")->second + "\"");
+    }
+    std::sort(reports.begin(), reports.end());  // reports travel side by side
+    EXPECT_EQ(reports, (std::vector<std::string>{"-1/3 id \"\"", "0/5 id \"new\""}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // facade over the real event router and manager on an engine with the real HTTP client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -19,6 +20,9 @@
 
 #include "ads/facade/OrbelAds.h"
 #include "ads/manager/ModuleFactory.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Routine.h"
 #include "platform/Paths.h"
 #include "tests/ads/core/CoreFixture.h"
 #include "tests/ads/core/HandlerRows.h"
@@ -74,6 +78,12 @@ public:
 
     std::string base() const { return web.base(); }
     std::string site() const { return web.base() + "site"; }
+    // Requests of `key` that have reached the server, answered or not.
+    int arrivals(const std::string& key) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = arrivals_.find(key);
+        return it == arrivals_.end() ? 0 : it->second;
+    }
     std::size_t requestsTo(const std::string& path) const {
         std::size_t n = 0;
         for (const Received& r : web.received()) n += r.path == path;
@@ -98,6 +108,7 @@ private:
         Reply reply = key == "probe" || key == "site" ? Reply{} : Reply{404, "no answer set"};
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            ++arrivals_[key];
             if (auto it = replies_.find(key); it != replies_.end()) reply = it->second;
         }
         if (reply.shape == Reply::Shape::Hang) {
@@ -120,8 +131,9 @@ private:
         response.set_content(reply.body, "text/xml");
     }
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::map<std::string, Reply> replies_;
+    std::map<std::string, int> arrivals_;
 };
 
 // What the recording modules do and what happened to them.
@@ -132,6 +144,10 @@ struct ModuleWorld {
         Never,          // answers nothing: a hung provider
     };
     FullScreen fullScreen = FullScreen::ShowAndClose;
+    // Above 0: a module fetches what it shows first, as the house-ad module does: two frames
+    // after it is made (its app list) a fetch starts that takes this many real seconds, and
+    // a full-screen show waits for it.
+    double fetchSeconds = 0;
     std::vector<std::string> failing;  // providers whose construction throws
     std::vector<std::string> calls;    // "AdMob.ShowBannerAd", in order
     std::map<std::string, class RecordingModule*> made;
@@ -141,8 +157,9 @@ class RecordingModule : public iAdModule {
 public:
     RecordingModule(std::string name, const ModuleContext& context, ModuleWorld& world)
         : device(context.device), serverLoc(context.serverLoc), name_(std::move(name)), handlers_(context.handlers),
-          world_(world) {
+          world_(world), host_(context.host) {
         source_ = *OrbelDatabaseIds::parseMember<AdSource>(name_);
+        if (world_.fetchSeconds > 0) host_.engine().startRoutine(host_, fetch(world_.fetchSeconds));
     }
     void ShowBannerAd() override {
         note("ShowBannerAd");
@@ -173,14 +190,30 @@ private:
     void note(const char* what) { world_.calls.push_back(name_ + "." + what); }
     void showFullScreen(Handler shown, Handler closed) {
         if (world_.fullScreen == ModuleWorld::FullScreen::Never) return;
+        if (!fetched_) {
+            host_.engine().startRoutine(host_, showWhenFetched(shown, closed));
+            return;
+        }
         (handlers_.*shown)(source_, std::nullopt);
         if (world_.fullScreen == ModuleWorld::FullScreen::ShowAndClose) (handlers_.*closed)(source_, std::nullopt);
+    }
+    engine::Task<void> fetch(double seconds) {
+        co_await engine::nextFrame();
+        co_await engine::nextFrame();
+        co_await engine::waitRealSeconds(seconds);
+        fetched_ = true;
+    }
+    engine::Task<void> showWhenFetched(Handler shown, Handler closed) {
+        while (!fetched_) co_await engine::nextFrame();
+        showFullScreen(shown, closed);
     }
 
     std::string name_;
     AdSource source_;
     OrbelAdHandlers& handlers_;
     ModuleWorld& world_;
+    engine::Component& host_;
+    bool fetched_ = world_.fetchSeconds <= 0;
 };
 
 inline ModuleFactory recordingFactory(ModuleWorld& world) {
@@ -244,7 +277,7 @@ public:
             std::filesystem::remove(adMobFile);
         }
         facade = std::make_unique<OrbelAds>(rig.host, modules ? modules() : recordingFactory(world),
-                                            OrbelAds::Options{installer, kTestLimits});
+                                            OrbelAds::Options{installer, limits});
         recordEvents(*facade, events);
     }
     ~ManagerRig() { facade.reset(); }
@@ -269,6 +302,7 @@ public:
     EngineRig rig;
     ModuleWorld world;
     std::string installer;
+    platform::HttpLimits limits = kTestLimits;
     std::function<ModuleFactory()> modules;  // unset: the recording modules
     std::vector<std::string> events;
     std::unique_ptr<OrbelAds> facade;

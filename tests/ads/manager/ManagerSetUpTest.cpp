@@ -45,6 +45,12 @@ TEST(ManagerSetUp, FirstStartOfflineCreatesEverySupportedModule) {
     ManagerRig start;
     start.start(ManagerRig::asset(deadBase()));
     EXPECT_EQ(log.count(kWarning), 1);
+    // The warning keeps its text; the line after it names the setting that does it here.
+    const std::vector<platform::LogCapture::Line> lines = log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, kWarning);
+    EXPECT_EQ(lines[1].text, "Here that is the list DisabledModules in " +
+                                 (platform::assetPath() / "settings" / "OrbelAdSettings.json").string());
     start.ready();
     EXPECT_FALSE(start.manager().localBannerType().has_value());
     EXPECT_FALSE(start.manager().localInterstitialType().has_value());
@@ -78,12 +84,13 @@ TEST(ManagerSetUp, ReferenceServerListsSavedAndUsedByTheNextOfflineStart) {
         EXPECT_TRUE(first.manager().localRewardType()->empty());
         EXPECT_EQ(first.manager().enabledAds(), (Names{"AdMob", "OrbelAds"}));
     }
-    // The three requests, one after the other, with the supported providers in order.
+    // The three requests (side by side, so in any order), with the supported providers in order.
     std::vector<std::vector<std::pair<std::string, std::string>>> forms;
     for (const adserver::ReceivedRequest& request : server.server->requests()) {
         if (request.path == "/AppAds/GetAds.php") forms.push_back(request.fields());
     }
     ASSERT_EQ(forms.size(), 3u);
+    std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a[1].second < b[1].second; });
     for (int type = 0; type < 3; ++type) {
         EXPECT_EQ(forms[type], (std::vector<std::pair<std::string, std::string>>{
                                    {"App", "skx-android"}, {"Ad_Type", std::to_string(type)}, {"Ad_Provider", "OrbelAds,AdMob"}}));
@@ -193,17 +200,19 @@ TEST(ManagerSetUp, ConfigurationErrorsFailTheConstructionAfterTheWarning) {
         std::optional<std::string> asset;  // the file's text; nothing: no asset
         Device device;
         std::string message;
+        std::string field = "";  // the field the line after the error names
     };
     const Case cases[] = {
         {"no asset", std::nullopt, Device::Google, notImplemented},
         {"not valid JSON", "{\"AndroidAppId\": \"a\",", Device::Google, notImplemented},
         {"Google without id", R"({"iOSAppId": "i", "AmazonAppId": "z"})", Device::Google,
-         notCorrect + "Google\nPlease Add the AndroidAppId" + hint},
-        {"Apple without id", R"({"AndroidAppId": "a"})", Device::Apple, notCorrect + "Apple\nPlease Add the iOSAppId" + hint},
+         notCorrect + "Google\nPlease Add the AndroidAppId" + hint, "AndroidAppId"},
+        {"Apple without id", R"({"AndroidAppId": "a"})", Device::Apple, notCorrect + "Apple\nPlease Add the iOSAppId" + hint,
+         "iOSAppId"},
         {"Amazon without id", R"({"AndroidAppId": "a"})", Device::Amazon,
-         notCorrect + "Amazon\nPlease Add the AmazonAppId" + hint},
+         notCorrect + "Amazon\nPlease Add the AmazonAppId" + hint, "AmazonAppId"},
         {"Development stands for its target", R"({"DevTarget": "Apple", "AndroidAppId": "a"})", Device::Development,
-         notCorrect + "Apple\nPlease Add the iOSAppId" + hint},
+         notCorrect + "Apple\nPlease Add the iOSAppId" + hint, "iOSAppId"},
     };
     EngineRig rig;
     RecordingFacade events;
@@ -226,6 +235,11 @@ TEST(ManagerSetUp, ConfigurationErrorsFailTheConstructionAfterTheWarning) {
             ADD_FAILURE() << "constructed";
         } catch (const InvalidOperationError& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
+            // The line logged after it names the file, and the field when one is missing.
+            const std::string field = c.message.find("ERROR 00") != std::string::npos ? "" : c.field;
+            EXPECT_EQ(error.setting(), field.empty() ? "Here the settings asset \"OrbelAdSettings\" is the file " +
+                                                           file.string()
+                                                     : "Here that is " + field + " in " + file.string());
         }
         EXPECT_EQ(log.count(kWarning), 1);
         if (std::string(c.name) == "not valid JSON") { EXPECT_EQ(log.count("\"OrbelAdSettings\" is not valid JSON"), 1); }

@@ -272,7 +272,9 @@ TEST(FramePacing, TheWindowLoopSleepsToTheTargetOrWithVsyncJustAboveTheRefreshRa
         {"vsync on a 60 Hz display: capped a little above 60", true, 60, 144, 63},
         {"vsync on a 144 Hz display: capped a little above 144", true, 144, 144, 151},
         {"vsync on a 240 Hz display: the target", true, 240, 144, 144},
-        {"vsync, refresh rate unknown: the target", true, 0, 144, 144},
+        {"vsync, refresh rate unknown (0 Hz): 60", true, 0, 144, 60},
+        {"no vsync, refresh rate unknown: 60", false, 0, 144, 60},
+        {"refresh rate unknown, a target below 60: the target", false, 0, 30, 30},
         {"vsync, no target: the refresh rate's cap", true, 60, 0, 63},
         {"no vsync, no target: no sleeping", false, 0, 0, 0},
     };
