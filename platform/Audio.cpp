@@ -31,6 +31,8 @@ public:
     }
     void setMasterVolume(float volume) override { master_ = std::clamp(volume, 0.0f, 1.0f); }
     float masterVolume() const override { return master_; }
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool paused() const override { return paused_; }
     std::uint64_t playCount() const override { return count_; }
     std::vector<Play> recentPlays() const override {
         if (recent_.size() < kRecentPlays) return recent_;
@@ -45,6 +47,7 @@ private:
     std::vector<Play> recent_;
     std::uint64_t count_ = 0;
     float master_ = 1;
+    bool paused_ = false;
 };
 
 class MixerAudio : public Audio {
@@ -67,12 +70,21 @@ public:
     }
     void play(SoundId sound, float volume) override {
         auto it = chunks_.find(sound);
-        if (it == chunks_.end()) return;
+        if (it == chunks_.end() || paused_) return;
         int channel = Mix_PlayChannel(-1, it->second.chunk, 0);
         if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume * master_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
     void setMasterVolume(float volume) override { master_ = std::clamp(volume, 0.0f, 1.0f); }
     float masterVolume() const override { return master_; }
+    void setPaused(bool paused) override {
+        paused_ = paused;
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            Mix_Resume(-1);
+        }
+    }
+    bool paused() const override { return paused_; }
     std::uint64_t playCount() const override { return 0; }
     std::vector<Play> recentPlays() const override { return {}; }
 
@@ -84,6 +96,7 @@ private:
     std::map<SoundId, Chunk> chunks_;
     SoundId next_ = 1;
     float master_ = 1;
+    bool paused_ = false;
 };
 
 }  // namespace

@@ -31,6 +31,9 @@ public:
     // Overall volume factor 0..1 applied to every play.
     virtual void setMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
+    // Holds every sound where it is (the game is paused) or lets them play on.
+    virtual void setPaused(bool paused) = 0;
+    virtual bool paused() const = 0;
     static constexpr std::size_t kRecentPlays = 256;
 
     // Plays so far (real backends count none).

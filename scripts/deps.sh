@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (and, with --tests, those the tests need;
+# Installs the Debian packages the build needs (and, with --tests, those the tests need,
+# Chromium and Node for the dashboard's browser test and the install test's curl and Debian
+# packaging tools among them;
 # with --play-check, the virtual X server and mouse tools scripts/play-check.sh drives the
 # window with, which no build or test needs). Safe to run twice: packages already present
 # are left alone.
@@ -10,7 +12,7 @@ build_pkgs=(build-essential cmake ninja-build pkg-config
   libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev
   libcli11-dev libsqlite3-dev libmicrohttpd-dev libpq-dev libjpeg62-turbo-dev fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libssl-dev clang libclang-rt-14-dev
-  mono-runtime mono-mcs postgresql)
+  mono-runtime mono-mcs postgresql chromium nodejs npm curl dpkg-dev file)
 play_check_pkgs=(xvfb xdotool x11-apps)
 
 pkgs=("${build_pkgs[@]}")

@@ -22,7 +22,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbel-cache dump FILE [--brief]\n"
     "       orbel-cache check FILE\n"
-    "       orbel-cache write FILE   (reads the JSON that dump prints on standard input)\n";
+    "       orbel-cache write FILE   (reads the JSON that dump prints on standard input)\n"
+    "       orbel-cache --version\n";
 
 int dump(const std::filesystem::path& file, bool brief, std::ostream& out) {
     const auto bytes = CacheFile::read(file, nrbf::kMaxFileBytes);
@@ -71,6 +72,10 @@ int write(const std::filesystem::path& file, std::istream& in, std::ostream& out
 }  // namespace
 
 int runCacheTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "orbel-cache " << SKX_VERSION << "\n";
+        return 0;
+    }
     std::vector<std::string> words;
     bool brief = false;
     for (const std::string& arg : args) {

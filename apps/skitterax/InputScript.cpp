@@ -75,6 +75,34 @@ bool parseScreen(const nlohmann::json& value, InputScript::Entry& entry) {
     return true;
 }
 
+// Reads an array of names into `out`; false when it is not one.
+bool parseNames(const nlohmann::json& value, std::vector<std::string>& out) {
+    if (!value.is_array()) return false;
+    for (const auto& k : value) {
+        if (!k.is_string()) return false;
+        out.push_back(k.get<std::string>());
+    }
+    return true;
+}
+
+bool parsePad(const nlohmann::json& value, engine::PadState& pad) {
+    if (!value.is_object()) return false;
+    for (const auto& [key, v] : value.items()) {
+        if (key == "buttons") {
+            if (!parseNames(v, pad.buttons)) return false;
+        } else if (key == "stick") {
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+            const float x = v[0].get<float>();
+            const float y = v[1].get<float>();
+            if (x < -1 || x > 1 || y < -1 || y > 1) return false;
+            pad.stick = {x, y};
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads "await" with its "equals" or "not" into `entry`; false with `error` set when malformed.
 bool parseAwait(const nlohmann::json& e, InputScript::Entry& entry, std::string& error) {
     const nlohmann::json& path = e["await"];
@@ -141,17 +169,23 @@ bool InputScript::addEntry(const nlohmann::json& e, std::size_t index, std::stri
             }
             entry.calls.push_back(value.get<std::string>());
         } else if (key == "keys") {
-            if (!value.is_array()) {
+            entry.keys.emplace();
+            if (!parseNames(value, *entry.keys)) {
                 error = where + ": \"keys\" must be an array of key names";
                 return false;
             }
-            for (const auto& k : value) {
-                if (!k.is_string()) {
-                    error = where + ": key names must be text";
-                    return false;
-                }
-                entry.keys.push_back(k.get<std::string>());
+        } else if (key == "pad") {
+            entry.pad.emplace();
+            if (!parsePad(value, *entry.pad)) {
+                error = where + ": \"pad\" must be {\"buttons\": [names], \"stick\": [x, y]} with x and y from -1 to 1";
+                return false;
             }
+        } else if (key == "focus") {
+            if (!value.is_boolean()) {
+                error = where + ": \"focus\" must be true or false";
+                return false;
+            }
+            entry.focusLost = !value.get<bool>();
         } else if (key == "touches") {
             if (!value.is_array()) {
                 error = where + ": \"touches\" must be an array";
@@ -251,9 +285,14 @@ engine::InputSnapshot InputScript::snapshot(std::uint64_t frame) {
     for (const auto& [id, pos] : held_) touches[id] = {id, engine::TouchPhase::Stationary, pos};
     auto it = entries_.find(frame);
     if (it != entries_.end()) {
-        for (const engine::Touch& t : it->second.touches) touches[t.fingerId] = t;
-        out.keys = it->second.keys;
+        const Entry& entry = it->second;
+        for (const engine::Touch& t : entry.touches) touches[t.fingerId] = t;
+        if (entry.keys) heldKeys_ = *entry.keys;
+        if (entry.pad) pad_ = *entry.pad;
+        out.focusLost = entry.focusLost;
     }
+    out.keys = heldKeys_;
+    out.pad = pad_;
     held_.clear();
     for (const auto& [id, t] : touches) {
         out.touches.push_back(t);
@@ -265,6 +304,8 @@ engine::InputSnapshot InputScript::snapshot(std::uint64_t frame) {
 engine::InputSnapshot InputScript::held() const {
     engine::InputSnapshot out;
     for (const auto& [id, pos] : held_) out.touches.push_back({id, engine::TouchPhase::Stationary, pos});
+    out.keys = heldKeys_;
+    out.pad = pad_;
     return out;
 }
 

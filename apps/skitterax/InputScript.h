@@ -1,7 +1,10 @@
 #pragma once
 // A headless run's input script: a JSON array of entries
-//   {"frame": F, "touches": [{"id": 0, "phase": "began|moved|stationary|ended", "x": px, "y": py}],
-//    "keys": ["Space"]}
+//   {"frame": F, "touches": [{"id": 0, "phase": "began|moved|stationary|ended", "x": px, "y": py}]}
+//   {"frame": F, "keys": ["Left", "Space"]}      the keys held from frame F on ([] releases all)
+//   {"frame": F, "pad": {"buttons": ["A"], "stick": [-1, 0]}}
+//                                                 the pad's buttons and left stick from F on
+//   {"frame": F, "focus": false}                 the window loses the focus at F
 //   {"frame": F, "call": "startGame"}            presses the button with that action
 //   {"frame": F, "screen": [W, H]}               the screen becomes W × H pixels from frame F
 //                                                 on (a rotation or a resize), 0..8192 each
@@ -11,8 +14,9 @@
 //                                                 on, fingers stay down) until the dump state
 //                                                 at that JSON pointer equals (or no longer
 //                                                 equals) the value; a missing value is null
-// Touches are stateful: a finger that began stays down (reported as stationary, at its last
-// position) on later frames until an entry ends it, so a script lists only changes.
+// Touches, keys and the pad are stateful: a finger that began stays down (reported as
+// stationary, at its last position) on later frames until an entry ends it, and keys and pad
+// stay as the last entry set them, so a script lists only changes.
 // Frames are the script's own: they count the game's frames until an await holds them, and
 // count on from where it held once it is over (without awaits both are the same).
 #include <cstddef>
@@ -44,7 +48,9 @@ public:
 
     struct Entry {
         std::vector<engine::Touch> touches;
-        std::vector<std::string> keys;
+        std::optional<std::vector<std::string>> keys;
+        std::optional<engine::PadState> pad;
+        bool focusLost = false;
         std::vector<std::string> calls;
         std::optional<std::pair<int, int>> screen;
         std::optional<Await> await;
@@ -78,6 +84,8 @@ private:
 
     std::map<std::uint64_t, Entry> entries_;
     std::map<int, engine::Vec2> held_;
+    std::vector<std::string> heldKeys_;
+    engine::PadState pad_;
     std::vector<std::string> none_;
 };
 

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/Files.h"
+#include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Window.h"
@@ -180,6 +182,46 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
+// The window's size, place and full-screen choice as the last session left them.
+constexpr const char* windowWidthKey = "WindowWidth";
+constexpr const char* windowHeightKey = "WindowHeight";
+constexpr const char* windowXKey = "WindowX";
+constexpr const char* windowYKey = "WindowY";
+constexpr const char* fullScreenKey = "FullScreen";
+
+platform::WindowPlacement rememberedPlacement(const engine::Preferences& prefs, const AppOptions& options) {
+    platform::WindowPlacement p{options.width, options.height, {}, {}, prefs.getInt(fullScreenKey, 0) != 0};
+    if (!options.sizeGiven && prefs.hasKey(windowWidthKey) && prefs.hasKey(windowHeightKey)) {
+        p.width = std::clamp(prefs.getInt(windowWidthKey), 64, 8192);
+        p.height = std::clamp(prefs.getInt(windowHeightKey), 64, 8192);
+        if (prefs.hasKey(windowXKey) && prefs.hasKey(windowYKey)) {
+            p.x = prefs.getInt(windowXKey);
+            p.y = prefs.getInt(windowYKey);
+        }
+    }
+    return p;
+}
+
+void rememberPlacement(engine::Preferences& prefs, const platform::WindowPlacement& p) {
+    prefs.setInt(windowWidthKey, p.width);
+    prefs.setInt(windowHeightKey, p.height);
+    if (p.x && p.y) {
+        prefs.setInt(windowXKey, *p.x);
+        prefs.setInt(windowYKey, *p.y);
+    }
+    prefs.setInt(fullScreenKey, p.fullScreen ? 1 : 0);
+}
+
+// The title bar's icon: the one the desktop entry shows too.
+void showIcon(platform::Window& window) {
+    std::string error;
+    const std::filesystem::path file = platform::assetPath() / "icons" / "skitterax.png";
+    std::optional<std::string> bytes = platform::readWholeFile(file, error);
+    if (!bytes) return platform::Log::warning("no window icon: " + error);
+    std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    if (std::optional<platform::Image> icon = platform::decodeImage(data, file.string())) window.setIcon(*icon);
+}
+
 }  // namespace
 
 int runHeadless(const AppOptions& options) {
@@ -268,20 +310,23 @@ int runHeadless(const AppOptions& options) {
 int runWindow(const AppOptions& options) {
     setUpPaths(options);
     SDL_SetHint(SDL_HINT_APP_NAME, "Skitterax");
+    std::unique_ptr<platform::Audio> audio = platform::makeMixerAudio();
+    std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
+    AnalyticsService analytics;  // outlives the engine, whose scenes report through it
+    // Made before the window, which opens where the preferences say the last one stood. The
+    // engine outlives the window: its last preference flush comes after the window closed.
+    engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
     std::unique_ptr<platform::Window> window;
     try {
         const platform::RendererChoice renderer = options.renderer == "gl"         ? platform::RendererChoice::Gl
                                                   : options.renderer == "software" ? platform::RendererChoice::Software
                                                                                    : platform::RendererChoice::Auto;
-        window = std::make_unique<platform::Window>("Skitterax", options.width, options.height, renderer);
+        window = std::make_unique<platform::Window>("Skitterax", rememberedPlacement(engine.prefs(), options), renderer);
     } catch (const std::exception& e) {
         std::cerr << "skitterax: " << e.what() << "\n";
         return 1;
     }
-    std::unique_ptr<platform::Audio> audio = platform::makeMixerAudio();
-    std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
-    AnalyticsService analytics;  // outlives the engine, whose scenes report through it
-    engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
+    showIcon(*window);
     auto windowDpi = [&] { return options.dpi > 0 ? options.dpi : window->dpi(); };
     engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), windowDpi()));
     engine.loadAssets(platform::assetPath());
@@ -299,7 +344,10 @@ int runWindow(const AppOptions& options) {
             pacer = FramePacer(rate);
         }
         platform::WindowEvents events = window->pollEvents();
-        if (events.quit) break;
+        if (events.quit) {
+            rememberPlacement(engine.prefs(), window->placement());
+            break;
+        }
         engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), windowDpi()));
         auto now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();

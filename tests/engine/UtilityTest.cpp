@@ -231,4 +231,54 @@ TEST(MouseTouches, ButtonStateBecomesTouchPhasesAndShortClicksSpanTwoFrames) {
     }
 }
 
+TEST(MouseTouches, TouchScreenFingersAreTouchesWithTheirOwnIdsAndTheMouseWaits) {
+    engine::MouseTouches mouse;
+    platform::WindowEvents events;
+    events.leftDown = true;  // what the mouse says meanwhile is not a third finger
+    events.fingers = {{0, platform::FingerPhase::Moved, 10, 100}, {1, platform::FingerPhase::Began, 30, 400}};
+    events.keys = {"Left"};
+    events.padButtons = {"A"};
+    events.stickX = -0.5f;
+    events.focusLost = true;
+    engine::InputSnapshot snap = mouse.snapshot(events, 500);
+    ASSERT_EQ(snap.touches.size(), 2u);
+    EXPECT_EQ(snap.touches[1].fingerId, 1);
+    EXPECT_EQ(snap.touches[1].phase, engine::TouchPhase::Began);
+    EXPECT_EQ(snap.touches[1].position.y, 100) << "origin flipped to the bottom left";
+    EXPECT_EQ(snap.keys, std::vector<std::string>{"Left"});
+    EXPECT_EQ(snap.pad.buttons, std::vector<std::string>{"A"});
+    EXPECT_EQ(snap.pad.stick.x, -0.5f);
+    EXPECT_TRUE(snap.focusLost);
+
+    events.fingers.clear();
+    snap = mouse.snapshot(events, 500);
+    ASSERT_EQ(snap.touches.size(), 1u) << "with no finger down the mouse is finger 0 again";
+    EXPECT_EQ(snap.touches[0].phase, engine::TouchPhase::Began);
+}
+
+TEST(Input, AHeldKeyIsPressedOnceAndSteeringCombinesKeysPadAndStick) {
+    engine::Input input;
+    struct Frame {
+        std::vector<std::string> keys;
+        engine::PadState pad;
+        bool pressed;  // "Left" went down this frame
+        engine::Vec2 steering;
+    };
+    const Frame frames[] = {
+        {{"Left"}, {}, true, {-1, 0}},
+        {{"Left", "W"}, {}, false, {-1, 1}},
+        {{}, {{"DPadRight"}, {0, 0}}, false, {1, 0}},
+        {{}, {{}, {0.2f, -0.25f}}, false, {0, 0}},  // inside the dead zone
+        {{}, {{}, {-1, 0.625f}}, false, {-1, 0.5f}},
+        {{"Left"}, {{}, {-1, 0}}, true, {-1, 0}},  // keys and stick together go no faster
+    };
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        input.setSnapshot({{}, frames[i].keys, false, frames[i].pad, false});
+        EXPECT_EQ(input.keyPressed("Left"), frames[i].pressed) << "frame " << i;
+        EXPECT_EQ(input.anyKeyDown(), frames[i].pressed || i == 1 || i == 2) << "W, then DPadRight, went down: frame " << i;
+        EXPECT_FLOAT_EQ(input.steering().x, frames[i].steering.x) << "frame " << i;
+        EXPECT_FLOAT_EQ(input.steering().y, frames[i].steering.y) << "frame " << i;
+    }
+}
+
 }  // namespace

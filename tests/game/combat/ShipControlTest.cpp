@@ -101,11 +101,43 @@ TEST_F(ShipTest, ADragPastAnEdgePinsTheShipAndReversingMovesItBackAtOnce) {
 TEST_F(ShipTest, AShipPlacedUnderAHeldFingerMovesWithItWithoutJumping) {
     frame({finger(TouchPhase::Began, 400, 300)});
     frame({finger(TouchPhase::Moved, 420, 320)});
-    engine.input().setSnapshot({{finger(TouchPhase::Moved, 420, 320)}, {}, false});
+    engine.input().setSnapshot({{finger(TouchPhase::Moved, 420, 320)}, {}, false, {}, false});
     makeShip();  // as the controller places it mid-frame
     frame({finger(TouchPhase::Moved, 440, 320)});
     EXPECT_NEAR(shipX(), 0.876370f, 1e-4);
     EXPECT_NEAR(ship->position().y, -11, 1e-4);
+}
+
+TEST_F(ShipTest, TurningOrResizingTheScreenUnderAHeldFingerReanchorsTheDrag) {
+    struct Row {
+        const char* what;
+        engine::ScreenInfo after;
+        float worldPerPixelX;  // 2 · width / W after the change
+    };
+    const Row rows[] = {
+        {"portrait to landscape", engine::screenOfSize(960, 540), 2 * 33.6129f / 960},
+        {"a taller window", engine::screenOfSize(540, 1170), 2 * 11.831f / 540},
+        {"a narrower window", engine::screenOfSize(400, 960), 2 * 11.831f / 400},
+    };
+    for (const Row& r : rows) {
+        engine.input().setScreen(engine::screenOfSize(540, 960));
+        makeShip();
+        frame({finger(TouchPhase::Began, 270, 480)});
+        frame({finger(TouchPhase::Moved, 282, 480)});
+        const float before = shipX();
+        EXPECT_NEAR(before, 12 * 2 * 11.831f / 540, 1e-4) << r.what;
+        // The window changes under the held finger; the finger's pixel position now means
+        // something else. Its next 10 px move right moves the ship by 10 px of the new screen.
+        engine.input().setScreen(r.after);
+        frame({finger(TouchPhase::Moved, 282, 270)});
+        EXPECT_NEAR(shipX(), before, 1e-4) << r.what << ": the change alone does not move the ship";
+        EXPECT_NEAR(ship->position().y, -11, 1e-4) << r.what;
+        frame({finger(TouchPhase::Moved, 292, 270)});
+        EXPECT_NEAR(shipX(), before + 10 * r.worldPerPixelX, 1e-3) << r.what;
+        frame({});
+        scene.remove(*ship);
+        frame();
+    }
 }
 
 TEST_F(ShipTest, AHitCountsOnceFreezesTheShipAndRemovesItLater) {
