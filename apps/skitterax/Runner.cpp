@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/Files.h"
+#include "platform/HttpLimits.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -216,7 +217,7 @@ void rememberPlacement(engine::Preferences& prefs, const platform::WindowPlaceme
 void showIcon(platform::Window& window) {
     std::string error;
     const std::filesystem::path file = platform::assetPath() / "icons" / "skitterax.png";
-    std::optional<std::string> bytes = platform::readWholeFile(file, error);
+    std::optional<std::string> bytes = platform::readTextFile(file, platform::kImageLimits.maxBodyBytes, error);
     if (!bytes) return platform::Log::warning("no window icon: " + error);
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     if (std::optional<platform::Image> icon = platform::decodeImage(data, file.string())) window.setIcon(*icon);
