@@ -21,6 +21,11 @@ pkgs=("${build_pkgs[@]}")
 
 missing=()
 for p in "${pkgs[@]}"; do
+  # Node may come from another source than Debian (its own nodejs package carries npm, and
+  # Debian's npm conflicts with it): a working node and npm on PATH are enough.
+  if [ "$p" = nodejs ] || [ "$p" = npm ]; then
+    command -v node >/dev/null && command -v npm >/dev/null && continue
+  fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 

@@ -47,7 +47,7 @@ void shoting::tapMode() {
 
 void shoting::shootHer() {
     const float now = time().time();
-    if (shot == nullptr || now <= shotTime || static_cast<int>(existingShots.size()) >= maxInFlight) return;
+    if (shot == nullptr || now <= shotTime - clockSlack || static_cast<int>(existingShots.size()) >= maxInFlight) return;
     const engine::Vec3 p = object().position();
     engine::Object& fired = scene().spawn(*shot, {p.x, p.y + muzzleHeight, 0}, object().transform().rotationZ());
     existingShots.push_back(&fired);

@@ -259,6 +259,42 @@ TEST(FiringSound, EveryShotOfTheRealShipPlaysTheFiringSoundUnderTheMasterVolume)
     }
 }
 
+TEST(FiringCadence, ShotsLeaveTheSameNumberOfFramesApartAtEachRateEvenLateInAGame) {
+    // The first frame at or past 0.15 s after the last shot, whatever the float clock's
+    // rounding of that boundary (it falls exactly on a frame at 60 and 240 fps).
+    struct Row {
+        double fps;
+        int framesApart;
+    };
+    const Row rows[] = {{30, 5}, {60, 9}, {144, 22}, {240, 36}};
+    for (const Row& r : rows) {
+        CombatFixture f;
+        engine::Object& shot = f.engine.templates().make("Shot");
+        shot.setTag("Shot");
+        engine::Object& ship = f.actor("Ship(Clone)", "Player", {0, -11, 0}, 2.4f, 2.4f);
+        ship.add<game::shoting>().shot = &shot;
+        f.begin(ship);
+        // Half an hour of game clock first: there a float's step is about 0.1 ms.
+        for (int i = 0; i < 5400; ++i) f.engine.frame(1.0 / 3, {});
+        std::vector<int> shotFrames;
+        for (int i = 0; i < 400; ++i) {
+            engine::InputSnapshot input;
+            input.touches.push_back(CombatFixture::finger(i == 0 ? TouchPhase::Began : TouchPhase::Stationary, 270, 480));
+            f.engine.frame(1.0 / r.fps, std::move(input));
+            // Shots here never move; clear them so only the cadence limits firing.
+            for (engine::Object* o : f.scene.findAllWithTag("Shot")) {
+                if (o->removed()) continue;
+                shotFrames.push_back(i);
+                f.scene.remove(*o);
+            }
+        }
+        ASSERT_GE(shotFrames.size(), 10u) << r.fps << " fps";
+        for (std::size_t k = 1; k < shotFrames.size(); ++k) {
+            EXPECT_EQ(shotFrames[k] - shotFrames[k - 1], r.framesApart) << r.fps << " fps, shot " << k;
+        }
+    }
+}
+
 TEST_F(FiringTest, NoFingerNoShotsInAutoFire) {
     makeShip();
     Firing f = run(100, [](int) { return std::vector<engine::Touch>{}; });
