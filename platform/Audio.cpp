@@ -20,17 +20,32 @@ public:
     }
     void play(SoundId sound, float volume) override {
         if (sound <= 0 || sound > static_cast<SoundId>(names_.size())) return;
-        plays_.push_back({sound, names_[static_cast<std::size_t>(sound - 1)], volume * master_});
+        Play play{sound, names_[static_cast<std::size_t>(sound - 1)], volume * master_};
+        // A ring of the last plays: once full, each play takes the oldest one's place.
+        if (recent_.size() < kRecentPlays) {
+            recent_.push_back(std::move(play));
+        } else {
+            recent_[static_cast<std::size_t>(count_ % kRecentPlays)] = std::move(play);
+        }
+        ++count_;
     }
     void setMasterVolume(float volume) override { master_ = std::clamp(volume, 0.0f, 1.0f); }
     float masterVolume() const override { return master_; }
     void setPaused(bool paused) override { paused_ = paused; }
     bool paused() const override { return paused_; }
-    const std::vector<Play>& plays() const override { return plays_; }
+    std::uint64_t playCount() const override { return count_; }
+    std::vector<Play> recentPlays() const override {
+        if (recent_.size() < kRecentPlays) return recent_;
+        const auto oldest = static_cast<std::ptrdiff_t>(count_ % kRecentPlays);
+        std::vector<Play> ordered(recent_.begin() + oldest, recent_.end());
+        ordered.insert(ordered.end(), recent_.begin(), recent_.begin() + oldest);
+        return ordered;
+    }
 
 private:
     std::vector<std::string> names_;
-    std::vector<Play> plays_;
+    std::vector<Play> recent_;
+    std::uint64_t count_ = 0;
     float master_ = 1;
     bool paused_ = false;
 };
@@ -70,7 +85,8 @@ public:
         }
     }
     bool paused() const override { return paused_; }
-    const std::vector<Play>& plays() const override { return none_; }
+    std::uint64_t playCount() const override { return 0; }
+    std::vector<Play> recentPlays() const override { return {}; }
 
 private:
     struct Chunk {
@@ -81,7 +97,6 @@ private:
     SoundId next_ = 1;
     float master_ = 1;
     bool paused_ = false;
-    std::vector<Play> none_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ads/storage/nrbf/NrbfError.h"
 #include "ads/storage/nrbf/NrbfJson.h"
 #include "ads/storage/nrbf/NrbfReader.h"
+#include "platform/JsonParse.h"
 
 namespace {
 
@@ -53,8 +54,10 @@ int check(const std::filesystem::path& file, std::ostream& out) {
 
 int write(const std::filesystem::path& file, std::istream& in, std::ostream& out) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (json.is_discarded()) throw StorageError("standard input", "not valid JSON");
+    std::string why;
+    const std::optional<nlohmann::ordered_json> parsed = platform::parseJson<nlohmann::ordered_json>(text, why);
+    if (!parsed) throw StorageError("standard input", why);
+    const nlohmann::ordered_json& json = *parsed;
     CacheObject object;
     try {
         object = nrbf::CacheBinder::bind(nrbf::treeFromJson(json));

@@ -19,7 +19,9 @@
 // stay as the last entry set them, so a script lists only changes.
 // Frames are the script's own: they count the game's frames until an await holds them, and
 // count on from where it held once it is over (without awaits both are the same).
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,9 +56,17 @@ public:
         std::optional<Await> await;
     };
 
+    // Larger scripts are refused (a 15-million-frame run's script is about 25 MB).
+    static constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
+
     // Parses the script text; nothing (and `error` naming the entry by its index) when
     // malformed or nested deeper than any script needs.
+    static std::optional<InputScript> parse(std::istream& in, std::string& error);
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
+    // Reads the script at `path`, a regular file or a pipe, with `error` naming it when it
+    // cannot be opened or read, holds more than `maxBytes`, or does not parse.
+    static std::optional<InputScript> read(const std::string& path, std::string& error,
+                                           std::size_t maxBytes = kMaxScriptBytes);
 
     // The snapshot for `frame` (1-based), carrying held fingers over from earlier frames.
     engine::InputSnapshot snapshot(std::uint64_t frame);
@@ -70,6 +80,8 @@ public:
     const Await* await(std::uint64_t frame) const;
 
 private:
+    bool addEntry(const nlohmann::json& e, std::size_t index, std::string& error);
+
     std::map<std::uint64_t, Entry> entries_;
     std::map<int, engine::Vec2> held_;
     std::vector<std::string> heldKeys_;

@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/Files.h"
+#include "platform/HttpLimits.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -39,6 +40,7 @@ void setUpPaths(const AppOptions& options) {
     if (!options.assetDir.empty()) platform::setAssetPath(options.assetDir);
     std::error_code ec;
     std::filesystem::create_directories(platform::persistentDataPath(), ec);
+    platform::removeDeadTemporaries(platform::persistentDataPath());
 }
 
 // The desktop's analytics service: events appended to a file in the data folder.
@@ -215,7 +217,7 @@ void rememberPlacement(engine::Preferences& prefs, const platform::WindowPlaceme
 void showIcon(platform::Window& window) {
     std::string error;
     const std::filesystem::path file = platform::assetPath() / "icons" / "skitterax.png";
-    std::optional<std::string> bytes = platform::readWholeFile(file, error);
+    std::optional<std::string> bytes = platform::readTextFile(file, platform::kImageLimits.maxBodyBytes, error);
     if (!bytes) return platform::Log::warning("no window icon: " + error);
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     if (std::optional<platform::Image> icon = platform::decodeImage(data, file.string())) window.setIcon(*icon);
@@ -228,8 +230,7 @@ int runHeadless(const AppOptions& options) {
     std::optional<InputScript> script;
     if (!options.inputScript.empty()) {
         std::string error;
-        std::optional<std::string> text = platform::readWholeFile(options.inputScript, error);
-        if (text) script = InputScript::parse(*text, error);
+        script = InputScript::read(options.inputScript, error);
         if (!script) {
             std::cerr << "skitterax: " << error << "\n";
             return 2;

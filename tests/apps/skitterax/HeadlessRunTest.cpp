@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "apps/skitterax/AppOptions.h"
@@ -39,7 +40,7 @@ protected:
         options.dumpFile = (root_ / (label + ".jsonl")).string();
         EXPECT_EQ(runHeadless(options), exitCode);
         std::string error;
-        return platform::readWholeFile(options.dumpFile, error).value_or("");
+        return platform::readTextFile(options.dumpFile, std::size_t{1} << 30, error).value_or("");
     }
 
     fs::path root_;
@@ -79,7 +80,7 @@ TEST_F(HeadlessRun, ScreenshotIsAPictureOfTheWindowSize) {
     o.screenshots = {{150, (root_ / "shot.png").string()}};
     run(o, "s");
     std::string error;
-    auto bytes = platform::readWholeFile(root_ / "shot.png", error);
+    auto bytes = platform::readTextFile(root_ / "shot.png", std::size_t{1} << 30, error);
     ASSERT_TRUE(bytes) << error;
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     std::optional<platform::Image> image = platform::decodeImage(data, "shot.png");
@@ -264,6 +265,30 @@ TEST_F(HeadlessRun, BrokenInputScriptStopsTheRun) {
     EXPECT_EQ(runHeadless(o), 2);
     o.inputScript = (root_ / "missing.json").string();
     EXPECT_EQ(runHeadless(o), 2);
+}
+
+// What a kill mid-save leaves goes at start-up, in the data folder and the caches' folders;
+// the temporary file of a live process (pid 1 is always alive) stays.
+TEST_F(HeadlessRun, TemporaryFilesOfDeadProcessesAreRemovedAtStartUp) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = ".skx-tmp-" + std::to_string(child) + "-0";
+    const fs::path data = root_ / "data";
+    fs::create_directories(data / "cache" / "deeper");
+    const fs::path gone[] = {data / ("prefs.json" + dead), data / "cache" / ("bannerAdType.dat" + dead)};
+    const fs::path kept[] = {data / "prefs.json.skx-tmp-1-0", data / "cache" / "deeper" / ("x.dat" + dead),
+                             data / "notes.skx-tmp-"};
+    for (const fs::path& file : gone) std::ofstream(file) << "{";
+    for (const fs::path& file : kept) std::ofstream(file) << "{";
+    AppOptions o;
+    o.headless = true;
+    o.frames = 1;
+    o.dataDir = data.string();
+    EXPECT_EQ(runHeadless(o), 0);
+    for (const fs::path& file : gone) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 TEST(FramePacing, TheWindowLoopSleepsToTheTargetOrWithVsyncJustAboveTheRefreshRate) {

@@ -104,7 +104,7 @@ TEST_F(HeadlessUi, ARotationMidRunReLaysTheHudAtThatFrame) {
     EXPECT_EQ(after["ui"]["scalers"][0]["referenceResolution"], nlohmann::json::array({1080.0, 1920.0}));
 
     std::string error;
-    auto bytes = platform::readWholeFile(root_ / "landscape.png", error);
+    auto bytes = platform::readTextFile(root_ / "landscape.png", std::size_t{1} << 30, error);
     ASSERT_TRUE(bytes) << error;
     auto image = platform::decodeImage(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), "shot");

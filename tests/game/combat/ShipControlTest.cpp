@@ -250,7 +250,7 @@ TEST(FiringSound, EveryShotOfTheRealShipPlaysTheFiringSoundUnderTheMasterVolume)
             t.frame({CombatFixture::finger(i == 0 ? TouchPhase::Began : TouchPhase::Stationary, 270, 480)});
         }
         int shotSounds = 0;
-        for (const platform::Audio::Play& play : t.engine.audio().plays()) {
+        for (const platform::Audio::Play& play : t.engine.audio().recentPlays()) {
             if (play.name != "shot") continue;
             ++shotSounds;
             EXPECT_FLOAT_EQ(play.volume, r.expected) << r.what;
