@@ -106,7 +106,7 @@ StoredDay& day() {
 void ask(benchmark::State& state, const std::string& path, const adserver::HttpFields& query) {
     adserver::Dashboard& dashboard = *day().dashboard;
     for (auto _ : state) {
-        const adserver::DashboardAnswer answer = dashboard.answer({"GET", path, query, {}, ""});
+        const adserver::DashboardAnswer answer = dashboard.answer({"GET", path, query, {}, "", "127.0.0.1"});
         if (answer.status != 200) state.SkipWithError(answer.body.c_str());
         benchmark::DoNotOptimize(answer.body.data());
     }
@@ -163,7 +163,7 @@ void BM_PostgresSummaryAll(benchmark::State& state) {
     }
     static PostgresDay stored(uri);
     for (auto _ : state) {
-        const adserver::DashboardAnswer answer = stored.dashboard->answer({"GET", "/api/summary", {}, {}, ""});
+        const adserver::DashboardAnswer answer = stored.dashboard->answer({"GET", "/api/summary", {}, {}, "", "127.0.0.1"});
         if (answer.status != 200) state.SkipWithError(answer.body.c_str());
         benchmark::DoNotOptimize(answer.body.data());
     }

@@ -364,7 +364,7 @@ protected:
 
     DashboardAnswer ask(const Dashboard& dashboard, std::string method, std::string path, HttpFields headers = {},
                         std::string body = "", HttpFields query = {}) {
-        return dashboard.answer({std::move(method), std::move(path), std::move(query), std::move(headers), std::move(body)});
+        return dashboard.answer({std::move(method), std::move(path), std::move(query), std::move(headers), std::move(body), "127.0.0.1"});
     }
 };
 
