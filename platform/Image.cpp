@@ -95,8 +95,15 @@ std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes) 
 }
 
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::string_view source) {
+    std::string why;
+    std::optional<Image> image = tryDecodeImage(bytes, why);
+    if (!image) Log::warning("image from " + std::string(source) + " cannot be decoded: " + why);
+    return image;
+}
+
+std::optional<Image> tryDecodeImage(std::span<const std::uint8_t> bytes, std::string& error) {
     auto fail = [&](const std::string& why) {
-        Log::warning("image from " + std::string(source) + " cannot be decoded: " + why);
+        error = why;
         return std::nullopt;
     };
     if (bytes.empty()) return fail("no bytes");

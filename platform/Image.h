@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,8 @@ std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes);
 // before the decoder allocates anything. Bytes that are not a decodable PNG or JPEG, or an
 // image over the cap, give nothing and a log line naming `source`.
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::string_view source);
+// The same without the log line: `error` says why nothing was decoded. Safe on any thread.
+std::optional<Image> tryDecodeImage(std::span<const std::uint8_t> bytes, std::string& error);
 
 // Encodes an image as PNG (used for screenshots and generated assets).
 bool savePng(const Image& image, const char* path);

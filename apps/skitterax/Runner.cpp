@@ -204,6 +204,7 @@ int runHeadless(const AppOptions& options) {
     std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
     AnalyticsService analytics;  // outlives the engine, whose scenes report through it
     engine::Engine engine({nullptr, http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
+    engine.fileWrites().start();  // saves are written and synced off the frame thread
     const float dpi = options.dpi > 0 ? options.dpi : 96.0f;
     int screenW = options.width;
     int screenH = options.height;
@@ -282,6 +283,7 @@ int runWindow(const AppOptions& options) {
     std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
     AnalyticsService analytics;  // outlives the engine, whose scenes report through it
     engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
+    engine.fileWrites().start();  // saves are written and synced off the frame thread
     auto windowDpi = [&] { return options.dpi > 0 ? options.dpi : window->dpi(); };
     engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), windowDpi()));
     engine.loadAssets(platform::assetPath());
