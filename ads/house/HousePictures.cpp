@@ -53,9 +53,12 @@ std::optional<HouseAdTextures> HousePictures::take(const std::shared_ptr<const O
                            [&](const std::shared_ptr<Job>& job) { return job->key == record.get(); });
     if (it == jobs_.end()) return std::nullopt;
     std::shared_ptr<Job> job = *it;
-    jobs_.erase(it);
-    if (job->state == State::Queued || !(job->copy == *record)) return std::nullopt;
+    if (!(job->copy == *record)) {
+        jobs_.erase(it);
+        return std::nullopt;
+    }
     changed_.wait(lock, [&] { return job->state == State::Done; });
+    std::erase(jobs_, job);
     if (!job->textures.banner || !job->textures.animated) return std::nullopt;
     return std::move(job->textures);
 }

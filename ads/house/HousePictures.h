@@ -39,9 +39,10 @@ public:
 
     // Queues the record's pictures for decoding (again, when it was queued before).
     void prepare(const std::shared_ptr<const OrbelLocalAd>& record);
-    // The record's decoded textures, waiting for a decode under way; nothing when the record
-    // was not handed over, has changed since, its decode has not started, or either picture
-    // did not decode (the caller then decodes them itself, as it would have anyway).
+    // The record's decoded textures, waiting for its decode when it is not done yet (shows
+    // come seconds after the choice, so in play it is); nothing when the record was not
+    // handed over, has changed since, or either picture did not decode (the caller then
+    // decodes them itself, as it would have anyway).
     std::optional<HouseAdTextures> take(const std::shared_ptr<const OrbelLocalAd>& record);
 
 private:
