@@ -10,6 +10,7 @@
 #include "apps/skitterax/AppOptions.h"
 #include "apps/skitterax/DemoScene.h"
 #include "apps/skitterax/FramePacing.h"
+#include "apps/skitterax/FrameTimes.h"
 #include "apps/skitterax/InputScript.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
@@ -215,6 +216,11 @@ int runHeadless(const AppOptions& options) {
     // so textures made for one are never looked up in another.
     std::map<std::pair<int, int>, std::unique_ptr<platform::Renderer>> renderers;
 
+    FrameTimes times(options.frameTimesFile);
+    if (times.failed()) {
+        std::cerr << "skitterax: cannot write " << options.frameTimesFile << "\n";
+        return 2;
+    }
     const double frameSeconds = 1.0 / options.fps;
     ScriptWalk walk;
     NetworkPacer pacer(frameSeconds);
@@ -236,7 +242,9 @@ int runHeadless(const AppOptions& options) {
                 }
             }
         }
+        if (times.wanted()) times.begin();
         engine.frame(frameSeconds, std::move(input));
+        if (times.wanted()) times.end(frame, engine.observableState());
         const InputScript::Await* met = script ? walk.advance(*script, engine) : nullptr;
         if (dump && (frame % options.dumpEvery == 0 || frame == options.frames || met != nullptr)) {
             nlohmann::json line = dumpFrame(engine);
@@ -290,6 +298,11 @@ int runWindow(const AppOptions& options) {
     setUpScenes(engine, options, analytics, true);
     engine::MouseTouches mouse;
 
+    FrameTimes times(options.frameTimesFile);
+    if (times.failed()) {
+        std::cerr << "skitterax: cannot write " << options.frameTimesFile << "\n";
+        return 2;
+    }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int pacedRate = -1;
@@ -306,9 +319,11 @@ int runWindow(const AppOptions& options) {
         auto now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (times.wanted()) times.begin();
         engine.frame(seconds, mouse.snapshot(events, window->height()));
         engine.render(window->renderer());
         window->renderer().present();
+        if (times.wanted()) times.end(engine.time().frameCount(), engine.observableState());
         pacer.wait();
     }
     return 0;
