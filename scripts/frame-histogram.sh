@@ -34,26 +34,27 @@ done
 [ -n "$server" ] || { echo "the ad server did not start:" >&2; cat "$tmp/server.log" >&2; exit 1; }
 
 mkdir "$tmp/data"
-"$build/apps/skitterax/skitterax" --headless --ads --ad-server "$server" --fps "$fps" --frames 12000 --seed 1 \
+"$build/apps/skitterax/skitterax" --headless --ads --ad-server "$server" --fps "$fps" --frames $((fps * 200)) --seed 1 \
   --data-dir "$tmp/data" --input tests/fixtures/input/session-with-ads.json \
   --frame-times "$tmp/times.jsonl" 2>"$tmp/game.log" || { echo "the game run failed:" >&2; tail "$tmp/game.log" >&2; exit 1; }
 
+[ -n "${SKX_KEEP_TIMES:-}" ] && cp "$tmp/times.jsonl" "$SKX_KEEP_TIMES"
 python3 - "$tmp/times.jsonl" <<'PY'
 import json, sys
 phases = {}
 for line in open(sys.argv[1]):
     d = json.loads(line)
-    phases.setdefault(d["phase"], []).append(d["cpuMicros"] / 1000.0)
+    phases.setdefault(d["phase"], []).append((d["cpuMicros"] / 1000.0, d["frame"]))
 def pct(v, p):
     return v[min(len(v) - 1, int(p / 100.0 * len(v)))]
-print(f"{'phase':<16}{'frames':>8}{'p50 ms':>10}{'p99 ms':>10}{'max ms':>10}")
+print(f"{'phase':<16}{'frames':>8}{'p50 ms':>10}{'p99 ms':>10}{'max ms':>10}  (at frame)")
 worst = 0.0
 for name in ["title", "play", "offer", "interstitial up", "game over"]:
     v = sorted(phases.get(name, []))
     if not v:
         print(f"{name:<16}{0:>8}")
         continue
-    worst = max(worst, v[-1])
-    print(f"{name:<16}{len(v):>8}{pct(v, 50):>10.3f}{pct(v, 99):>10.3f}{v[-1]:>10.3f}")
+    worst = max(worst, v[-1][0])
+    print(f"{name:<16}{len(v):>8}{pct(v, 50)[0]:>10.3f}{pct(v, 99)[0]:>10.3f}{v[-1][0]:>10.3f}  ({v[-1][1]})")
 print(f"worst frame {worst:.3f} ms: " + ("within" if worst <= 4.0 else "over") + " the 4 ms goal")
 PY
