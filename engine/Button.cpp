@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/ui/Focusable.h"
 
 namespace engine {
 
@@ -43,6 +44,7 @@ Button& addTextButton(Object& o, const std::string& label, float textSize, const
     button.action = action;
     button.size = size;
     button.onClick = std::move(onClick);
+    o.add<ui::Focusable>();
     return button;
 }
 

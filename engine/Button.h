@@ -26,7 +26,7 @@ private:
 };
 
 // Makes `o` a text button: a centred label of `textSize` world units and a Button of `size`
-// pressed by `action` in scripted runs.
+// pressed by `action` in scripted runs, reachable by keys and pads (ui::Focusable).
 Button& addTextButton(Object& o, const std::string& label, float textSize, const std::string& action, Vec2 size,
                       std::function<void(Object& self)> onClick);
 

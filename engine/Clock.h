@@ -27,6 +27,10 @@ public:
 
     double gameSecondsExact() const { return static_cast<double>(gameNs_) * 1e-9; }
     double realSecondsExact() const { return static_cast<double>(realNs_) * 1e-9; }
+    // The scene clock in double precision, for rules that add up many short frames.
+    double sceneSecondsExact() const {
+        return static_cast<double>((inFixedStep_ ? fixedNs_ : gameNs_) - sceneStartNs_) * 1e-9;
+    }
 
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     void setFixedDeltaTime(float seconds);

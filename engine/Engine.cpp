@@ -6,6 +6,7 @@
 #include "engine/Overlay.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/StepInterpolation.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/Log.h"
 
@@ -28,6 +29,7 @@ Engine::Engine(EngineServices services, std::filesystem::path preferencesFile, s
     routines_ = std::make_unique<RoutineScheduler>(clock_, *http_);
     scene_ = std::make_unique<Scene>(this);
     ui_ = std::make_unique<ui::UiSystem>(*scene_, input_);
+    navigator_ = std::make_unique<ui::FocusNavigator>();
 }
 
 Engine::~Engine() {
@@ -69,17 +71,72 @@ void Engine::switchScene(int index) {
     routines_->sweep();
     templates_.clear();
     stateWriters_.clear();
+    pauseHandler_ = nullptr;
+    paused_ = resumeNext_ = false;
+    setSoundsPaused(false);
     sceneIndex_ = index;
     clock_.markSceneLoaded();
     scenes_[static_cast<std::size_t>(index)](*this, *scene_);
 }
 
+void Engine::setSoundsPaused(bool paused) {
+    if (audio_->paused() != paused) audio_->setPaused(paused);
+}
+
+void Engine::requestPause() {
+    if (paused_ || !pauseHandler_ || !pauseHandler_(true)) return;
+    paused_ = true;
+    resumeNext_ = false;
+    setSoundsPaused(true);
+}
+
+void Engine::resume() {
+    if (!paused_) return;
+    if (inPausedFrame_) {
+        resumeNext_ = true;
+        return;
+    }
+    paused_ = false;
+    setSoundsPaused(false);
+    if (pauseHandler_) pauseHandler_(false);
+}
+
+void Engine::pausedFrame() {
+    inPausedFrame_ = true;
+    scene_->beginFrame(clock_.frameCount());
+    ui_->deliverTouches();
+    routines_->sweep();
+    scene_->flushRemovals();
+    routines_->sweep();
+    ui_->layOut();
+    inPausedFrame_ = false;
+}
+
 void Engine::frame(double seconds, InputSnapshot snapshot) {
     inFrame_ = true;
-    clock_.beginFrame(seconds);
+    if (resumeNext_) {
+        resumeNext_ = false;
+        resume();
+    }
+    const bool touched = std::any_of(snapshot.touches.begin(), snapshot.touches.end(),
+                                     [](const Touch& t) { return t.phase == TouchPhase::Began; });
     // A touch that belongs to a UI element never reaches the game's input.
     ui_->takeTouches(snapshot);
     input_.setSnapshot(std::move(snapshot));
+    if (input_.focusLost()) requestPause();
+    if (navigator_->handle(*this, touched) == ui::FocusNavigator::Outcome::PauseRequested) {
+        if (paused_) {
+            resume();
+        } else {
+            requestPause();
+        }
+    }
+    if (paused_) {
+        pausedFrame();
+        endFrame();
+        return;
+    }
+    clock_.beginFrame(seconds);
     http_->poll();
     fileWrites_.poll();
     scene_->beginFrame(clock_.frameCount());
@@ -102,7 +159,10 @@ void Engine::frame(double seconds, InputSnapshot snapshot) {
     scene_->flushRemovals();
     routines_->sweep();
     ui_->layOut();
+    endFrame();
+}
 
+void Engine::endFrame() {
     inFrame_ = false;
     if (pendingScene_) {
         int index = *pendingScene_;
@@ -114,6 +174,9 @@ void Engine::frame(double seconds, InputSnapshot snapshot) {
 nlohmann::json Engine::observableState() {
     nlohmann::json state = nlohmann::json::object();
     for (auto& writer : stateWriters_) writer(*this, state);
+    state["paused"] = paused_;
+    const Object* focused = navigator_->focused();
+    state["focus"] = focused != nullptr ? nlohmann::json(focused->name()) : nlohmann::json();
     return state;
 }
 
@@ -215,6 +278,7 @@ void Engine::render(platform::Renderer& renderer) {
         renderer.draw(q);
     }
     ui_->draw(renderer);
+    navigator_->draw(*this, renderer);
 
     // Overlays last: they cover the whole scene and its UI.
     for (Object* o : scene_->objects()) {

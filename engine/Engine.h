@@ -24,6 +24,7 @@
 #include "platform/Renderer.h"
 
 namespace ui {
+class FocusNavigator;
 class UiSystem;
 }
 
@@ -67,6 +68,10 @@ public:
     //  5. the removal flush: objects removed this frame disappear now, and only now; then
     //     the UI is laid out for the frame's end state (dumps and drawing read it);
     //  6. a pending scene load.
+    // Before step 1, the navigation keys and pad buttons move the focus or press (FocusNavigator),
+    // and a lost focus, P, Escape with nothing to go back to, or pad Start pause the game
+    // (when the scene takes pauses). A paused frame advances nothing: no clock, no step, update
+    // or routine, no HTTP poll; only the UI takes taps, removals flush and a scene may load.
     // Drawing is separate (render()), so headless runs draw only when they need a picture.
     void frame(double seconds, InputSnapshot input);
 
@@ -97,6 +102,18 @@ public:
     SoundLibrary& sounds() { return *sounds_; }
     // Templates of the current scene (cleared when another scene loads).
     TemplateStore& templates() { return templates_; }
+
+    // Pausing. The scene's pause handler is asked on a pause (true: it accepts, and shows its
+    // pause panel) and told of the resume (false); a scene without one is never paused.
+    // Cleared when another scene loads.
+    using PauseHandler = std::function<bool(bool pausing)>;
+    void setPauseHandler(PauseHandler handler) { pauseHandler_ = std::move(handler); }
+    bool paused() const { return paused_; }
+    void requestPause();
+    // Resumes; asked for during a paused frame, the next frame is the first to run.
+    void resume();
+    // Keyboard and pad navigation between the buttons of the topmost screen.
+    ui::FocusNavigator& focus() { return *navigator_; }
 
     // Rate the window loop aims for (frames per second; 0 = as fast as possible).
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -132,6 +149,9 @@ private:
     };
 
     void switchScene(int index);
+    void pausedFrame();
+    void endFrame();
+    void setSoundsPaused(bool paused);
 
     std::unique_ptr<platform::Audio> ownedAudio_;
     std::unique_ptr<platform::HttpClient> ownedHttp_;
@@ -149,6 +169,11 @@ private:
     TemplateStore templates_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<ui::UiSystem> ui_;
+    std::unique_ptr<ui::FocusNavigator> navigator_;
+    PauseHandler pauseHandler_;
+    bool paused_ = false;
+    bool inPausedFrame_ = false;
+    bool resumeNext_ = false;
     std::vector<SceneBuilder> scenes_;
     int sceneIndex_ = -1;
     std::optional<int> pendingScene_;

@@ -1,6 +1,19 @@
 #include "engine/MouseTouches.h"
 
 namespace engine {
+namespace {
+
+TouchPhase phaseOf(platform::FingerPhase phase) {
+    switch (phase) {
+        case platform::FingerPhase::Began: return TouchPhase::Began;
+        case platform::FingerPhase::Moved: return TouchPhase::Moved;
+        case platform::FingerPhase::Stationary: return TouchPhase::Stationary;
+        case platform::FingerPhase::Ended: break;
+    }
+    return TouchPhase::Ended;
+}
+
+}  // namespace
 
 void MouseTouches::track(int id, bool down, bool clicked, Vec2 position, InputSnapshot& out) {
     Finger& f = fingers_[id];
@@ -27,10 +40,18 @@ void MouseTouches::track(int id, bool down, bool clicked, Vec2 position, InputSn
 
 InputSnapshot MouseTouches::snapshot(const platform::WindowEvents& events, int screenHeight) {
     InputSnapshot out;
-    Vec2 position{events.mouseX, static_cast<float>(screenHeight) - events.mouseY};
-    track(0, events.leftDown, events.leftClicked, position, out);
-    track(1, events.rightDown, events.rightClicked, position, out);
-    out.keys = events.keysPressed;
+    const float h = static_cast<float>(screenHeight);
+    if (!events.fingers.empty()) {
+        for (const platform::Finger& f : events.fingers) out.touches.push_back({f.id, phaseOf(f.phase), {f.x, h - f.y}});
+    } else {
+        Vec2 position{events.mouseX, h - events.mouseY};
+        track(0, events.leftDown, events.leftClicked, position, out);
+        track(1, events.rightDown, events.rightClicked, position, out);
+    }
+    out.keys = events.keys;
+    out.pad.buttons = events.padButtons;
+    out.pad.stick = {events.stickX, events.stickY};
+    out.focusLost = events.focusLost;
     return out;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// Desktop mouse as touches: the left button is finger 0, the right button finger 1.
-// Turns per-frame button state into touch phases (began, moved, stationary, ended). A click
-// shorter than a frame becomes a touch that begins in one frame and ends in the next, so
-// taps reach buttons and tap-to-fire like any other touch.
+// The window's events as the engine's input: touch-screen fingers as touches with their
+// own ids, and else the desktop mouse as touches: the left button is finger 0, the right
+// button finger 1. Turns per-frame button state into touch phases (began, moved,
+// stationary, ended). A click shorter than a frame becomes a touch that begins in one frame
+// and ends in the next, so taps reach buttons and tap-to-fire like any other touch. Keys,
+// game pads and the focus pass through.
 #include "engine/Input.h"
 #include "platform/Window.h"
 

@@ -15,6 +15,7 @@
 
 #include "platform/FileWriteQueue.h"
 #include "platform/Files.h"
+#include "platform/JsonParse.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -162,12 +163,14 @@ std::string Preferences::serialize() const {
 }
 
 std::optional<Preferences::Parsed> Preferences::parse(const std::string& text, std::string& error) {
-    json doc = json::parse(text, nullptr, false);
+    platform::JsonParseOf<json> read = platform::parseJsonPruned(text);
+    json& doc = read.value;
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("entries") || !doc["entries"].is_object()) {
         error = "not a preferences document";
         return std::nullopt;
     }
     Parsed parsed;
+    parsed.tooDeep = read.tooDeep;
     json dropped = json::object();
     for (const auto& [key, entry] : doc["entries"].items()) {
         std::string why;
@@ -178,7 +181,8 @@ std::optional<Preferences::Parsed> Preferences::parse(const std::string& text, s
             dropped[key] = entry;
         }
     }
-    if (!dropped.empty()) parsed.dropped = json{{"version", 1}, {"entries", dropped}}.dump(1) + "\n";
+    // The whole file goes aside when it nests too deep, so the dropped entries need no copy.
+    if (!dropped.empty() && !parsed.tooDeep) parsed.dropped = json{{"version", 1}, {"entries", dropped}}.dump(1) + "\n";
     return parsed;
 }
 
@@ -198,6 +202,10 @@ void Preferences::load() {
         return;
     }
     values_ = std::move(parsed->values);
+    if (parsed->tooDeep) {
+        keepTooDeepFileAside();
+        return;
+    }
     if (!parsed->dropped.empty()) keepDroppedEntriesAside(parsed->dropped);
 }
 
@@ -213,8 +221,16 @@ void Preferences::moveCorruptFileAside(const std::string& why) {
                                "); running with defaults and leaving the file as it is: changes will not be saved");
         return;
     }
-    platform::Log::warning("preferences: " + file_.string() + " does not parse (" + why +
-                           "); starting empty, the old file was moved to " + aside.string());
+    const std::string start = values_.empty() ? "starting empty" : "keeping the entries that could be read";
+    platform::Log::warning("preferences: " + file_.string() + " does not parse (" + why + "); " + start +
+                           ", the old file was moved to " + aside.string());
+}
+
+// A file nesting deeper than any preferences document is kept aside whole; the entries that
+// could be read stay, and the store is marked changed so the next flush saves them.
+void Preferences::keepTooDeepFileAside() {
+    moveCorruptFileAside("nested deeper than " + std::to_string(platform::kMaxJsonDepth) + " levels");
+    if (!leaveFileAlone_) dirty_ = !values_.empty();
 }
 
 // The file keeps the dropped entries until the next write; the copy aside keeps them after it.

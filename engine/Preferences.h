@@ -5,7 +5,8 @@
 //
 // Nothing the file held is lost on the store's account:
 // - a file that was read but does not parse is renamed aside (".corrupt") and the store
-//   starts empty;
+//   starts empty; one nesting deeper than any preferences document is renamed aside the
+//   same way, but the store keeps the entries it could read and saves them at the next flush;
 // - entries of an unusable type or value are dropped, and a document holding just them is
 //   written aside (".dropped") before any flush could erase them;
 // - a file that cannot be read (no permission, an I/O error, not a regular file, larger
@@ -84,6 +85,9 @@ public:
         std::map<std::string, Value> values;
         // A preferences document holding the entries that were dropped; empty when none were.
         std::string dropped;
+        // The file nests deeper than platform::kMaxJsonDepth: `values` holds the entries that
+        // did not, and the file is to be kept aside whole.
+        bool tooDeep = false;
     };
     std::string serialize() const;
     static std::optional<Parsed> parse(const std::string& text, std::string& error);
@@ -92,6 +96,7 @@ private:
     void set(const std::string& key, Value value);
     void load();
     void moveCorruptFileAside(const std::string& why);
+    void keepTooDeepFileAside();
     void keepDroppedEntriesAside(const std::string& document);
     std::filesystem::path unusedAsidePath(const std::string& suffix) const;
     bool write(std::string& error);

@@ -1,6 +1,7 @@
 #include "engine/Settings.h"
 
 #include "platform/Files.h"
+#include "platform/JsonParse.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -21,14 +22,14 @@ std::optional<nlohmann::json> Settings::load(const std::string& name) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
     std::string error;
-    std::optional<std::string> text = platform::readWholeFile(file, error);
+    std::optional<std::string> text = platform::readTextFile(file, kMaxFileBytes, error);
     if (!text) {
         platform::Log::error("settings: asset \"" + name + "\" cannot be read: " + error);
         return std::nullopt;
     }
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        platform::Log::error("settings: asset \"" + name + "\" is not valid JSON; treated as absent");
+    std::optional<nlohmann::json> doc = platform::parseJson(*text, error);
+    if (!doc) {
+        platform::Log::error("settings: asset \"" + name + "\" is " + error + "; treated as absent");
         return std::nullopt;
     }
     return doc;

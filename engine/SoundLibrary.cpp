@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/JsonParse.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kRate = 22050;
 constexpr double kMaxSeconds = 5.0;
+// A sound file lists a handful of segments; a larger file is no sound asset.
+constexpr std::size_t kMaxSoundFileBytes = 64 * 1024;
 
 double waveAt(const std::string& wave, double phase, std::uint32_t& noise) {
     double p = phase - std::floor(phase);
@@ -73,13 +76,11 @@ void SoundLibrary::loadFolder(const std::filesystem::path& folder) {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         std::string error;
-        std::optional<std::string> text = platform::readWholeFile(file, error);
+        std::optional<std::string> text = platform::readTextFile(file, kMaxSoundFileBytes, error);
+        std::optional<nlohmann::json> doc;
+        if (text) doc = platform::parseJson(*text, error);
         std::optional<platform::Pcm> pcm;
-        if (text) {
-            nlohmann::json d = nlohmann::json::parse(*text, nullptr, false);
-            if (d.is_discarded()) error = "not valid JSON";
-            else pcm = synthesize(d, error);
-        }
+        if (doc) pcm = synthesize(*doc, error);
         if (!pcm) {
             platform::Log::error("sounds: " + file.filename().string() + " skipped: " + error);
             continue;

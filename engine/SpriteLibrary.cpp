@@ -12,8 +12,8 @@ namespace {
 
 // Far more than the text of the largest sprite the image cap allows (a row per line of
 // kMaxImageSide characters, with room for palette and comments); larger files are not read.
-constexpr std::uintmax_t kMaxSpriteFileBytes =
-    std::uintmax_t{platform::kMaxImageSide} * (platform::kMaxImageSide + 2) + (std::uintmax_t{1} << 20);
+constexpr std::size_t kMaxSpriteFileBytes =
+    std::size_t{platform::kMaxImageSide} * (platform::kMaxImageSide + 2) + (std::size_t{1} << 20);
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -122,15 +122,7 @@ void SpriteLibrary::loadFolder(const std::filesystem::path& folder) {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         std::string error;
-        std::optional<std::string> text;
-        std::error_code sizeError;
-        std::uintmax_t bytes = std::filesystem::file_size(file, sizeError);
-        if (!sizeError && bytes > kMaxSpriteFileBytes) {
-            error = "the file is larger than any sprite of at most " + std::to_string(platform::kMaxImageSide) + " x " +
-                    std::to_string(platform::kMaxImageSide) + " pixels";
-        } else {
-            text = platform::readWholeFile(file, error);
-        }
+        std::optional<std::string> text = platform::readTextFile(file, kMaxSpriteFileBytes, error);
         std::optional<Sprite> sprite;
         if (text) sprite = parse(file.stem().string(), *text, error);
         if (!sprite) {

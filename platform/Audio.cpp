@@ -20,16 +20,34 @@ public:
     }
     void play(SoundId sound, float volume) override {
         if (sound <= 0 || sound > static_cast<SoundId>(names_.size())) return;
-        plays_.push_back({sound, names_[static_cast<std::size_t>(sound - 1)], volume * master_});
+        Play play{sound, names_[static_cast<std::size_t>(sound - 1)], volume * master_};
+        // A ring of the last plays: once full, each play takes the oldest one's place.
+        if (recent_.size() < kRecentPlays) {
+            recent_.push_back(std::move(play));
+        } else {
+            recent_[static_cast<std::size_t>(count_ % kRecentPlays)] = std::move(play);
+        }
+        ++count_;
     }
     void setMasterVolume(float volume) override { master_ = std::clamp(volume, 0.0f, 1.0f); }
     float masterVolume() const override { return master_; }
-    const std::vector<Play>& plays() const override { return plays_; }
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool paused() const override { return paused_; }
+    std::uint64_t playCount() const override { return count_; }
+    std::vector<Play> recentPlays() const override {
+        if (recent_.size() < kRecentPlays) return recent_;
+        const auto oldest = static_cast<std::ptrdiff_t>(count_ % kRecentPlays);
+        std::vector<Play> ordered(recent_.begin() + oldest, recent_.end());
+        ordered.insert(ordered.end(), recent_.begin(), recent_.begin() + oldest);
+        return ordered;
+    }
 
 private:
     std::vector<std::string> names_;
-    std::vector<Play> plays_;
+    std::vector<Play> recent_;
+    std::uint64_t count_ = 0;
     float master_ = 1;
+    bool paused_ = false;
 };
 
 class MixerAudio : public Audio {
@@ -52,13 +70,23 @@ public:
     }
     void play(SoundId sound, float volume) override {
         auto it = chunks_.find(sound);
-        if (it == chunks_.end()) return;
+        if (it == chunks_.end() || paused_) return;
         int channel = Mix_PlayChannel(-1, it->second.chunk, 0);
         if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume * master_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
     void setMasterVolume(float volume) override { master_ = std::clamp(volume, 0.0f, 1.0f); }
     float masterVolume() const override { return master_; }
-    const std::vector<Play>& plays() const override { return none_; }
+    void setPaused(bool paused) override {
+        paused_ = paused;
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            Mix_Resume(-1);
+        }
+    }
+    bool paused() const override { return paused_; }
+    std::uint64_t playCount() const override { return 0; }
+    std::vector<Play> recentPlays() const override { return {}; }
 
 private:
     struct Chunk {
@@ -68,7 +96,7 @@ private:
     std::map<SoundId, Chunk> chunks_;
     SoundId next_ = 1;
     float master_ = 1;
-    std::vector<Play> none_;
+    bool paused_ = false;
 };
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <limits>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace platform {
@@ -74,17 +75,34 @@ bool readAll(int fd, std::uint8_t* data, std::size_t size, std::string& error) {
     return true;
 }
 
-// Temporary files of earlier saves into `folder` that a crash left behind. Only regular
-// files carrying the marker are removed, never what a link points to; a file that cannot be
-// removed is left for the next save.
+// Whether `name` is a temporary file of a save whose process is gone ("<name>.skx-tmp-<pid>-<n>"
+// with no process <pid>). A live process's file (another instance saving now, or this one
+// saving from another thread) is not; nor is one whose pid cannot be read.
+bool isDeadProcessTemporary(const std::string& name) {
+    const std::size_t marker = name.rfind(kTemporaryMarker);
+    if (marker == std::string::npos) return false;
+    const char* digits = name.c_str() + marker + kTemporaryMarker.size();
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || errno != 0 || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    if (pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the entry when it is a regular file (never what a link points to) left by a dead
+// process's save; one that cannot be removed is left for the next time.
+void removeIfDeadTemporary(const std::filesystem::directory_entry& entry) {
+    std::error_code typeError;
+    if (entry.is_symlink(typeError) || !entry.is_regular_file(typeError)) return;
+    if (isDeadProcessTemporary(entry.path().filename().string())) ::unlink(entry.path().c_str());
+}
+
+// Temporary files of earlier saves into `folder` that a crash left behind.
 void removeLeftTemporaries(const std::filesystem::path& folder) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find(kTemporaryMarker) == std::string::npos) continue;
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
-        ::unlink(it->path().c_str());
+        removeIfDeadTemporary(*it);
     }
 }
 
@@ -115,6 +133,17 @@ bool syncFolder(const std::filesystem::path& folder, std::string& error) {
 
 }  // namespace
 
+void removeDeadTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    // Links to folders are not followed, and the walk goes one folder deep (where the caches
+    // are), so a data folder given as a large tree costs no more than its top.
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (std::filesystem::recursive_directory_iterator it(folder, options, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it.depth() >= 1) it.disable_recursion_pending();
+        removeIfDeadTemporary(*it);
+    }
+}
+
 bool isUnsupportedSyncError(int errnoValue) { return errnoValue == EINVAL || errnoValue == ENOTSUP; }
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
@@ -140,21 +169,6 @@ bool writeBytesAtomically(const std::filesystem::path& path, std::span<const std
     if (!file.close()) return fail("cannot close", temp);
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace", path);
     return syncFolder(folder, error);
-}
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path.string();
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path.string();
-        return std::nullopt;
-    }
-    return content.str();
 }
 
 RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
@@ -190,6 +204,21 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, std::size_t m
     }
     result.status = RegularFileRead::Status::Read;
     return result;
+}
+
+std::optional<std::string> readTextFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& error) {
+    RegularFileRead read = readRegularFile(path, maxBytes);
+    switch (read.status) {
+        case RegularFileRead::Status::Read:
+            return std::string(read.bytes.begin(), read.bytes.end());
+        case RegularFileRead::Status::Missing:
+            error = path.string() + ": no such file";
+            return std::nullopt;
+        case RegularFileRead::Status::Failed:
+            break;
+    }
+    error = path.string() + ": " + read.error;
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/JpegDecoder.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -74,10 +75,10 @@ std::optional<ImageHeader> readJpegHeader(std::span<const std::uint8_t> b) {
     }
 }
 
-SDL_Surface* decodeSurface(std::span<const std::uint8_t> bytes, ImageFormat format) {
+SDL_Surface* decodePng(std::span<const std::uint8_t> bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) return nullptr;
-    SDL_Surface* surface = format == ImageFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_Surface* surface = IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);
     return surface;
 }
@@ -114,7 +115,16 @@ std::optional<Image> tryDecodeImage(std::span<const std::uint8_t> bytes, std::st
         return fail(std::to_string(header->width) + " x " + std::to_string(header->height) + " pixels is over the " +
                     std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide) + " cap");
     }
-    SDL_Surface* loaded = decodeSurface(bytes, header->format);
+    if (header->format == ImageFormat::Jpeg) {
+        std::string why;
+        std::optional<Image> image = decodeJpeg(bytes, why);
+        if (!image) return fail(why);
+        if (image->width != header->width || image->height != header->height) {
+            return fail("the decoded size differs from the header's");
+        }
+        return image;
+    }
+    SDL_Surface* loaded = decodePng(bytes);
     if (loaded == nullptr) return fail(IMG_GetError());
     if (loaded->w != header->width || loaded->h != header->height) {
         SDL_FreeSurface(loaded);

@@ -38,9 +38,10 @@ struct ImageHeader {
 // header is cut short or malformed.
 std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes);
 
-// Decodes PNG or JPEG bytes. The size is read from the header and checked against the cap
-// before the decoder allocates anything. Bytes that are not a decodable PNG or JPEG, or an
-// image over the cap, give nothing and a log line naming `source`.
+// Decodes PNG (SDL2_image) or JPEG (libjpeg, at most kMaxJpegScans scans) bytes. The size is
+// read from the header and checked against the cap before the decoder allocates anything.
+// Bytes that are not a decodable PNG or JPEG, an image over the cap, or a JPEG of too many
+// scans give nothing and a log line naming `source`.
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::string_view source);
 // The same without the log line: `error` says why nothing was decoded. Safe on any thread.
 std::optional<Image> tryDecodeImage(std::span<const std::uint8_t> bytes, std::string& error);

@@ -129,14 +129,17 @@ void SdlRenderer::drawText(const std::string& text, float x, float y, float pixe
         SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
         if (surface == nullptr) return;
         SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        CachedText cached{texture, surface->w, surface->h, 0};
+        // Marked used before the cache is trimmed, so that the trim evicts an older text and
+        // never the one being drawn (a new entry marked 0 was the oldest of all).
+        CachedText cached{texture, surface->w, surface->h, ++useCounter_};
         SDL_FreeSurface(surface);
         if (texture == nullptr) return;
-        it = texts_.emplace(key, cached).first;
+        texts_.emplace(key, cached);
         trimTextCache();
         it = texts_.find(key);
+    } else {
+        it->second.lastUsed = ++useCounter_;
     }
-    it->second.lastUsed = ++useCounter_;
     SDL_Texture* texture = it->second.texture;
     SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
     SDL_SetTextureAlphaMod(texture, channel(color.a));

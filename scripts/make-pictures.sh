@@ -17,6 +17,8 @@
 #
 # The house ads come from orbel-adview and the reference server's catalogue
 # (assets/adserver): the interstitial at 1080x1920 and 1920x1080, the banner over the title.
+# The dashboard's picture is the server's /dashboard/ in chromium after six headless sessions
+# with ads (needs chromium: scripts/deps.sh --tests).
 #
 # The ads in the game come from two headless runs with ads (--ads) of the game scene in one
 # fresh data folder, against a second reference server whose catalogue names house ads for
@@ -24,6 +26,11 @@
 # then the second start, which opens with the simulated network's interstitial. Their
 # frames depend on answers over 127.0.0.1, so the dump must show the ad before the picture
 # is kept.
+#
+# The pause panel comes from a headless run of tests/fixtures/input/pause-pictures.json
+# (seed 5, 60 fps, 540x960, the game scene): Enter starts a game, the ship flies left and
+# fires, the window loses the focus at frame 300, and two presses of Down put the focus on
+# OPTIONS; the dump must show the pause (and the focus) at the pictures' frames.
 #
 # Usage: scripts/make-pictures.sh          (SKX_JOBS=N limits the build's parallel jobs)
 #        scripts/make-pictures.sh --list   prints the pictures it makes, one name a line
@@ -63,8 +70,19 @@ ad_pictures=(
   "game-second-start-network-interstitial.png 300 networkInterstitial"
 )
 
+# name, frame, the focus the dump must show (- for none); the game paused at that frame
+pause_script=tests/fixtures/input/pause-pictures.json
+pause_pictures=(
+  "pause-panel.png          330 -"
+  "pause-focus-options.png  350 PauseOptions"
+)
+
+# the reference server's /dashboard/ after six sessions with ads, and its size
+dashboard_picture="dashboard.png 1280x1100"
+
 if [ "${1:-}" = --list ]; then
-  for row in "${game_pictures[@]}" "${house_pictures[@]}" "${ad_pictures[@]}"; do
+  for row in "${game_pictures[@]}" "${house_pictures[@]}" "${ad_pictures[@]}" "${pause_pictures[@]}" \
+    "$dashboard_picture"; do
     read -r name _ <<<"$row"
     echo "$name"
   done
@@ -213,6 +231,54 @@ if not ok:
 PY
 done
 
+echo "== pause panel: $pause_script"
+pause_shots=()
+for row in "${pause_pictures[@]}"; do
+  read -r name frame _ <<<"$row"
+  pause_shots+=(--screenshot "$frame:$tmp/pictures/$name")
+done
+build/apps/skitterax/skitterax --headless --scene game --seed "$seed" --fps "$fps" --frames 350 \
+  --width 540 --height 960 --data-dir "$tmp/pause-data" --input "$pause_script" \
+  --dump "$tmp/pause.jsonl" "${pause_shots[@]}" 2>"$tmp/pause.log"
+for row in "${pause_pictures[@]}"; do
+  read -r name frame focus <<<"$row"
+  python3 - "$tmp/pause.jsonl" "$frame" "$focus" "$name" <<'PY'
+import json, sys
+lines = open(sys.argv[1]).read().splitlines()
+state = json.loads(lines[int(sys.argv[2]) - 1])["state"]
+want = None if sys.argv[3] == "-" else sys.argv[3]
+if state["paused"] is not True or state["focus"] != want:
+    sys.exit(f"{sys.argv[4]}: frame {sys.argv[2]} shows paused {state['paused']}, focus {state['focus']}")
+PY
+done
+
+# The reference server's dashboard (sample catalogue, a server of its own), filled by the
+# reports of whole headless sessions with ads (tests/fixtures/input/session-with-ads.json,
+# seeds 1 to 6).
+echo "== dashboard (six sessions with --ads, then chromium)"
+command -v chromium >/dev/null || { echo "the dashboard picture needs chromium (scripts/deps.sh --tests)" >&2; exit 1; }
+kill "$server_pid" 2>/dev/null || true
+wait "$server_pid" 2>/dev/null || true
+start_server assets/adserver dashboard
+for session_seed in 1 2 3 4 5 6; do
+  mkdir -p "$tmp/session-$session_seed"
+  status=0
+  build/apps/skitterax/skitterax --headless --ads --ad-server "$server" --fps 60 --frames 12000 \
+    --seed "$session_seed" --data-dir "$tmp/session-$session_seed" \
+    --input tests/fixtures/input/session-with-ads.json >/dev/null 2>"$tmp/session-$session_seed.log" || status=$?
+  # 3: the script was still waiting at the end; the session's reports are real all the same.
+  if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+    echo "session $session_seed failed with $status:" >&2
+    tail -5 "$tmp/session-$session_seed.log" >&2
+    exit 1
+  fi
+done
+read -r name size <<<"$dashboard_picture"
+chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --user-data-dir="$tmp/chromium" --hide-scrollbars \
+  $([ "$(id -u)" -eq 0 ] && echo --no-sandbox) --window-size="${size/x/,}" --virtual-time-budget=5000 \
+  --screenshot="$tmp/pictures/$name" "${server}dashboard/" 2>"$tmp/chromium.log"
+
 echo "== pictures"
 expected=()
 for row in "${game_pictures[@]}"; do
@@ -223,10 +289,12 @@ for row in "${house_pictures[@]}"; do
   read -r name size _ <<<"$row"
   expected+=("$name:$size")
 done
-for row in "${ad_pictures[@]}"; do
+for row in "${ad_pictures[@]}" "${pause_pictures[@]}"; do
   read -r name _ <<<"$row"
   expected+=("$name:540x960")
 done
+read -r name size <<<"$dashboard_picture"
+expected+=("$name:$size")
 python3 - "$tmp/pictures" "${expected[@]}" <<'PY'
 import struct, sys
 for arg in sys.argv[2:]:

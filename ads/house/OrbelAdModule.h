@@ -18,6 +18,7 @@
 #include "ads/core/Downloads.h"
 #include "ads/core/GetAppInfo.h"
 #include "ads/core/OrbelAdHandlers.h"
+#include "ads/house/CatalogueBudget.h"
 #include "ads/house/HouseAdViews.h"
 #include "ads/house/HouseAnswers.h"
 #include "ads/storage/CacheObject.h"
@@ -117,6 +118,8 @@ public:
     std::string installedApps;  // installed sibling apps' package ids, comma-separated
     FileManager dataManager;
     GetAppInfo appCheck;
+    // What one catalogue may add to its cache file; entries past it are refused undownloaded.
+    house::CatalogueLimits catalogueLimits;
     std::optional<AdList> localBanners;        // nothing until a cache file or an answer gives one
     std::optional<AdList> localInterstitials;
     AdRecord currentOrbelBanner;               // chosen for the next show; null while none

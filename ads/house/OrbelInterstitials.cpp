@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ClipMask.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/Focusable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Resources.h"
@@ -139,6 +140,8 @@ void OrbelInterstitials::BuildDecisionBanner() {
         CreateViewElement(scene(), bar, "CloseAd", {0.5f, 0.5f}, vec(HouseDiv(adWidth, 4), 0), vec(bw, bh));
     close.add<ui::Image>().texture = GetSolidTexture({0.75f, 0.1f, 0, 1});
     close.add<ui::Button>().addListener([this](engine::Object&) { CloseAd(); });
+    // Enter or Escape (pad A or B) closes the ad on a desktop.
+    close.add<ui::Focusable>(ui::Focusable::Role::DefaultAndBack);
 
     const std::int32_t side = bh - HouseNearestEven(static_cast<float>(iconBuffer * bh) / 100.0f);
     ui::Resources& resources = engine().ui().resources();

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Settings.h"
 #include "platform/Files.h"
+#include "platform/JsonParse.h"
 
 namespace adlab {
 namespace {
@@ -15,15 +17,12 @@ const char* const kManagerSettings = "OrbelAdSettings.json";
 const char* const kAdMobSettings = "OrbelAdSettings.AdMob.json";
 
 std::optional<nlohmann::json> readObject(const fs::path& file, std::string& error) {
+    std::optional<std::string> text = platform::readTextFile(file, engine::Settings::kMaxFileBytes, error);
+    if (!text) return std::nullopt;
     std::string why;
-    std::optional<std::string> text = platform::readWholeFile(file, why);
-    if (!text) {
-        error = file.string() + ": " + why;
-        return std::nullopt;
-    }
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = file.string() + ": not a JSON object";
+    std::optional<nlohmann::json> doc = platform::parseJson(*text, why);
+    if (!doc || !doc->is_object()) {
+        error = file.string() + ": not a JSON object" + (doc ? "" : " (" + why + ")");
         return std::nullopt;
     }
     return doc;

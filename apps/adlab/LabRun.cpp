@@ -31,6 +31,7 @@ std::optional<LabAssets> setUp(const LabOptions& options) {
     platform::setPersistentDataPath(data);
     std::error_code ec;
     fs::create_directories(data, ec);
+    platform::removeDeadTemporaries(data);
     const fs::path shipped = options.assetDir.empty() ? platform::assetPath() : fs::path(options.assetDir);
     if (options.adServer.rfind("http://", 0) != 0 && options.adServer.rfind("https://", 0) != 0) {
         std::cerr << "adlab: --ad-server must be an http:// or https:// address, got \"" << options.adServer << "\"\n";
@@ -249,7 +250,7 @@ int runHeadless(const LabOptions& options) {
     LabScript script;
     if (!options.script.empty()) {
         std::string error;
-        std::optional<std::string> text = platform::readWholeFile(options.script, error);
+        std::optional<std::string> text = platform::readTextFile(options.script, LabScript::kMaxFileBytes, error);
         std::optional<LabScript> parsed = text ? LabScript::parse(*text, error) : std::nullopt;
         if (!parsed) {
             std::cerr << "adlab: " << options.script << ": " << error << "\n";

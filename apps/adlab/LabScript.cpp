@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonParse.h"
+
 namespace adlab {
 namespace {
 
@@ -59,11 +61,13 @@ std::optional<LabStep> parseStep(const nlohmann::json& entry, std::uint64_t& fra
 }  // namespace
 
 std::optional<LabScript> LabScript::parse(const std::string& text, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_array()) {
-        error = "the script is not a JSON array";
+    std::string notJson;
+    const std::optional<nlohmann::json> parsed = platform::parseJson(text, notJson);
+    if (!parsed || !parsed->is_array()) {
+        error = "the script is not a JSON array" + (parsed ? "" : " (" + notJson + ")");
         return std::nullopt;
     }
+    const nlohmann::json& doc = *parsed;
     LabScript script;
     for (std::size_t i = 0; i < doc.size(); ++i) {
         std::uint64_t frame = 0;

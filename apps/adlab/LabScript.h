@@ -12,6 +12,7 @@
 // Steps of frame F run after the bench's frame F (the bench starts in frame 1), in the
 // order written; an await waits for an event printed after the last await of that event. Anything else is refused with a message
 // naming the step and the field.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,6 +31,9 @@ struct LabStep {
 
 class LabScript {
 public:
+    // A larger script file is not read.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
     static std::optional<LabScript> parse(const std::string& text, std::string& error);
 
     const std::vector<LabStep>& steps(std::uint64_t frame) const;

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.1, 600.0));
     cli.add_option("--width", options.width, "screen width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", options.height, "screen height in pixels")->check(CLI::Range(64, 8192));
+    cli.set_version_flag("--version", std::string("adlab ") + SKX_VERSION);
     CLI11_PARSE(cli, argc, argv);
     return options.headless ? adlab::runHeadless(options) : adlab::runWindow(options);
 }

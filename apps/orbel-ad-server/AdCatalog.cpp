@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Files.h"
+#include "platform/JsonParse.h"
+
 namespace adserver {
 
 using nlohmann::json;
@@ -23,6 +26,9 @@ std::optional<AdType> adTypeFromValue(int value) {
 }
 
 namespace {
+
+// The catalogue lists entries and picture names, never pictures; a larger file is not read.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 // Letters, digits, "-" and "_" before ".png": nothing that could leave the images folder.
 bool isPlainPngName(std::string_view name) {
@@ -62,11 +68,12 @@ private:
 
     json parseFile() const {
         const std::filesystem::path path = folder_ / AdCatalog::kFileName;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw CatalogError(path.string() + ": cannot be opened");
-        json root = json::parse(in, nullptr, false);
-        if (root.is_discarded()) fail("not valid JSON");
-        return root;
+        std::string error;
+        const std::optional<std::string> text = platform::readTextFile(path, kMaxFileBytes, error);
+        if (!text) throw CatalogError(error);
+        std::optional<json> root = platform::parseJson(*text, error);
+        if (!root) fail(error);
+        return std::move(*root);
     }
 
     const json& member(const json& object, const char* key, const std::string& where) const {

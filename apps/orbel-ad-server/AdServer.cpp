@@ -13,6 +13,7 @@
 #include "apps/orbel-ad-server/FormFields.h"
 #include "apps/orbel-ad-server/HttpServer.h"
 #include "apps/orbel-ad-server/Utf8Text.h"
+#include "apps/orbel-ad-server/dashboard/Dashboard.h"
 #include "platform/Log.h"
 
 namespace adserver {
@@ -120,9 +121,15 @@ std::vector<std::string> splitList(const std::string& list, char separator) {
 
 AdServer::AdServer(const std::filesystem::path& catalogFolder, const std::string& reportStore, std::uint64_t seed,
                    const ServerLimits& limits)
-    : catalog_(AdCatalog::load(catalogFolder)), reports_(openReportStore(reportStore)), random_(seed), limits_(limits) {
+    : catalog_(AdCatalog::load(catalogFolder)),
+      reports_(openReportStore(reportStore)),
+      random_(seed),
+      limits_(limits),
+      reportReader_(isPostgresLocation(reportStore) ? openPostgresReportReader(reportStore)
+                                                    : openSqliteReportReader(reportStore)) {
     reports_->observeCommits([this](std::chrono::duration<double> took, std::size_t rows) {
         metrics_.countCommit(took, rows);
+        health_.countCommit(took);
     });
     addRoutes();
 }
@@ -137,6 +144,7 @@ int AdServer::start(int port, const std::string& host) {
         [this](const std::string& peer, int status, const std::string& kind, const std::string& reason) {
             recordRefusal(peer, status, kind, reason);
         });
+    dashboard_ = std::make_unique<Dashboard>(catalog_, *reportReader_, health_, DashboardAccess(host, dashboardToken_));
     port_ = server->start(host, port);
     host_ = host;
     server_ = std::move(server);
@@ -176,6 +184,15 @@ void AdServer::addRoutes() {
     router_.add("POST", "/AppAds/GetOrbelAds.php", answering(std::bind(&AdServer::getOrbelAds, this, _1), kXml));
     router_.add("POST", "/AppAds/ServeOrbelAds.php", answering(std::bind(&AdServer::serveOrbelAds, this, _1), kXml));
     router_.addPrefix("GET", "/AppAds/Images/", [this](const HttpRequest& request) { return image(request); });
+    addDashboardRoutes();
+}
+
+void AdServer::addDashboardRoutes() {
+    const SyncHttpHandler toDashboard = [this](const HttpRequest& request) { return dashboard_->answer(request); };
+    router_.add("GET", "/dashboard", toDashboard);
+    router_.addPrefix("GET", "/dashboard/", toDashboard);
+    router_.add("POST", "/dashboard/login", toDashboard);
+    router_.addPrefix("GET", "/api/", toDashboard);
 }
 
 HttpResponse AdServer::health() {
@@ -231,6 +248,14 @@ void AdServer::recordRequest(const HttpRequest& request, const HttpResponse& res
     }
     metrics_.countAnswer(router_.routeOf(request), response.status);
     if (!response.refusal.empty()) metrics_.countRefusal(response.refusal);
+    health_.countRequest();
+    if (!response.refusal.empty()) {
+        health_.countRefusal(response.status, response.refusal);
+    } else if (response.status >= 400) {
+        // A handler's refusal: its reason is the answer's first line.
+        constexpr std::size_t kReasonLength = 100;
+        health_.countRefusal(response.status, response.body.substr(0, std::min(response.body.find('\n'), kReasonLength)));
+    }
     std::string line = request.method + " " + request.path + " " + std::to_string(response.status) + " from " +
                        request.peer + ", " + std::to_string(response.body.size()) + " bytes";
     if (response.status >= 400 || response.body.rfind("ERROR", 0) == 0) line += ": " + response.body;
@@ -242,6 +267,7 @@ void AdServer::recordRequest(const HttpRequest& request, const HttpResponse& res
 
 void AdServer::recordRefusal(const std::string& peer, int status, const std::string& kind, const std::string& reason) {
     metrics_.countRefusal(kind);
+    health_.countRefusal(status, kind);
     logLine(platform::LogLevel::Warning, "request refused " + std::to_string(status) + " from " + peer + ": " + reason);
 }
 

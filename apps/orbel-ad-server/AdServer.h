@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,12 @@
 #include "apps/orbel-ad-server/ServerLimits.h"
 #include "apps/orbel-ad-server/ServerMetrics.h"
 #include "apps/orbel-ad-server/WeightedChoice.h"
+#include "apps/orbel-ad-server/dashboard/ReportReader.h"
+#include "apps/orbel-ad-server/dashboard/ServerHealth.h"
 
 namespace adserver {
 
+class Dashboard;
 class HttpServer;
 
 // One request as it arrived, for tests that check what a client sent.
@@ -61,6 +65,9 @@ public:
     // joins the threads; returns within moments whatever the clients do. Idempotent.
     void stop();
 
+    // The token the dashboard asks for (see DashboardAccess); set before start().
+    void setDashboardToken(std::string token) { dashboardToken_ = std::move(token); }
+
     int port() const { return port_; }
     // "http://HOST:PORT/" of the bound address.
     std::string baseUrl() const;
@@ -80,6 +87,10 @@ private:
     RandomSource random_;
     ServerLimits limits_;
     ServerMetrics metrics_;
+    std::unique_ptr<ReportReader> reportReader_;
+    ServerHealth health_;  // the dashboard's view of the counters /metrics shows
+    std::optional<std::string> dashboardToken_;
+    std::unique_ptr<Dashboard> dashboard_;  // made by start(): its access depends on the bind
     Router router_;
     std::unique_ptr<HttpServer> server_;
     mutable std::mutex journalMutex_;
@@ -88,6 +99,7 @@ private:
     int port_ = 0;
 
     void addRoutes();
+    void addDashboardRoutes();
     // Runs before the answer is sent, so the log line and the journal entry exist by the
     // time the client has its answer.
     void recordRequest(const HttpRequest& request, const HttpResponse& response);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/orbel-ad-server/AdServer.h"
+#include "apps/orbel-ad-server/dashboard/DashboardAccess.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -65,13 +66,20 @@ int main(int argc, char** argv) {
     app.add_option("--log-format", logFormat, "log lines as text or as one JSON object each")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
+    std::string tokenFile;
+    app.add_option("--dashboard-token-file", tokenFile,
+                   "file holding the token /dashboard/ and /api/ ask for; without one they answer only on a "
+                   "127.0.0.1, ::1 or localhost bind");
+    app.set_version_flag("--version", std::string("orbel-ad-server ") + SKX_VERSION);
     CLI11_PARSE(app, argc, argv);
     if (logFormat == "json") logAsJson();
 
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
+        const std::string token = tokenFile.empty() ? std::string() : adserver::readDashboardToken(tokenFile);
         adserver::AdServer server(catalog, db, seed);
+        if (!token.empty()) server.setDashboardToken(token);
         server.start(port, host);
         std::printf("listening on %s\n", server.baseUrl().c_str());
         std::fflush(stdout);

@@ -98,8 +98,7 @@ int runHeadless(const AdViewOptions& options, std::ostream& out, std::ostream& e
     std::optional<app::InputScript> script;
     if (!options.inputScript.empty()) {
         std::string error;
-        std::optional<std::string> text = platform::readWholeFile(options.inputScript, error);
-        if (text) script = app::InputScript::parse(*text, error);
+        script = app::InputScript::read(options.inputScript, error);
         if (!script) {
             err << "orbel-adview: " << error << "\n";
             return 2;

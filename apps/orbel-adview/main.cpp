@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     cli.add_option("--input", options.inputScript, "input script (JSON, the game's format) for a headless run");
     cli.add_option("--dump", options.dumpFile, "headless: write one JSON line per frame with the UI layout");
     cli.add_option("--screenshot", shots, "FRAME:out.png, a PNG of that frame (repeatable)");
+    cli.set_version_flag("--version", std::string("orbel-adview ") + SKX_VERSION);
     CLI11_PARSE(cli, argc, argv);
 
     options.kind = type == "banner" ? adview::ViewKind::Banner : adview::ViewKind::Interstitial;

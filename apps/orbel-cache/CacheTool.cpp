@@ -15,13 +15,15 @@
 #include "ads/storage/nrbf/NrbfError.h"
 #include "ads/storage/nrbf/NrbfJson.h"
 #include "ads/storage/nrbf/NrbfReader.h"
+#include "platform/JsonParse.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: orbel-cache dump FILE [--brief]\n"
     "       orbel-cache check FILE\n"
-    "       orbel-cache write FILE   (reads the JSON that dump prints on standard input)\n";
+    "       orbel-cache write FILE   (reads the JSON that dump prints on standard input)\n"
+    "       orbel-cache --version\n";
 
 int dump(const std::filesystem::path& file, bool brief, std::ostream& out) {
     const auto bytes = CacheFile::read(file, nrbf::kMaxFileBytes);
@@ -52,8 +54,10 @@ int check(const std::filesystem::path& file, std::ostream& out) {
 
 int write(const std::filesystem::path& file, std::istream& in, std::ostream& out) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (json.is_discarded()) throw StorageError("standard input", "not valid JSON");
+    std::string why;
+    const std::optional<nlohmann::ordered_json> parsed = platform::parseJson<nlohmann::ordered_json>(text, why);
+    if (!parsed) throw StorageError("standard input", why);
+    const nlohmann::ordered_json& json = *parsed;
     CacheObject object;
     try {
         object = nrbf::CacheBinder::bind(nrbf::treeFromJson(json));
@@ -68,6 +72,10 @@ int write(const std::filesystem::path& file, std::istream& in, std::ostream& out
 }  // namespace
 
 int runCacheTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "orbel-cache " << SKX_VERSION << "\n";
+        return 0;
+    }
     std::vector<std::string> words;
     bool brief = false;
     for (const std::string& arg : args) {

@@ -21,6 +21,7 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/Settings.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -52,9 +53,7 @@ private:
 
 // The shipped settings asset with both server addresses pointed at `server`, in `folder`.
 void writeSettings(const fs::path& folder, const std::string& server) {
-    nlohmann::json asset = nlohmann::json::object();
-    std::ifstream shipped(platform::assetPath() / "settings" / "OrbelAdSettings.json");
-    if (shipped) asset = nlohmann::json::parse(shipped);
+    nlohmann::json asset = engine::Settings::load("OrbelAdSettings").value_or(nlohmann::json::object());
     asset["TargetServer"] = server;
     asset["DevServer"] = server;
     fs::create_directories(folder / "settings");

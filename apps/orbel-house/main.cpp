@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--call", calls, "FRAME:ACTION, repeatable; ACTION is an iAdModule operation or "
                                     "tapBanner, tapInterstitial, closeInterstitial, failBanner, failInterstitial");
+    app.set_version_flag("--version", std::string("orbel-house ") + SKX_VERSION);
     // Exit 2 for a command line that cannot be run, 1 for a run that cannot start.
     try {
         app.parse(argc, argv);

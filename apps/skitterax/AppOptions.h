@@ -26,6 +26,7 @@ struct AppOptions {
     bool ads = false;      // a headless run with the ad framework (the window always has it)
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --width or --height given: the window opens at that size, not the remembered one
     float dpi = 0;  // screen density; 0: the window's (a headless run takes 96)
 };
 

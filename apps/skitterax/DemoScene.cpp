@@ -177,7 +177,7 @@ void buildDemoScene(Engine& engine, Scene& scene) {
         Object* s = e.scene().find("Spawner");
         state["demo"] = {{"spawned", s != nullptr ? s->get<Spawner>()->spawned : 0},
                          {"drops", e.scene().findAllWithTag("Drop").size()},
-                         {"sounds", e.audio().plays().size()}};
+                         {"sounds", e.audio().playCount()}};
     });
 }
 

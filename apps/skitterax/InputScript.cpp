@@ -1,5 +1,13 @@
 #include "apps/skitterax/InputScript.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <streambuf>
+
 #include <nlohmann/json.hpp>
 
 namespace app {
@@ -14,31 +22,44 @@ std::optional<engine::TouchPhase> phaseNamed(const std::string& name) {
     return std::nullopt;
 }
 
-// A script nests four deep (array, entry, touches, touch); anything much deeper is refused
-// before parsing, so no recursive walk of a JSON value ever meets a deep one.
+// A script nests four deep (array, entry, touches, touch); anything much deeper is left
+// out while parsing and refused, so no recursive walk of a JSON value ever meets a deep one.
 constexpr int kMaxNesting = 16;
 
-bool nestsWithin(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;  // the escaped character cannot end the string
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
+// Reads a file or a pipe in chunks and ends the stream once more than `cap` bytes came,
+// saying so, so that an endless source (a device, a pipe that never closes its output
+// while it writes) is refused instead of filling memory.
+class CappedReader : public std::streambuf {
+public:
+    CappedReader(int fd, std::size_t cap) : fd_(fd), left_(cap) {}
+    bool overran() const { return overran_; }
+    const std::string& error() const { return error_; }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        ssize_t n = 0;
+        do {
+            n = ::read(fd_, buffer_, sizeof buffer_);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) error_ = std::strerror(errno);
+        if (n <= 0) return traits_type::eof();
+        if (static_cast<std::size_t>(n) > left_) {
+            overran_ = true;
+            return traits_type::eof();
         }
+        left_ -= static_cast<std::size_t>(n);
+        setg(buffer_, buffer_, buffer_ + n);
+        return traits_type::to_int_type(buffer_[0]);
     }
-    return true;
-}
+
+private:
+    int fd_;
+    std::size_t left_;
+    bool overran_ = false;
+    std::string error_;
+    char buffer_[64 * 1024];
+};
 
 // Largest screen side a script may ask for (the window's own limit).
 constexpr int maxScreenSide = 8192;
@@ -51,6 +72,34 @@ bool parseScreen(const nlohmann::json& value, InputScript::Entry& entry) {
         }
     }
     entry.screen = std::make_pair(value[0].get<int>(), value[1].get<int>());
+    return true;
+}
+
+// Reads an array of names into `out`; false when it is not one.
+bool parseNames(const nlohmann::json& value, std::vector<std::string>& out) {
+    if (!value.is_array()) return false;
+    for (const auto& k : value) {
+        if (!k.is_string()) return false;
+        out.push_back(k.get<std::string>());
+    }
+    return true;
+}
+
+bool parsePad(const nlohmann::json& value, engine::PadState& pad) {
+    if (!value.is_object()) return false;
+    for (const auto& [key, v] : value.items()) {
+        if (key == "buttons") {
+            if (!parseNames(v, pad.buttons)) return false;
+        } else if (key == "stick") {
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+            const float x = v[0].get<float>();
+            const float y = v[1].get<float>();
+            if (x < -1 || x > 1 || y < -1 || y > 1) return false;
+            pad.stick = {x, y};
+        } else {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -89,90 +138,144 @@ std::string InputScript::Await::describe() const {
     return path.to_string() + (equal ? " == " : " != ") + value.dump();
 }
 
-std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
-    if (!nestsWithin(text, kMaxNesting)) {
+bool InputScript::addEntry(const nlohmann::json& e, std::size_t index, std::string& error) {
+    const std::string where = "input script entry " + std::to_string(index);
+    if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_unsigned() || e["frame"].get<std::uint64_t>() == 0) {
+        error = where + ": needs \"frame\", a whole number from 1";
+        return false;
+    }
+    Entry& entry = entries_[e["frame"].get<std::uint64_t>()];
+    if (e.contains("await")) {
+        if (entry.await) {
+            error = where + ": frame " + std::to_string(e["frame"].get<std::uint64_t>()) + " already has an await";
+            return false;
+        }
+        if (!parseAwait(e, entry, error)) {
+            error = where + ": " + error;
+            return false;
+        }
+    }
+    for (const auto& [key, value] : e.items()) {
+        if (key == "frame" || key == "await") continue;
+        if (key == "equals" || key == "not") {
+            if (e.contains("await")) continue;
+            error = where + ": \"" + key + "\" belongs to an \"await\"";
+            return false;
+        }
+        if (key == "call") {
+            if (!value.is_string()) {
+                error = where + ": \"call\" must be a button action name";
+                return false;
+            }
+            entry.calls.push_back(value.get<std::string>());
+        } else if (key == "keys") {
+            entry.keys.emplace();
+            if (!parseNames(value, *entry.keys)) {
+                error = where + ": \"keys\" must be an array of key names";
+                return false;
+            }
+        } else if (key == "pad") {
+            entry.pad.emplace();
+            if (!parsePad(value, *entry.pad)) {
+                error = where + ": \"pad\" must be {\"buttons\": [names], \"stick\": [x, y]} with x and y from -1 to 1";
+                return false;
+            }
+        } else if (key == "focus") {
+            if (!value.is_boolean()) {
+                error = where + ": \"focus\" must be true or false";
+                return false;
+            }
+            entry.focusLost = !value.get<bool>();
+        } else if (key == "touches") {
+            if (!value.is_array()) {
+                error = where + ": \"touches\" must be an array";
+                return false;
+            }
+            for (const auto& t : value) {
+                if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() || !t.contains("phase") ||
+                    !t["phase"].is_string() || !t.contains("x") || !t["x"].is_number() || !t.contains("y") ||
+                    !t["y"].is_number()) {
+                    error = where + ": a touch needs \"id\", \"phase\", \"x\" and \"y\"";
+                    return false;
+                }
+                auto phase = phaseNamed(t["phase"].get<std::string>());
+                if (!phase) {
+                    error = where + ": unknown touch phase \"" + t["phase"].get<std::string>() + "\"";
+                    return false;
+                }
+                entry.touches.push_back({t["id"].get<int>(), *phase, {t["x"].get<float>(), t["y"].get<float>()}});
+            }
+        } else if (key == "screen") {
+            if (!parseScreen(value, entry)) {
+                error = where + ": \"screen\" must be [width, height], whole numbers from 0 to 8192";
+                return false;
+            }
+        } else {
+            error = where + ": unknown field \"" + key + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<InputScript> InputScript::parse(std::istream& in, std::string& error) {
+    // Entries are taken one at a time as the parser completes them and then left out of the
+    // document, so a long script is never held as one JSON tree.
+    InputScript script;
+    bool tooDeep = false;
+    bool notArray = false;
+    std::size_t index = 0;
+    const auto takeEntry = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& value) {
+        using Event = nlohmann::json::parse_event_t;
+        if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxNesting) tooDeep = true;
+        if (depth == 0 && event == Event::object_start) notArray = true;
+        if (tooDeep || notArray) return false;
+        const bool entryDone = depth == 1 && (event == Event::object_end || event == Event::array_end ||
+                                              (event == Event::value && !value.is_structured()));
+        if (!entryDone) return true;
+        if (error.empty()) script.addEntry(value, index, error);
+        ++index;
+        return false;
+    };
+    const nlohmann::json doc = nlohmann::json::parse(in, takeEntry, false);
+    if (tooDeep) {
         error = "input script nests deeper than " + std::to_string(kMaxNesting) + " levels";
         return std::nullopt;
     }
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_array()) {
+    if (notArray || doc.is_discarded() || !doc.is_array()) {
         error = "input script is not a JSON array";
         return std::nullopt;
     }
-    InputScript script;
-    for (std::size_t i = 0; i < doc.size(); ++i) {
-        const nlohmann::json& e = doc[i];
-        std::string where = "input script entry " + std::to_string(i);
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_unsigned() || e["frame"].get<std::uint64_t>() == 0) {
-            error = where + ": needs \"frame\", a whole number from 1";
-            return std::nullopt;
-        }
-        Entry& entry = script.entries_[e["frame"].get<std::uint64_t>()];
-        if (e.contains("await")) {
-            if (entry.await) {
-                error = where + ": frame " + std::to_string(e["frame"].get<std::uint64_t>()) + " already has an await";
-                return std::nullopt;
-            }
-            if (!parseAwait(e, entry, error)) {
-                error = where + ": " + error;
-                return std::nullopt;
-            }
-        }
-        for (const auto& [key, value] : e.items()) {
-            if (key == "frame" || key == "await") continue;
-            if (key == "equals" || key == "not") {
-                if (e.contains("await")) continue;
-                error = where + ": \"" + key + "\" belongs to an \"await\"";
-                return std::nullopt;
-            }
-            if (key == "call") {
-                if (!value.is_string()) {
-                    error = where + ": \"call\" must be a button action name";
-                    return std::nullopt;
-                }
-                entry.calls.push_back(value.get<std::string>());
-            } else if (key == "keys") {
-                if (!value.is_array()) {
-                    error = where + ": \"keys\" must be an array of key names";
-                    return std::nullopt;
-                }
-                for (const auto& k : value) {
-                    if (!k.is_string()) {
-                        error = where + ": key names must be text";
-                        return std::nullopt;
-                    }
-                    entry.keys.push_back(k.get<std::string>());
-                }
-            } else if (key == "touches") {
-                if (!value.is_array()) {
-                    error = where + ": \"touches\" must be an array";
-                    return std::nullopt;
-                }
-                for (const auto& t : value) {
-                    if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() || !t.contains("phase") ||
-                        !t["phase"].is_string() || !t.contains("x") || !t["x"].is_number() || !t.contains("y") ||
-                        !t["y"].is_number()) {
-                        error = where + ": a touch needs \"id\", \"phase\", \"x\" and \"y\"";
-                        return std::nullopt;
-                    }
-                    auto phase = phaseNamed(t["phase"].get<std::string>());
-                    if (!phase) {
-                        error = where + ": unknown touch phase \"" + t["phase"].get<std::string>() + "\"";
-                        return std::nullopt;
-                    }
-                    entry.touches.push_back({t["id"].get<int>(), *phase, {t["x"].get<float>(), t["y"].get<float>()}});
-                }
-            } else if (key == "screen") {
-                if (!parseScreen(value, entry)) {
-                    error = where + ": \"screen\" must be [width, height], whole numbers from 0 to 8192";
-                    return std::nullopt;
-                }
-            } else {
-                error = where + ": unknown field \"" + key + "\"";
-                return std::nullopt;
-            }
-        }
+    if (!error.empty()) return std::nullopt;
+    return script;
+}
+
+std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    std::istringstream in(text);
+    return parse(in, error);
+}
+
+std::optional<InputScript> InputScript::read(const std::string& path, std::string& error, std::size_t maxBytes) {
+    // A blocking open: a pipe is a fine source of a script, and waits for its writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open the input script " + path + ": " + std::strerror(errno);
+        return std::nullopt;
     }
+    CappedReader reader(fd, maxBytes);
+    std::istream in(&reader);
+    std::string why;
+    std::optional<InputScript> script = parse(in, why);
+    ::close(fd);
+    if (reader.overran()) {
+        error = "the input script " + path + " holds more than " + std::to_string(maxBytes) + " bytes";
+        return std::nullopt;
+    }
+    if (!reader.error().empty()) {
+        error = "cannot read the input script " + path + ": " + reader.error();
+        return std::nullopt;
+    }
+    if (!script) error = path + ": " + why;
     return script;
 }
 
@@ -182,9 +285,14 @@ engine::InputSnapshot InputScript::snapshot(std::uint64_t frame) {
     for (const auto& [id, pos] : held_) touches[id] = {id, engine::TouchPhase::Stationary, pos};
     auto it = entries_.find(frame);
     if (it != entries_.end()) {
-        for (const engine::Touch& t : it->second.touches) touches[t.fingerId] = t;
-        out.keys = it->second.keys;
+        const Entry& entry = it->second;
+        for (const engine::Touch& t : entry.touches) touches[t.fingerId] = t;
+        if (entry.keys) heldKeys_ = *entry.keys;
+        if (entry.pad) pad_ = *entry.pad;
+        out.focusLost = entry.focusLost;
     }
+    out.keys = heldKeys_;
+    out.pad = pad_;
     held_.clear();
     for (const auto& [id, t] : touches) {
         out.touches.push_back(t);
@@ -196,6 +304,8 @@ engine::InputSnapshot InputScript::snapshot(std::uint64_t frame) {
 engine::InputSnapshot InputScript::held() const {
     engine::InputSnapshot out;
     for (const auto& [id, pos] : held_) out.touches.push_back({id, engine::TouchPhase::Stationary, pos});
+    out.keys = heldKeys_;
+    out.pad = pad_;
     return out;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A headless run's input script: a JSON array of entries
-//   {"frame": F, "touches": [{"id": 0, "phase": "began|moved|stationary|ended", "x": px, "y": py}],
-//    "keys": ["Space"]}
+//   {"frame": F, "touches": [{"id": 0, "phase": "began|moved|stationary|ended", "x": px, "y": py}]}
+//   {"frame": F, "keys": ["Left", "Space"]}      the keys held from frame F on ([] releases all)
+//   {"frame": F, "pad": {"buttons": ["A"], "stick": [-1, 0]}}
+//                                                 the pad's buttons and left stick from F on
+//   {"frame": F, "focus": false}                 the window loses the focus at F
 //   {"frame": F, "call": "startGame"}            presses the button with that action
 //   {"frame": F, "screen": [W, H]}               the screen becomes W × H pixels from frame F
 //                                                 on (a rotation or a resize), 0..8192 each
@@ -11,11 +14,14 @@
 //                                                 on, fingers stay down) until the dump state
 //                                                 at that JSON pointer equals (or no longer
 //                                                 equals) the value; a missing value is null
-// Touches are stateful: a finger that began stays down (reported as stationary, at its last
-// position) on later frames until an entry ends it, so a script lists only changes.
+// Touches, keys and the pad are stateful: a finger that began stays down (reported as
+// stationary, at its last position) on later frames until an entry ends it, and keys and pad
+// stay as the last entry set them, so a script lists only changes.
 // Frames are the script's own: they count the game's frames until an await holds them, and
 // count on from where it held once it is over (without awaits both are the same).
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,15 +48,25 @@ public:
 
     struct Entry {
         std::vector<engine::Touch> touches;
-        std::vector<std::string> keys;
+        std::optional<std::vector<std::string>> keys;
+        std::optional<engine::PadState> pad;
+        bool focusLost = false;
         std::vector<std::string> calls;
         std::optional<std::pair<int, int>> screen;
         std::optional<Await> await;
     };
 
+    // Larger scripts are refused (a 15-million-frame run's script is about 25 MB).
+    static constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
+
     // Parses the script text; nothing (and `error` naming the entry by its index) when
     // malformed or nested deeper than any script needs.
+    static std::optional<InputScript> parse(std::istream& in, std::string& error);
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
+    // Reads the script at `path`, a regular file or a pipe, with `error` naming it when it
+    // cannot be opened or read, holds more than `maxBytes`, or does not parse.
+    static std::optional<InputScript> read(const std::string& path, std::string& error,
+                                           std::size_t maxBytes = kMaxScriptBytes);
 
     // The snapshot for `frame` (1-based), carrying held fingers over from earlier frames.
     engine::InputSnapshot snapshot(std::uint64_t frame);
@@ -64,8 +80,12 @@ public:
     const Await* await(std::uint64_t frame) const;
 
 private:
+    bool addEntry(const nlohmann::json& e, std::size_t index, std::string& error);
+
     std::map<std::uint64_t, Entry> entries_;
     std::map<int, engine::Vec2> held_;
+    std::vector<std::string> heldKeys_;
+    engine::PadState pad_;
     std::vector<std::string> none_;
 };
 

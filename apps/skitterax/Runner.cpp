@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/Files.h"
+#include "platform/HttpLimits.h"
+#include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Window.h"
@@ -38,6 +41,7 @@ void setUpPaths(const AppOptions& options) {
     if (!options.assetDir.empty()) platform::setAssetPath(options.assetDir);
     std::error_code ec;
     std::filesystem::create_directories(platform::persistentDataPath(), ec);
+    platform::removeDeadTemporaries(platform::persistentDataPath());
 }
 
 // The desktop's analytics service: events appended to a file in the data folder.
@@ -180,6 +184,46 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
+// The window's size, place and full-screen choice as the last session left them.
+constexpr const char* windowWidthKey = "WindowWidth";
+constexpr const char* windowHeightKey = "WindowHeight";
+constexpr const char* windowXKey = "WindowX";
+constexpr const char* windowYKey = "WindowY";
+constexpr const char* fullScreenKey = "FullScreen";
+
+platform::WindowPlacement rememberedPlacement(const engine::Preferences& prefs, const AppOptions& options) {
+    platform::WindowPlacement p{options.width, options.height, {}, {}, prefs.getInt(fullScreenKey, 0) != 0};
+    if (!options.sizeGiven && prefs.hasKey(windowWidthKey) && prefs.hasKey(windowHeightKey)) {
+        p.width = std::clamp(prefs.getInt(windowWidthKey), 64, 8192);
+        p.height = std::clamp(prefs.getInt(windowHeightKey), 64, 8192);
+        if (prefs.hasKey(windowXKey) && prefs.hasKey(windowYKey)) {
+            p.x = prefs.getInt(windowXKey);
+            p.y = prefs.getInt(windowYKey);
+        }
+    }
+    return p;
+}
+
+void rememberPlacement(engine::Preferences& prefs, const platform::WindowPlacement& p) {
+    prefs.setInt(windowWidthKey, p.width);
+    prefs.setInt(windowHeightKey, p.height);
+    if (p.x && p.y) {
+        prefs.setInt(windowXKey, *p.x);
+        prefs.setInt(windowYKey, *p.y);
+    }
+    prefs.setInt(fullScreenKey, p.fullScreen ? 1 : 0);
+}
+
+// The title bar's icon: the one the desktop entry shows too.
+void showIcon(platform::Window& window) {
+    std::string error;
+    const std::filesystem::path file = platform::assetPath() / "icons" / "skitterax.png";
+    std::optional<std::string> bytes = platform::readTextFile(file, platform::kImageLimits.maxBodyBytes, error);
+    if (!bytes) return platform::Log::warning("no window icon: " + error);
+    std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    if (std::optional<platform::Image> icon = platform::decodeImage(data, file.string())) window.setIcon(*icon);
+}
+
 }  // namespace
 
 int runHeadless(const AppOptions& options) {
@@ -187,8 +231,7 @@ int runHeadless(const AppOptions& options) {
     std::optional<InputScript> script;
     if (!options.inputScript.empty()) {
         std::string error;
-        std::optional<std::string> text = platform::readWholeFile(options.inputScript, error);
-        if (text) script = InputScript::parse(*text, error);
+        script = InputScript::read(options.inputScript, error);
         if (!script) {
             std::cerr << "skitterax: " << error << "\n";
             return 2;
@@ -277,21 +320,24 @@ int runHeadless(const AppOptions& options) {
 int runWindow(const AppOptions& options) {
     setUpPaths(options);
     SDL_SetHint(SDL_HINT_APP_NAME, "Skitterax");
+    std::unique_ptr<platform::Audio> audio = platform::makeMixerAudio();
+    std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
+    AnalyticsService analytics;  // outlives the engine, whose scenes report through it
+    // Made before the window, which opens where the preferences say the last one stood. The
+    // engine outlives the window: its last preference flush comes after the window closed.
+    engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
+    engine.fileWrites().start();  // saves are written and synced off the frame thread
     std::unique_ptr<platform::Window> window;
     try {
         const platform::RendererChoice renderer = options.renderer == "gl"         ? platform::RendererChoice::Gl
                                                   : options.renderer == "software" ? platform::RendererChoice::Software
                                                                                    : platform::RendererChoice::Auto;
-        window = std::make_unique<platform::Window>("Skitterax", options.width, options.height, renderer);
+        window = std::make_unique<platform::Window>("Skitterax", rememberedPlacement(engine.prefs(), options), renderer);
     } catch (const std::exception& e) {
         std::cerr << "skitterax: " << e.what() << "\n";
         return 1;
     }
-    std::unique_ptr<platform::Audio> audio = platform::makeMixerAudio();
-    std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
-    AnalyticsService analytics;  // outlives the engine, whose scenes report through it
-    engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
-    engine.fileWrites().start();  // saves are written and synced off the frame thread
+    showIcon(*window);
     auto windowDpi = [&] { return options.dpi > 0 ? options.dpi : window->dpi(); };
     engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), windowDpi()));
     engine.loadAssets(platform::assetPath());
@@ -314,7 +360,10 @@ int runWindow(const AppOptions& options) {
             pacer = FramePacer(rate);
         }
         platform::WindowEvents events = window->pollEvents();
-        if (events.quit) break;
+        if (events.quit) {
+            rememberPlacement(engine.prefs(), window->placement());
+            break;
+        }
         engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), windowDpi()));
         auto now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();

@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
     cli.add_option("--height", options.height, "window height in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--dpi", options.dpi, "screen density in dots per inch (default: the window's; headless 96)")
         ->check(CLI::Range(1.0f, 2000.0f));
+    cli.set_version_flag("--version", std::string("skitterax ") + SKX_VERSION);
     CLI11_PARSE(cli, argc, argv);
 
+    options.sizeGiven = cli.count("--width") + cli.count("--height") > 0;
     for (const std::string& s : shots) {
         if (!app::addScreenshot(s, options.screenshots)) {
             std::cerr << "skitterax: --screenshot expects FRAME:file.png, got \"" << s << "\"\n";

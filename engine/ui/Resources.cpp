@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/Files.h"
+#include "platform/HttpLimits.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -43,7 +44,8 @@ std::shared_ptr<Texture> Resources::load(const std::string& name) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         std::string error;
-        std::optional<std::string> bytes = platform::readWholeFile(file, error);
+        // No larger than a downloaded picture may be.
+        std::optional<std::string> bytes = platform::readTextFile(file, platform::kImageLimits.maxBodyBytes, error);
         if (!bytes) {
             platform::Log::error("UI resource \"" + name + "\": " + error);
             return nullptr;

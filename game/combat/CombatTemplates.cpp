@@ -31,6 +31,11 @@ constexpr float shipScale = 0.5f;
 // leaves the 0.8 × 0.8 contact box the full-size art had with the usual 0.8 margin.
 constexpr float shipMargin = 0.2f;
 
+// The shot is drawn and tested 1.6 times as wide as its art (0.6 units): a ship that keeps
+// firing meets a disruptor coming down on it a little sooner, which keeps a player who
+// steers under the crawler (and pays the disruptor no heed) alive past wave 2 for a while.
+constexpr float shotWidthScale = 1.6f;
+
 void setShipMargin(collisions& contacts) {
     contacts.playerErrorX = shipMargin;
     contacts.playerErrorY = shipMargin;
@@ -43,6 +48,7 @@ const engine::Sprite* sprite(Engine& engine, const std::string& name) { return e
 const Object& buildShotTemplate(Engine& engine) {
     Object& shot = engine.templates().make("Shot");
     shot.setTag(std::string(tags::Shot));
+    shot.transform().setLocalScale({shotWidthScale, 1, 1});
     shot.add<engine::SpriteRenderer>(sprite(engine, "shot"), shotOrder);
     shot.add<engine::AudioSource>("shot", 0.3f);
     shot.add<bullet>();

@@ -1,5 +1,7 @@
 #include "game/combat/TrackBall.h"
 
+#include <algorithm>
+
 #include "engine/AudioSource.h"
 #include "engine/Clock.h"
 #include "engine/Scene.h"
@@ -59,9 +61,10 @@ void TrackBall::update() {
     if (!goodToMove) return;
     updateTime = now;
     width = orientationWidth(input().screen().orientation);
+    steerByKeys();
     if (input().touchCount() == 0) return;
     const engine::TouchPhase phase = input().getTouch(0).phase;
-    if (phase == engine::TouchPhase::Began) setCenter();
+    if (phase == engine::TouchPhase::Began || mappingChangedSinceAnchor()) setCenter();
     if (phase == engine::TouchPhase::Moved) steer();
 }
 
@@ -80,9 +83,31 @@ void TrackBall::steer() {
     if (pinned) setCenter();
 }
 
+void TrackBall::steerByKeys() {
+    const engine::Vec2 push = input().steering();
+    if (push.x == 0 && push.y == 0) return;
+    const float step = keySpeed * time().deltaTime();
+    const engine::Vec3 p = object().position();
+    const float x = std::clamp(p.x + push.x * step, minX, maxX);
+    const float y = std::clamp(p.y + push.y * step, minY, maxY);
+    object().setPosition({x, y, 0});
+    // A finger held meanwhile drags on from where the keys left the ship.
+    setCenter();
+}
+
 void TrackBall::setCenter() {
     currentPosition = object().position().xy();
-    if (input().touchCount() > 0) currentTouch = mappedTouch0();
+    if (input().touchCount() == 0) return;
+    currentTouch = mappedTouch0();
+    const engine::ScreenInfo& screen = input().screen();
+    anchorScreen = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    anchorHalfSize = {width, height};
+}
+
+bool TrackBall::mappingChangedSinceAnchor() const {
+    const engine::ScreenInfo& screen = input().screen();
+    return static_cast<float>(screen.width) != anchorScreen.x || static_cast<float>(screen.height) != anchorScreen.y ||
+           width != anchorHalfSize.x || height != anchorHalfSize.y;
 }
 
 engine::Vec2 TrackBall::mappedTouch0() const {

@@ -31,22 +31,35 @@ engine::Vec2 mapTouch(engine::Vec2 touch, int screenW, int screenH, float width,
 class TrackBall : public engine::ComponentOf<TrackBall> {
 public:
     static constexpr float removalDelay = 0.75f;  // seconds a hit ship stays in place
+    // World units a second the ship moves while a steering key, the d-pad or the stick is
+    // held all the way: it crosses its rectangle in about a second, as a steady drag does.
+    static constexpr float keySpeed = 20;
 
     engine::AudioSource* source = nullptr;  // own; played when hit
     float width = 11.831f;
     float height = 21;
-    // The ship's zone. At the bottom the ship's centre stands on the lowest row the crawler
-    // visits (−17.5), so nothing can shelter below it; at the sides a shot from ±11.2 still
+    // The ship's zone. At the top it ends at the spawn point's height (−11), which the
+    // crawler's bottom zone still reaches (its top row is −11.5), so a ship parked anywhere
+    // is in the crawler's way and the first wave, which has no disruptor, always ends. At
+    // the bottom it stops a fifth of a unit below the disruptor's floor (−17): lower, a ship
+    // sits where the disruptor can only slip in beside it and the crawler's last row runs
+    // into a column of fire; higher, a player who chases the disruptor along the bottom runs
+    // into it at once (both found with bench/balance). At the sides a shot from ±11.2 still
     // reaches a hedge at the row's edge (±11.82) while the ship, 1.2 wide, stays on a 9:16
     // screen (±11.81).
-    float maxY = -7;
-    float minY = -17.5f;
+    float maxY = -11;
+    float minY = -17.2f;
     float maxX = 11.2f;
     float minX = -11.2f;
     bool goodToMove = true;
     float updateTime = 0;
     engine::Vec2 currentPosition{};
     engine::Vec2 currentTouch{};
+    // The pixel-to-world mapping `currentTouch` was taken with. When the screen changes
+    // size or turns while a finger is down, the drag is anchored again under the new
+    // mapping, so the finger's old anchor is never compared with a position of another scale.
+    engine::Vec2 anchorScreen{};
+    engine::Vec2 anchorHalfSize{};
     std::array<const engine::Sprite*, shipCount> ships{};  // null entries keep the own sprite
     engine::ObjectRef gameControl;                          // "MasterMind"
     bool playing = false;
@@ -65,7 +78,9 @@ public:
 
 private:
     engine::Vec2 mappedTouch0() const;
+    bool mappingChangedSinceAnchor() const;
     void steer();
+    void steerByKeys();
     gameControler* controller() const;
 };
 

@@ -13,10 +13,14 @@ void shoting::start() { gameControl = engine::ObjectRef(scene().find(names::Mast
 
 void shoting::update() {
     scene().findAllWithTag(tags::Shot, existingShots);
+    // Space and pad A follow the same rule as a finger: held, they keep firing with
+    // auto-fire on; with it off each press is one tap.
+    const engine::Input& in = input();
     if (autoFireOn()) {
-        if (input().touchCount() > 0) shootHer();
+        if (in.touchCount() > 0 || in.fireHeld()) shootHer();
     } else {
         tapMode();
+        if (in.keyPressed("Space") || in.padPressed("A")) shootHer();
     }
 }
 
@@ -43,7 +47,7 @@ void shoting::tapMode() {
 
 void shoting::shootHer() {
     const float now = time().time();
-    if (shot == nullptr || now <= shotTime || static_cast<int>(existingShots.size()) >= maxInFlight) return;
+    if (shot == nullptr || now <= shotTime - clockSlack || static_cast<int>(existingShots.size()) >= maxInFlight) return;
     const engine::Vec3 p = object().position();
     engine::Object& fired = scene().spawn(*shot, {p.x, p.y + muzzleHeight, 0}, object().transform().rotationZ());
     existingShots.push_back(&fired);

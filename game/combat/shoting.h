@@ -20,6 +20,11 @@ public:
     static constexpr float cadence = 0.15f;     // seconds between shots; also the tap window
     static constexpr int maxInFlight = 2;
     static constexpr float muzzleHeight = 1.2f;  // shots appear this far above the ship
+    // The float game clock rounds: at 60 fps the ninth frame after a shot lands on the
+    // cadence itself and would fire or not by the rounding of the two times. A frame that
+    // reaches the cadence within this slack counts as past it, so shots leave 0.15 s apart at
+    // 60 (and 240) fps and the next frame after 0.15 s at any other rate.
+    static constexpr float clockSlack = 0.0005f;
 
     const engine::Object* shot = nullptr;  // template of one shot
     float theTime = 0;                     // game clock when the current touch began

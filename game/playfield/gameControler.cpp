@@ -17,7 +17,12 @@
 namespace game {
 namespace {
 
-constexpr double phaseStep = 0.04;  // sTime per frame
+// The disruptor timer's numbers were written for 60 frames a second: +0.04 a frame, a
+// disruptor when it reaches 9, so 225 frames = 3.75 s. It runs on the scene clock at that
+// rate, so the game is equally hard at any frame rate and exactly as written at 60.
+constexpr double phaseStep = 0.04;       // sTime per sixtieth of a second
+constexpr double phaseFrameRate = 60;    // the frame rate those numbers count
+constexpr double phaseResolution = 1e4;  // parts of a frame kept: 1.7 µs, below any frame's rounding
 constexpr float disruptorPhase = 9.0f;      // sTime at which a disruptor is due
 constexpr float disruptorPhaseCycle = 10.0f;
 constexpr float xFactorLift = 10.0f;        // above this the disruptor phase is not waited for
@@ -34,6 +39,7 @@ void gameControler::start() {
     masterMind = engine::ObjectRef(scene().find(names::MainCamera));
     source = object().get<engine::AudioSource>();
     applyMasterVolume(source, prefs());
+    phaseStart_ = time().sceneSecondsExact();  // the game view may be made long after the scene
     if (std::optional<int> stored = storedShip(prefs())) {
         shipSprite = *stored;
     } else {
@@ -216,12 +222,14 @@ void gameControler::GameOv() {
 }
 
 void gameControler::advancePhase() {
-    ++phaseFrames_;
-    sTime = static_cast<float>(static_cast<double>(phaseFrames_) * phaseStep);
+    // Frame durations are whole nanoseconds (1/144 s rounds down), so the count is rounded
+    // to a ten-thousandth of a frame: 540 frames of 1/144 s read as exactly 225.
+    const double frames = (time().sceneSecondsExact() - phaseStart_) * phaseFrameRate;
+    sTime = static_cast<float>(std::round(frames * phaseResolution) / phaseResolution * phaseStep);
 }
 
 void gameControler::resetPhase() {
-    phaseFrames_ = 0;
+    phaseStart_ = time().sceneSecondsExact();
     sTime = 0;
 }
 

@@ -3,7 +3,6 @@
 // (ship, giver, the crawler wave and its extra pieces, disruptors), counts waves, hits and
 // points, runs the title loop while no game is on, and hands a lost game to the continue
 // panel. Other scripts find it by the object name "MasterMind" and read its public fields.
-#include <cstdint>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -46,7 +45,7 @@ public:
     int hit = 0;
     int x = 0;  // wave counter; x mod 4 is the colour scheme
     float tTime = 0;
-    float sTime = 0;  // +0.04 per frame; paces the disruptor
+    float sTime = 0;  // +0.04 per 60th of a second of scene clock; paces the disruptor
     float xFactor = 10;
     float spawnTime = 0;
     float gameOverTime = 0;
@@ -92,7 +91,7 @@ private:
     SocialHooks* social() const;
     void achievement(int id);
 
-    std::int64_t phaseFrames_ = 0;  // sTime in frames, so 225 frames are exactly 9.0
+    double phaseStart_ = 0;  // scene clock (exact) when sTime last restarted
     PrefsFlusher flusher_;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/Focusable.h"
 #include "engine/ui/HitTesting.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layer.h"
@@ -67,12 +68,15 @@ Object& makeBox(Engine& engine, const std::string& name, Object& root, float hei
     return box;
 }
 
-// A button with a label, pressed by `action` in scripted runs.
+// A button with a label, pressed by `action` in scripted runs, with its part in key and pad
+// navigation.
 ui::Button& makeButton(Engine& engine, const std::string& name, Object& parent, const std::string& action,
-                       Vec2 position, Vec2 size, Color colour, const std::string& label, float labelSize) {
+                       Vec2 position, Vec2 size, Color colour, const std::string& label, float labelSize,
+                       ui::Focusable::Role role = ui::Focusable::Role::Plain) {
     Object& o = makeElement(engine, name, parent, top, centre, position, size);
     o.add<ui::Image>().color = colour;
     o.add<ButtonAction>(action);
+    o.add<ui::Focusable>(role);
     addText(makeElement(engine, name + "Label", o, centre, centre, {0, 0}, size), label, labelSize, {1, 1, 1, 1});
     return o.add<ui::Button>();
 }
@@ -91,6 +95,7 @@ void makeVolumeSlider(Engine& engine, Object& box) {
     const float width = 680;
     Object& o = makeElement(engine, "VolumeSlider", box, top, centre, {0, -320}, {width, 80});
     auto& slider = o.add<ui::Slider>();
+    o.add<ui::Focusable>();
     slider.fill = "VolumeFill";
     slider.handle = "VolumeHandle";
     // Stores the value first, so that the crawler's sounds take the new one.
@@ -110,6 +115,7 @@ void makeAutoFireToggle(Engine& engine, Object& box) {
     Object& o = makeElement(engine, "AutoFireToggle", box, top, centre, {250, -470}, {96, 96});
     o.add<ui::Image>().color = quietColour;
     o.add<ButtonAction>("autofire");
+    o.add<ui::Focusable>();
     auto& toggle = o.add<OptionToggle>();
     toggle.graphic = "AutoFireCheck";
     // On as made: a first run fires whenever a finger is down.
@@ -129,7 +135,43 @@ void openOptions(const Object& panel, Object& button) {
     scene.spawn(panel);
 }
 
+// Shows or hides the pause panel; refuses a pause where no game is being played.
+bool showPausePanel(const engine::ObjectRef& pausePanel, bool pausing) {
+    Object* panel = pausePanel.get();
+    if (panel == nullptr) return false;
+    engine::Scene& scene = *panel->scene();
+    if (pausing && (scene.find(names::TitleClone) != nullptr || scene.find(names::MasterMind) == nullptr)) return false;
+    panel->setActive(pausing);
+    return true;
+}
+
+void openOptionsOverPause(const Object& options, Object& button) {
+    engine::Scene& scene = *button.scene();
+    for (Object* o : scene.objects()) {
+        if (o->get<OptionsMenu>() != nullptr && !o->removed()) return;
+    }
+    scene.spawn(options).get<ui::Layer>()->sortOrder = pauseLayerOrder + 1;
+}
+
 }  // namespace
+
+void addPausePanel(Engine& engine) {
+    const Object* options = engine.templates().find("OptionsPanel");
+    Object& panel = makePanelRoot(engine, "PausePanel", pauseLayerOrder);
+    Object& box = makeBox(engine, "PauseBox", panel, 760, "PAUSED");
+    makeButton(engine, "Resume", box, "resumeGame", {0, -280}, {560, 130}, acceptColour, "RESUME", 56,
+               ui::Focusable::Role::DefaultAndBack)
+        .addListener([](Object& self) { self.scene()->engine().resume(); });
+    makeButton(engine, "PauseOptions", box, "pauseOptions", {0, -450}, {560, 110}, quietColour, "OPTIONS", 48)
+        .addListener([options](Object& self) {
+            if (options != nullptr) openOptionsOverPause(*options, self);
+        });
+    makeButton(engine, "QuitToTitle", box, "quitToTitle", {0, -610}, {560, 110}, quietColour, "QUIT TO TITLE", 48)
+        .addListener([](Object& self) { self.scene()->engine().loadScene(self.scene()->engine().sceneIndex()); });
+    Object& live = engine.scene().spawn(panel);
+    live.setActive(false);
+    engine.setPauseHandler([ref = engine::ObjectRef(&live)](bool pausing) { return showPausePanel(ref, pausing); });
+}
 
 const Object& makeContinuePanelTemplate(Engine& engine) {
     Object& panel = makePanelRoot(engine, "ContinuePanel", continueLayerOrder);
@@ -141,7 +183,8 @@ const Object& makeContinuePanelTemplate(Engine& engine) {
     Object& countdown = makeElement(engine, "Countdown", box, top, centre, {0, -505}, {400, 240});
     countdown.setTag(std::string(tags::Timmer));
     addText(countdown, "15", 220, {1, 1, 1, 1});
-    makeButton(engine, std::string(names::Coin), box, "accept", {0, -745}, {640, 140}, acceptColour, "CONTINUE", 60)
+    makeButton(engine, std::string(names::Coin), box, "accept", {0, -745}, {640, 140}, acceptColour, "CONTINUE", 60,
+               ui::Focusable::Role::Default)
         .addListener([](Object& self) {
             if (auto* offer = componentAbove<Continue>(self)) offer->weAre();
         });
@@ -160,11 +203,13 @@ const Object& makeOptionsPanelTemplate(Engine& engine) {
     Object& box = makeBox(engine, "OptionsBox", panel, 960, "OPTIONS");
     makeVolumeSlider(engine, box);
     makeAutoFireToggle(engine, box);
-    makeButton(engine, "Resume", box, "resume", {0, -660}, {560, 130}, acceptColour, "RESUME", 56)
+    makeButton(engine, "Resume", box, "resume", {0, -660}, {560, 130}, acceptColour, "RESUME", 56,
+               ui::Focusable::Role::Default)
         .addListener([](Object& self) {
             if (auto* menu = componentAbove<OptionsMenu>(self)) menu->Resume();
         });
-    makeButton(engine, "Back", box, "back", {0, -840}, {400, 100}, quietColour, "BACK", 44)
+    makeButton(engine, "Back", box, "back", {0, -840}, {400, 100}, quietColour, "BACK", 44,
+               ui::Focusable::Role::Back)
         .addListener([](Object& self) {
             if (auto* menu = componentAbove<OptionsMenu>(self)) menu->Back();
         });

@@ -14,6 +14,7 @@
 #include "game/playfield/SceneVocabulary.h"
 #include "game/scene/AdWiring.h"
 #include "game/scene/FrontendState.h"
+#include "game/scene/FrontendTemplates.h"
 #include "game/scene/PlayfieldTemplates.h"
 #include "game/scene/Scenes.h"
 #include "game/scene/StateWriters.h"
@@ -57,6 +58,7 @@ void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConf
     addPlayfieldStateWriters(engine);
     addCombatStateWriters(engine);
     addFrontendStateWriters(engine);
+    addPausePanel(engine);
 }
 
 }  // namespace game

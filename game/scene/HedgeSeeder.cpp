@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
 #include "game/playfield/spawnshroom.h"
 
 namespace game {
@@ -13,12 +14,18 @@ void HedgeSeeder::start() {
     p.x = random().range(-spawnshroom::rowHalfWidth, spawnshroom::rowHalfWidth);
     object().setPosition(p);
     startY_ = p.y;
+    // Unseen while it waits at the top: resting there it would sit among the top rows like
+    // a stray mark. It shows itself once it starts to fall and sow.
+    if (auto* look = object().get<engine::SpriteRenderer>()) look->setEnabled(false);
 }
 
 void HedgeSeeder::fixedUpdate() {
     if (restLeft_ > 0) {
         restLeft_ -= time().fixedDeltaTime();
         return;
+    }
+    if (fallSteps_ == 0) {
+        if (auto* look = object().get<engine::SpriteRenderer>()) look->setEnabled(true);
     }
     ++fallSteps_;
     engine::Vec3 p = object().position();

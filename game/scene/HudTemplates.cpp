@@ -28,9 +28,18 @@ using ui::makeElement;
 // the width and height ratios, so narrower phones (20:9) keep nearly 1000 units across and
 // a landscape screen is not blown up by its width.
 constexpr Vec2 referenceScreen{1080, 1920};
+// The HUD keeps to the strip along the bottom edge that the field leaves free: the camera
+// shows the whole 9:16 field, whose lowest thing is the ship at the bottom of its zone, so
+// on a 9:16 screen the strip is about 130 units high (more on narrower phones, where the
+// view grows in height). Nothing is drawn over the crawler's rows or the hedges, and no
+// band dims them.
 constexpr float margin = 36;
-constexpr float captionSize = 34;
-constexpr float numberSize = 70;
+constexpr float bottomInset = 8;
+constexpr float numberHeight = 64;
+constexpr float numberSize = 56;
+constexpr float captionHeight = 34;
+constexpr float captionSize = 28;
+constexpr float iconSide = 40;
 constexpr engine::Color captionColour{0.7f, 0.75f, 0.9f, 1};
 constexpr engine::Color scoreColour{1, 1, 1, 1};
 constexpr engine::Color highScoreColour{1, 0.85f, 0.3f, 1};
@@ -43,16 +52,18 @@ void makeLayer(Object& o, int order) {
     scaler.matchWidthOrHeight = 0.5f;
 }
 
-// A caption over a number in one corner of the top edge: x = 0 left, 1 right.
+// A caption over a number in one bottom corner: x = 0 left, 1 right.
 void makeCorner(Engine& engine, Object& hud, float x, const char* caption, const char* captionName,
                 std::string_view numberName, engine::Color colour) {
     const ui::Text::Align align = x == 0 ? ui::Text::Align::Left : ui::Text::Align::Right;
     const float inset = x == 0 ? margin : -margin;
-    Object& label = makeElement(engine, captionName, hud, {x, 1}, {x, 1}, {inset, -20}, {320, 44});
-    addText(label, caption, captionSize, captionColour, align);
-    // Wide enough for six digits.
-    Object& number = makeElement(engine, std::string(numberName), hud, {x, 1}, {x, 1}, {inset, -64}, {320, 84});
+    // Wide enough for seven digits.
+    Object& number = makeElement(engine, std::string(numberName), hud, {x, 0}, {x, 0}, {inset, bottomInset},
+                                 {300, numberHeight});
     addText(number, "0", numberSize, colour, align);
+    Object& label = makeElement(engine, captionName, hud, {x, 0}, {x, 0}, {inset, bottomInset + numberHeight},
+                                {300, captionHeight});
+    addText(label, caption, captionSize, captionColour, align);
 }
 
 }  // namespace
@@ -60,9 +71,6 @@ void makeCorner(Engine& engine, Object& hud, float x, const char* caption, const
 Object& makeHudTemplate(Engine& engine, Object& view) {
     Object& hud = engine.templates().make("HUD", &view);
     makeLayer(hud, hudLayerOrder);
-    // A dark band behind the texts so they read over hedges and crawlers.
-    Object& band = makeElement(engine, "HudBand", hud, {0.5f, 1}, {0.5f, 1}, {0, 0}, {8000, 164});
-    band.add<ui::Image>().color = {0, 0, 0, 0.45f};
     makeCorner(engine, hud, 0, "SCORE", "ScoreCaption", names::PlayerScore, scoreColour);
     makeCorner(engine, hud, 1, "HIGH SCORE", "HighScoreCaption", names::PlayerHScore, highScoreColour);
     hud.add<score>();
@@ -73,16 +81,16 @@ Object& makeHudTemplate(Engine& engine, Object& view) {
 const Object& makeLivesDisplayTemplate(Engine& engine) {
     Object& lives = engine.templates().make("Lives");
     lives.setTag(std::string(tags::Lives));
+    // On the caption line of the bottom-left corner, after "SCORE".
     auto& e = lives.add<ui::Element>();
-    e.anchor = {0.5f, 1};
-    e.pivot = {0.5f, 1};
-    e.anchoredPosition = {0, -34};
-    e.size = {190, 100};
+    e.anchor = {0, 0};
+    e.pivot = {0, 0};
+    e.anchoredPosition = {margin + 110, bottomInset + numberHeight - 3};
+    e.size = {2 * iconSide + 8, iconSide};
     lives.add<death>();
-    const float iconSide = 84;
-    makeElement(engine, std::string(names::Life1), lives, {0.5f, 0.5f}, {0.5f, 0.5f}, {-48, 0}, {iconSide, iconSide})
-        .add<ui::Image>();
-    makeElement(engine, std::string(names::Life2), lives, {0.5f, 0.5f}, {0.5f, 0.5f}, {48, 0}, {iconSide, iconSide})
+    const Vec2 left{0, 0.5f};
+    makeElement(engine, std::string(names::Life1), lives, left, left, {0, 0}, {iconSide, iconSide}).add<ui::Image>();
+    makeElement(engine, std::string(names::Life2), lives, left, left, {iconSide + 8, 0}, {iconSide, iconSide})
         .add<ui::Image>();
     return lives;
 }

@@ -2,7 +2,8 @@
 // The score and lives display as scene data: the HUD layer of the game view, the lives
 // display template it brings back for each game, and the lives message template. Laid out
 // in units of a 1080 × 1920 screen, scaled to the real one, so the HUD reads the same on
-// every phone: score top left, high score top right, the spare lives between them.
+// every phone: in the strip below the field, score bottom left with the spare lives beside
+// its caption, high score bottom right.
 namespace engine {
 class Engine;
 class Object;

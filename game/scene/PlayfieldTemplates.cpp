@@ -8,6 +8,8 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/StepInterpolation.h"
 #include "engine/TriggerBox2D.h"
+#include "engine/ui/Focusable.h"
+#include "game/frontend/GameOverCaption.h"
 #include "game/frontend/ships/ShipSelectTemplates.h"
 #include "game/frontend/ships/buttonsScript.h"
 #include "game/playfield/HeadorTail.h"
@@ -66,6 +68,16 @@ Object& makeSegment(Engine& engine, const char* name, Object* parent, float spee
     return segment;
 }
 
+// A world text under the title graphic, `below` units beneath its centre.
+void addTitleLine(Engine& engine, Object& title, const char* name, float below, float size, engine::Color colour) {
+    Object& line = engine.templates().make(name, &title);
+    line.transform().setLocalPosition({0, -below, 0});
+    auto& text = line.add<engine::TextRenderer>();
+    text.size = size;
+    text.color = colour;
+    text.sortingOrder = titleOrder;
+}
+
 void pressStart(Object& button) {
     if (buttonsScript* panel = buttonsScript::of(button)) panel->itStarts();
 }
@@ -98,8 +110,11 @@ const Object& makeWaveTemplate(Engine& engine, const char* name, int segments, f
 }
 
 const Object& makeNewEnemyTemplate(Engine& engine, const Object& hedge) {
-    // A lone head, as fast as the odd waves.
-    return makeSegment(engine, "NewEnemy", nullptr, 8.333f, 6, hedge);
+    // A lone head, twice as fast as the odd waves. The extra heads are what grows with the
+    // waves (one from wave 2 to four from wave 8), so their speed is what ends the game of a
+    // player who has mastered the early waves (bench/balance: a bottom-row hunter then
+    // lasts minutes, not for ever).
+    return makeSegment(engine, "NewEnemy", nullptr, 16.667f, 6, hedge);
 }
 
 const Object& makeRoboNukeTemplate(Engine& engine, const Object& hedge) {
@@ -131,6 +146,10 @@ const Object& makeGiverTemplate(Engine& engine) {
 const Object& makeTitleTemplate(Engine& engine) {
     Object& title = engine.templates().make(std::string(names::Title));
     title.add<engine::SpriteRenderer>(sprite(engine, "title"), titleOrder);
+    // Between the title graphic and the start button, empty until a game has ended.
+    auto& caption = title.add<GameOverCaption>();
+    addTitleLine(engine, title, caption.headlineName.c_str(), 5.5f, 2.6f, {1, 0.85f, 0.3f, 1});
+    addTitleLine(engine, title, caption.scoreName.c_str(), 8.5f, 1.5f, {1, 1, 1, 1});
     return title;
 }
 
@@ -140,7 +159,10 @@ const Object& makeButtonPanelTemplate(Engine& engine) {
     panel.add<buttonsScript>();
     addShipsButton(engine, panel);
     engine::addTextButton(engine.templates().make("StartButton", &panel), "[ START ]", 1.6f, "startGame", {10, 3},
-                          pressStart);
+                          pressStart)
+        .object()
+        .get<ui::Focusable>()
+        ->role = ui::Focusable::Role::Default;
     addOptionsButton(engine, panel);
     return panel;
 }

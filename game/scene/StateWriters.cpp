@@ -89,8 +89,9 @@ void writeHud(engine::Engine& engine, nlohmann::json& state) {
 
 void writePrefs(engine::Engine& engine, nlohmann::json& state) {
     nlohmann::json prefs = nlohmann::json::object();
-    for (const auto& [key, value] : engine.prefs().values()) {
-        std::visit([&](const auto& v) { prefs[key] = v; }, value);
+    for (const auto& entry : engine.prefs().values()) {
+        // Clang 14 does not let a lambda capture a structured binding.
+        std::visit([&](const auto& v) { prefs[entry.first] = v; }, entry.second);
     }
     state["prefs"] = std::move(prefs);
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "platform/JsonParse.h"
 
 namespace platform::adsdk {
 namespace {
@@ -204,25 +205,26 @@ AdBehaviour AdBehaviour::fromJson(const json& doc) {
 }
 
 AdBehaviour AdBehaviour::parse(std::string_view text, const std::string& source) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) throw std::invalid_argument("ad SDK behaviour " + source + ": not valid JSON");
+    std::string error;
+    const std::optional<json> doc = parseJson(text, error);
+    if (!doc) throw std::invalid_argument("ad SDK behaviour " + source + ": " + error);
     try {
-        return fromJson(doc);
+        return fromJson(*doc);
     } catch (const std::invalid_argument& e) {
         throw std::invalid_argument("ad SDK behaviour " + source + ": " + e.what());
     }
 }
 
 AdBehaviour AdBehaviour::load(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec && size > kMaxFileBytes) {
-        throw std::invalid_argument("ad SDK behaviour " + file.string() + ": larger than 64 KiB");
+    const RegularFileRead read = readRegularFile(file, kMaxFileBytes);
+    if (read.status == RegularFileRead::Status::Missing) {
+        throw std::invalid_argument("ad SDK behaviour " + file.string() + ": cannot be read (no such file)");
     }
-    std::string why;
-    const std::optional<std::string> text = readWholeFile(file, why);
-    if (!text) throw std::invalid_argument("ad SDK behaviour " + file.string() + ": cannot be read (" + why + ")");
-    return parse(*text, file.string());
+    if (read.status == RegularFileRead::Status::Failed) {
+        throw std::invalid_argument("ad SDK behaviour " + file.string() + ": cannot be read (" + read.error + ")");
+    }
+    const std::string text(read.bytes.begin(), read.bytes.end());
+    return parse(text, file.string());
 }
 
 }  // namespace platform::adsdk

@@ -4,6 +4,7 @@
 
 #include "platform/AppInfo.h"
 #include "platform/Files.h"
+#include "platform/JsonParse.h"
 #include "platform/Log.h"
 
 namespace platform::device {
@@ -54,7 +55,13 @@ DeviceState DesktopDeviceFile::read(const std::filesystem::path& dataFolder) {
         warn(file, "cannot be read (" + read.error + "); answering as if absent");
         return state;
     }
-    nlohmann::json doc = nlohmann::json::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
+    const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+    const JsonParseOf<nlohmann::json> parsed = parseJsonPruned(text);
+    const nlohmann::json& doc = parsed.value;
+    if (parsed.tooDeep) {
+        warn(file, "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels; answering as if absent");
+        return state;
+    }
     if (doc.is_discarded() || !doc.is_object()) {
         warn(file, "is not a JSON object; answering as if absent");
         return state;

@@ -2,7 +2,8 @@
 # Fuzz targets, found by convention: every folder fuzz/NAME builds the libFuzzer target
 # NAME_fuzz, and tests/fixtures/fuzz/NAME holds its seeds and every input that ever found a
 # fault (a file ending in .hex is hex text, '#' lines being comments; any other file is taken
-# as it is). Builds its own clang build (build-fuzz).
+# as it is; an executable file named "generate" is run with the folder to write large inputs
+# into, instead of being copied). Builds its own clang build (build-fuzz).
 #
 #   scripts/test.d/fuzz.sh           the test command's step: replays every committed input,
 #                                    then a fixed number of runs from a fixed seed, so the
@@ -13,7 +14,8 @@
 #                                    (scripts/fuzz-long.sh runs this)
 #
 # Arguments after the mode name targets to run (default: all). FUZZ_RUNS and FUZZ_SEED change
-# the fixed run (defaults below); FUZZ_JOBS the build's parallelism.
+# the fixed run (defaults below; a target whose every run is slow names its own count in
+# fuzz/NAME/fixed-runs); FUZZ_JOBS the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -60,6 +62,7 @@ copy_inputs() {
   for file in "$from"/*; do
     [ -f "$file" ] || continue
     case "$file" in
+      */generate) "$file" "$to" ;;
       *.hex) perl -ne 'next if /^#/; s/\s+//g; print pack("H*", $_)' "$file" > "$to/$(basename "$file" .hex)" ;;
       *) cp "$file" "$to/$(basename "$file")" ;;
     esac
@@ -95,7 +98,7 @@ for name in "${names[@]}"; do
     copy_inputs "$committed" "$corpus"
     inputs=()
     for file in "$corpus"/*; do [ -f "$file" ] && inputs+=("$file"); done
-    echo "== fuzz $name: ${#inputs[@]} committed inputs, then $runs runs from seed $seed"
+    echo "== fuzz $name: ${#inputs[@]} committed inputs, then a fixed run from seed $seed"
     if [ ${#inputs[@]} -gt 0 ] && ! "$binary" "${limits[@]}" -artifact_prefix="$artifacts/" "${inputs[@]}" \
         > "$log" 2>&1; then
       tail -n 60 "$log"
@@ -103,7 +106,9 @@ for name in "${names[@]}"; do
       failed=1
       continue
     fi
-    if ! "${fixed[@]}" "$binary" "$corpus" "${limits[@]}" -runs="$runs" -seed="$seed" -print_final_stats=1 \
+    target_runs=$runs
+    [ -f "fuzz/$name/fixed-runs" ] && target_runs=$(cat "fuzz/$name/fixed-runs")
+    if ! "${fixed[@]}" "$binary" "$corpus" "${limits[@]}" -runs="$target_runs" -seed="$seed" -print_final_stats=1 \
         -artifact_prefix="$artifacts/" > "$log" 2>&1; then
       tail -n 60 "$log"
       echo "fuzz $name: the target failed; the input is saved under $artifacts/"

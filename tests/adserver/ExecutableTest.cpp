@@ -1,6 +1,8 @@
 // The orbel-ad-server executable: prints its address, serves, and stops on SIGTERM.
 #include <sys/wait.h>
 
+#include <fstream>
+
 #include "tests/adserver/ServerFixture.h"
 #include "tests/adserver/ServerProcess.h"
 
@@ -35,17 +37,27 @@ TEST(ExecutableTest, EphemeralPortIsPrintedAndServed) {
     EXPECT_EQ(readReports(temp.path() / "r.sqlite")[0].report.adSource, "-1");
 }
 
-TEST(ExecutableTest, BadCatalogueEndsWithAnError) {
+TEST(ExecutableTest, BadStartEndsWithAnError) {
     TempFolder temp;
-    const Process server = spawn({SKX_AD_SERVER_EXE, "--port", "0", "--db", (temp.path() / "r.sqlite").string(),
-                                  "--catalog", temp.path().string()});
-    ASSERT_GT(server.pid, 0);
-    EXPECT_EQ(firstLine(server.out), "");  // nothing listens
-    int status = 0;
-    waitpid(server.pid, &status, 0);
-    std::fclose(server.out);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ofstream(temp.path() / "empty-token").close();
+    const std::string catalogue = AdServer::defaultCatalogFolder().string();
+    const std::vector<std::vector<std::string>> starts = {
+        {"--catalog", temp.path().string()},  // no catalog.json
+        {"--catalog", catalogue, "--dashboard-token-file", (temp.path() / "empty-token").string()},
+        {"--catalog", catalogue, "--dashboard-token-file", (temp.path() / "missing").string()},
+    };
+    for (const std::vector<std::string>& extra : starts) {
+        std::vector<std::string> args = {SKX_AD_SERVER_EXE, "--port", "0", "--db", (temp.path() / "r.sqlite").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Process server = spawn(args);
+        ASSERT_GT(server.pid, 0);
+        EXPECT_EQ(firstLine(server.out), "") << extra.back();  // nothing listens
+        int status = 0;
+        waitpid(server.pid, &status, 0);
+        std::fclose(server.out);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << extra.back();
+    }
 }
 
 }  // namespace

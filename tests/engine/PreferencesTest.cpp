@@ -109,6 +109,29 @@ TEST(Preferences, AFileThatDoesNotParseIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(Preferences(file).getInt("HighScore"), 3);
 }
 
+// Copying or dumping a value this deep would recurse once per level and overflow the stack.
+TEST(Preferences, AFileNestingTooDeepIsKeptAsideAndItsReadableEntriesStay) {
+    fs::path dir = freshFolder("deep");
+    fs::path file = dir / "prefs.json";
+    const int levels = 100000;
+    std::string deep;
+    for (int i = 0; i < levels; ++i) deep += "{\"a\":";
+    deep += "1" + std::string(levels, '}');
+    const std::string text = R"({"version": 1, "entries": {"HighScore": {"int": 4200}, "a": )" + deep + "}}";
+    std::ofstream(file) << text;
+    platform::LogCapture log;
+    {
+        Preferences p(file);
+        EXPECT_EQ(p.getInt("HighScore"), 4200);
+        EXPECT_EQ(p.values().size(), 1u);
+        EXPECT_TRUE(log.contains("nested deeper than"));
+        EXPECT_EQ(contents(dir / "prefs.json.corrupt"), text);
+        EXPECT_TRUE(p.flush());
+    }
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"prefs.json", "prefs.json.corrupt"}));
+    EXPECT_EQ(Preferences(file).getInt("HighScore"), 4200) << "the next start reads the saved score";
+}
+
 // Running as root, permission bits do not stop a read; a folder in place of the file does.
 TEST(Preferences, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
     fs::path file = freshFolder("unreadable") / "prefs.json";

@@ -62,7 +62,7 @@ TEST(SpriteLibrary, HugeSpriteFileIsSkippedWithALogLineAndTheOthersLoad) {
     ASSERT_NE(library.get("small"), nullptr);
     EXPECT_EQ(library.get("small")->image.height, 2);
     EXPECT_TRUE(log.contains("huge.txt skipped: line 3: the sprite is larger than 4096 x 4096 pixels"));
-    EXPECT_TRUE(log.contains("vast.txt skipped: the file is larger"));
+    EXPECT_TRUE(log.contains("vast.txt: the file holds"));
     fs::remove_all(dir);
 }
 

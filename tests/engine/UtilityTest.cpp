@@ -1,6 +1,7 @@
 // Random source, settings assets, sprites, sound synthesis, form encoding, images, links,
 // mouse buttons as touches.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "engine/Settings.h"
 #include "engine/SoundLibrary.h"
 #include "engine/SpriteLibrary.h"
+#include "engine/ui/Resources.h"
+#include "platform/Audio.h"
 #include "platform/Image.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
@@ -65,6 +68,60 @@ TEST_F(SettingsTest, LoadsByNameAndTreatsBrokenJsonAsAbsent) {
     EXPECT_FALSE(engine::Settings::load("Broken"));
     EXPECT_TRUE(log.contains("\"Broken\" is not valid JSON"));
     EXPECT_FALSE(engine::Settings::load("../settings/Good")) << "names cannot leave the folder";
+}
+
+// In place of an asset: a FIFO with no writer (a plain read waits for ever), an endless device
+// (a plain read fills memory), or JSON nesting deeper than anything walks safely.
+TEST_F(SettingsTest, AssetsThatAreNoRegularFileOrNestTooDeepAreRefusedAtOnce) {
+    for (const char* folder : {"settings", "sprites", "sounds", "ui"}) fs::create_directories(root_ / folder);
+    for (const fs::path& fifo : {root_ / "settings" / "Fifo.json", root_ / "sprites" / "fifo.txt",
+                                 root_ / "sounds" / "fifo.json", root_ / "ui" / "fifo.png"}) {
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    }
+    for (const fs::path& zero : {root_ / "settings" / "Zero.json", root_ / "sprites" / "zero.txt",
+                                 root_ / "sounds" / "zero.json", root_ / "ui" / "zero.png"}) {
+        fs::create_symlink("/dev/zero", zero);
+    }
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::ofstream(root_ / "settings" / "Deep.json") << deep;
+    std::ofstream(root_ / "sounds" / "deep.json")
+        << R"({"segments": )" << std::string(30000, '[') << std::string(30000, ']') << "}";  // within the 64 KiB cap
+
+    platform::LogCapture log;
+    for (const char* name : {"Fifo", "Zero", "Deep"}) EXPECT_FALSE(engine::Settings::load(name)) << name;
+    EXPECT_EQ(log.count("not a regular file"), 2);
+    EXPECT_TRUE(log.contains("\"Deep\" is nested deeper than 64 levels"));
+
+    engine::SpriteLibrary sprites;
+    sprites.loadFolder(root_ / "sprites");
+    EXPECT_EQ(sprites.size(), 0u);
+    std::unique_ptr<platform::Audio> audio = platform::makeSilentAudio();
+    engine::SoundLibrary sounds(*audio);
+    sounds.loadFolder(root_ / "sounds");
+    for (const char* name : {"fifo", "zero", "deep"}) EXPECT_EQ(sounds.get(name), 0) << name;
+    ui::Resources ui(root_ / "ui");
+    EXPECT_EQ(ui.texture("fifo"), nullptr);
+    EXPECT_EQ(ui.texture("zero"), nullptr);
+    EXPECT_EQ(log.count("not a regular file"), 6) << "two sprites and two sounds, logged by name";
+    EXPECT_TRUE(log.contains("deep.json skipped: nested deeper than 64 levels"));
+}
+
+// A headless run plays sounds for hours: the silent twin counts them and keeps only the last few.
+TEST(SilentAudio, CountsEveryPlayAndKeepsTheLastOnesInOrder) {
+    std::unique_ptr<platform::Audio> audio = platform::makeSilentAudio();
+    const platform::SoundId a = audio->load("a", {});
+    const platform::SoundId b = audio->load("b", {});
+    const std::size_t total = 3 * platform::Audio::kRecentPlays + 7;
+    for (std::size_t i = 0; i < total; ++i) audio->play(i % 3 == 0 ? a : b, static_cast<float>(i) / total);
+    audio->play(99, 1);  // no such sound: not a play
+    EXPECT_EQ(audio->playCount(), total);
+    const std::vector<platform::Audio::Play> recent = audio->recentPlays();
+    ASSERT_EQ(recent.size(), platform::Audio::kRecentPlays);
+    for (std::size_t k = 0; k < recent.size(); ++k) {
+        const std::size_t i = total - recent.size() + k;
+        EXPECT_EQ(recent[k].name, i % 3 == 0 ? "a" : "b") << k;
+        EXPECT_FLOAT_EQ(recent[k].volume, static_cast<float>(i) / total) << k;
+    }
 }
 
 TEST(SpriteLibrary, ParsesPixelArtAndRejectsUnknownColours) {
@@ -171,6 +228,56 @@ TEST(MouseTouches, ButtonStateBecomesTouchPhasesAndShortClicksSpanTwoFrames) {
             phases.push_back(t.phase);
         }
         EXPECT_EQ(phases, frames[i].phases) << "frame " << i;
+    }
+}
+
+TEST(MouseTouches, TouchScreenFingersAreTouchesWithTheirOwnIdsAndTheMouseWaits) {
+    engine::MouseTouches mouse;
+    platform::WindowEvents events;
+    events.leftDown = true;  // what the mouse says meanwhile is not a third finger
+    events.fingers = {{0, platform::FingerPhase::Moved, 10, 100}, {1, platform::FingerPhase::Began, 30, 400}};
+    events.keys = {"Left"};
+    events.padButtons = {"A"};
+    events.stickX = -0.5f;
+    events.focusLost = true;
+    engine::InputSnapshot snap = mouse.snapshot(events, 500);
+    ASSERT_EQ(snap.touches.size(), 2u);
+    EXPECT_EQ(snap.touches[1].fingerId, 1);
+    EXPECT_EQ(snap.touches[1].phase, engine::TouchPhase::Began);
+    EXPECT_EQ(snap.touches[1].position.y, 100) << "origin flipped to the bottom left";
+    EXPECT_EQ(snap.keys, std::vector<std::string>{"Left"});
+    EXPECT_EQ(snap.pad.buttons, std::vector<std::string>{"A"});
+    EXPECT_EQ(snap.pad.stick.x, -0.5f);
+    EXPECT_TRUE(snap.focusLost);
+
+    events.fingers.clear();
+    snap = mouse.snapshot(events, 500);
+    ASSERT_EQ(snap.touches.size(), 1u) << "with no finger down the mouse is finger 0 again";
+    EXPECT_EQ(snap.touches[0].phase, engine::TouchPhase::Began);
+}
+
+TEST(Input, AHeldKeyIsPressedOnceAndSteeringCombinesKeysPadAndStick) {
+    engine::Input input;
+    struct Frame {
+        std::vector<std::string> keys;
+        engine::PadState pad;
+        bool pressed;  // "Left" went down this frame
+        engine::Vec2 steering;
+    };
+    const Frame frames[] = {
+        {{"Left"}, {}, true, {-1, 0}},
+        {{"Left", "W"}, {}, false, {-1, 1}},
+        {{}, {{"DPadRight"}, {0, 0}}, false, {1, 0}},
+        {{}, {{}, {0.2f, -0.25f}}, false, {0, 0}},  // inside the dead zone
+        {{}, {{}, {-1, 0.625f}}, false, {-1, 0.5f}},
+        {{"Left"}, {{}, {-1, 0}}, true, {-1, 0}},  // keys and stick together go no faster
+    };
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        input.setSnapshot({{}, frames[i].keys, false, frames[i].pad, false});
+        EXPECT_EQ(input.keyPressed("Left"), frames[i].pressed) << "frame " << i;
+        EXPECT_EQ(input.anyKeyDown(), frames[i].pressed || i == 1 || i == 2) << "W, then DPadRight, went down: frame " << i;
+        EXPECT_FLOAT_EQ(input.steering().x, frames[i].steering.x) << "frame " << i;
+        EXPECT_FLOAT_EQ(input.steering().y, frames[i].steering.y) << "frame " << i;
     }
 }
 

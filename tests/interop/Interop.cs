@@ -70,6 +70,15 @@ public class EveryPrimitive {
     public ulong aUInt64 = 18000000000000000000UL;
 }
 
+// Arrays of the primitives the formatter declares as system classes ("System.Decimal[]").
+[Serializable]
+public class SystemPrimitiveArrays {
+    public decimal[] decimals = { 1.5m, -0.0001m };
+    public DateTime[] dates = { new DateTime(2026, 12, 24, 7, 30, 0, DateTimeKind.Utc) };
+    public TimeSpan[] spans = { TimeSpan.FromSeconds(90), TimeSpan.Zero };
+    public int[] numbers = { 7 };
+}
+
 public static class Interop {
     static byte[] Image(int size, int seed) {
         var bytes = new byte[size];
@@ -153,6 +162,7 @@ public static class Interop {
         Save(Path.Combine(dir, "decimal-array.dat"), new decimal[] { 1.5m, -0.0001m });
         Save(Path.Combine(dir, "char-array.dat"), new char[] { 'a', '\u00e9', '\u20ac' });
         Save(Path.Combine(dir, "every-primitive.dat"), new EveryPrimitive());
+        Save(Path.Combine(dir, "system-primitive-arrays.dat"), new SystemPrimitiveArrays());
         Save(Path.Combine(dir, "rectangular-array.dat"), new int[,] { { 1, 2, 3 }, { 4, 5, 6 } });
         Save(Path.Combine(dir, "jagged-array.dat"), new int[][] { new int[] { 1 }, new int[] { 2, 3 } });
         var offset = Array.CreateInstance(typeof(int), new int[] { 2 }, new int[] { 5 });

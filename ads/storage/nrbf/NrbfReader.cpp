@@ -35,7 +35,7 @@ bool recordFitsSlot(RecordType record, BinaryType slot) {
         case RecordType::BinaryArray:
             return slot == BinaryType::Object || slot == BinaryType::ObjectArray || slot == BinaryType::StringArray;
         case RecordType::ArraySinglePrimitive:
-            return slot == BinaryType::PrimitiveArray || slot == BinaryType::Object;
+            return slot == BinaryType::PrimitiveArray || slot == BinaryType::SystemClass || slot == BinaryType::Object;
         case RecordType::ArraySingleObject: return slot == BinaryType::ObjectArray || slot == BinaryType::Object;
         case RecordType::ArraySingleString: return slot == BinaryType::StringArray || slot == BinaryType::Object;
         default: return false;

@@ -10,6 +10,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/HitTesting.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Focusable.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"
 #include "engine/ui/TemplateParts.h"
@@ -82,6 +83,9 @@ ui::Button& makeButton(Engine& engine, const std::string& name, Object& parent, 
     Object& o = makeElement(engine, name, parent, anchor, position, size);
     o.add<ui::Image>();
     auto& button = o.add<ui::Button>();
+    // Every panel's way out (BACK, CLOSE) is what Escape and pad B press.
+    const bool back = label == "BACK" || label == "CLOSE";
+    o.add<ui::Focusable>(back ? ui::Focusable::Role::Back : ui::Focusable::Role::Plain);
     button.normalColor = actionColour;
     button.addListener(std::move(onClick));
     Object& text = makeElement(engine, "Label", o, {0.5f, 0.5f}, {0, 0}, size);
@@ -107,6 +111,7 @@ void makeShipButton(Engine& engine, Object& layer, int ship, const std::shared_p
                             {shipButtonSide, shipButtonSide});
     o.add<ui::Image>();
     auto& button = o.add<ui::Button>();
+    o.add<ui::Focusable>();
     button.normalColor = shipButtonColour;
     button.addListener([ship](Object& self) {
         if (auto* ships = componentAbove<ColorButtonController>(self)) ships->pressShip(ship);

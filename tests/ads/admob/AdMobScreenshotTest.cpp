@@ -32,7 +32,7 @@ platform::Image shoot(AdMobRig& rig, const std::string& name) {
     const std::string path = std::string(SKX_TEST_OUTPUT_DIR) + "/" + name;
     EXPECT_TRUE(renderer->screenshot(path));
     std::string error;
-    const std::optional<std::string> bytes = platform::readWholeFile(path, error);
+    const std::optional<std::string> bytes = platform::readTextFile(path, std::size_t{1} << 30, error);
     EXPECT_TRUE(bytes) << error;
     std::optional<platform::Image> image =
         platform::decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), name);

@@ -198,6 +198,44 @@ TEST_F(HouseFaults, AnImageAboveTheBodyCapIsAFailedDownload) {
     EXPECT_EQ(data.load<std::vector<OrbelLocalAd>>("localInterstitialAds.dat")[0].Ad_Version, 2);
 }
 
+// A catalogue may not list more than its cache file can hold: with room for 20 KiB of
+// pictures and 4 KiB a picture at most, entries are admitted while two more pictures at the
+// cap would still fit. The rest are refused before any download, at every start alike, and
+// what fits is saved.
+TEST_F(HouseFaults, ACatalogueCostsNoMoreThanItsCacheFileHolds) {
+    web.images["/img/a.png"] = std::string(3000, 's');
+    web.images["/img/a-sheet.png"] = std::string(3000, 'h');
+    cache("localInterstitialAds.dat", std::vector<OrbelLocalAd>{cachedAd("stale", 1)});
+    std::string list;
+    for (int i = 0; i < 6; ++i) list += ad("big" + std::to_string(i), 1);
+    web.catalogue[1] = "<OrbelLocalAds>" + ad("stale", 2) + list + "</OrbelLocalAds>";
+    const auto limitedStart = [&](const std::vector<std::string>& expected) {
+        platform::LogCapture log;
+        ModuleRig start(web.base());
+        start.module->imageLimits.maxBodyBytes = 4096;
+        start.module->catalogueLimits.maxPictureBytes = 20 * 1024;
+        start.settle();
+        EXPECT_EQ(start.interstitialIds(), expected);
+        EXPECT_TRUE(log.contains("of the 7 interstitial ads listed were left out")) << "one line for all";
+    };
+    // 0, 6000 and 12000 bytes held admit one more (8192 at worst); 18000 does not.
+    limitedStart({"stale", "big0", "big1"});
+    EXPECT_EQ(web.requestsTo("/img/a.png"), 3u);
+    const auto stored = data.load<std::vector<OrbelLocalAd>>("localInterstitialAds.dat");
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].Ad_Version, 2);
+
+    limitedStart({"stale", "big0", "big1"});
+    EXPECT_EQ(web.requestsTo("/img/a.png"), 3u) << "what was refused for size is not fetched again";
+
+    // The entry count is bounded the same way, and an older version of a refused entry goes.
+    web.catalogue[1] = "<OrbelLocalAds>" + ad("stale", 3) + ad("big0", 1) + "</OrbelLocalAds>";
+    ModuleRig start(web.base());
+    start.module->catalogueLimits.maxEntries = 1;
+    start.settle();
+    EXPECT_EQ(start.interstitialIds(), (std::vector<std::string>{"big0"}));
+}
+
 TEST_F(HouseFaults, BadAnswersAreSkippedWithALogLineAndTheCacheIsKept) {
     struct Case {
         const char* name;

@@ -2,6 +2,7 @@
 // wrong, never a crash, a hang or another kind of failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ads/storage/CacheCodec.h"
@@ -257,10 +258,27 @@ TEST(BadInput, RealFilesOfOtherKindsAreForeignGraphs) {
     }
 }
 
+// A primitive array fits a member declared as the system class of exactly its array type.
+TEST(BadInput, APrimitiveArrayFitsOnlyTheSystemClassOfItsOwnArrayType) {
+    const Bytes whole = nrbftest::readFixture("system-primitive-arrays.dat");
+    ASSERT_NO_THROW(nrbf::NrbfReader::decode(whole));
+    const std::string declared = "System.Decimal[]";
+    for (const char* other : {"System.Decimax[]", "System.TimeSpan", "System.Int32[]x"}) {
+        SCOPED_TRACE(other);
+        Bytes changed = whole;
+        const auto at = std::search(changed.begin(), changed.end(), declared.begin(), declared.end());
+        ASSERT_NE(at, changed.end());
+        std::copy(other, other + declared.size(), at);
+        EXPECT_NE(decodeError(changed).find("does not fit a slot of type SystemClass"), std::string::npos)
+            << decodeError(changed);
+    }
+}
+
 // Graphs of any kind, as the dump reads them: a cut or a changed byte is an NrbfError or
 // another valid graph, never anything else.
 TEST(BadInput, DamagedGraphsOfAnyKindFailCleanly) {
-    for (const char* file : {"decimal-array.dat", "char-array.dat", "every-primitive.dat", "rectangular-array.dat",
+    for (const char* file : {"decimal-array.dat", "char-array.dat", "every-primitive.dat", "system-primitive-arrays.dat",
+                             "rectangular-array.dat",
                              "jagged-array.dat", "offset-array.dat", "foreign-text-list.dat"}) {
         SCOPED_TRACE(file);
         const Bytes whole = nrbftest::readFixture(file);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,14 +149,26 @@ TEST_F(FileManagerTest, NonRegularOrOversizedFilesAreRefusedWithoutWaiting) {
     }
 }
 
-TEST_F(FileManagerTest, TemporaryFilesACrashLeftAreRemovedAtTheNextSave) {
+TEST_F(FileManagerTest, TemporaryFilesOfDeadProcessesAreRemovedAtTheNextSave) {
     const fs::path folder = cacheFile("");
-    const fs::path left[] = {folder / "bannerAdType.dat.skx-tmp-4242-0", folder / "localApps.dat.skx-tmp-17-3"};
+    // Pids of processes that are gone: two children, reaped.
+    pid_t dead[2] = {};
+    for (pid_t& pid : dead) {
+        pid = ::fork();
+        if (pid == 0) ::_exit(0);
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    }
+    const fs::path left[] = {folder / ("bannerAdType.dat.skx-tmp-" + std::to_string(dead[0]) + "-0"),
+                             folder / ("localApps.dat.skx-tmp-" + std::to_string(dead[1]) + "-3")};
     for (const fs::path& file : left) writeRaw(file, {1, 2, 3});
     writeRaw(folder / "notes.txt", {1});
+    // A live process's save in progress (pid 1 is always alive) is not touched.
+    writeRaw(folder / "localData.dat.skx-tmp-1-0", {1});
     FileManager::SaveObject(std::vector<ServedAd>{{"AdMob", 1}}, LocalFiles::localRewardAd, LocalFolders::localFolder);
     for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file;
     EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+    EXPECT_TRUE(fs::exists(folder / "localData.dat.skx-tmp-1-0"));
     EXPECT_TRUE(fs::exists(folder / LocalFiles::localRewardAd));
 }
 

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "apps/skitterax/AppOptions.h"
@@ -31,19 +32,23 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // One run in a fresh data folder; returns the dump's text.
-    std::string run(AppOptions options, const std::string& label) {
+    // One run in a fresh data folder; returns the dump's text. Exit code 3: the run ended
+    // with its script still waiting on an await.
+    std::string run(AppOptions options, const std::string& label, int exitCode = 0) {
         options.headless = true;
         options.dataDir = (root_ / (label + "-data")).string();
         options.dumpFile = (root_ / (label + ".jsonl")).string();
-        EXPECT_EQ(runHeadless(options), 0);
+        EXPECT_EQ(runHeadless(options), exitCode);
         std::string error;
-        return platform::readWholeFile(options.dumpFile, error).value_or("");
+        return platform::readTextFile(options.dumpFile, std::size_t{1} << 30, error).value_or("");
     }
 
     fs::path root_;
 };
 
+// 900 frames of the engine demo with taps, a button and drags, or of the README's replay
+// example (the game started, drags and a second finger, then held for the first hit: the
+// run ends with the script still waiting).
 AppOptions scripted(bool demo, std::uint64_t seed) {
     AppOptions o;
     o.demo = demo;
@@ -51,18 +56,19 @@ AppOptions scripted(bool demo, std::uint64_t seed) {
     o.frames = 900;
     o.fps = 144;
     o.seed = seed;
-    o.inputScript = SKX_FIXTURES "/input/taps-and-drags.json";
+    o.inputScript = demo ? SKX_FIXTURES "/input/demo-taps.json" : SKX_FIXTURES "/input/taps-and-drags.json";
     o.dumpEvery = 3;
     return o;
 }
 
 TEST_F(HeadlessRun, SameSeedAndScriptGiveByteIdenticalDumps) {
     for (bool demo : {true, false}) {
-        std::string first = run(scripted(demo, 42), "a");
-        std::string second = run(scripted(demo, 42), "b");
+        const int exitCode = demo ? 0 : 3;
+        std::string first = run(scripted(demo, 42), "a", exitCode);
+        std::string second = run(scripted(demo, 42), "b", exitCode);
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(first, second) << (demo ? "demo scene" : "game scene");
-        EXPECT_NE(first, run(scripted(demo, 43), "c")) << "the seed must matter";
+        EXPECT_NE(first, run(scripted(demo, 43), "c", exitCode)) << "the seed must matter";
     }
 }
 
@@ -74,7 +80,7 @@ TEST_F(HeadlessRun, ScreenshotIsAPictureOfTheWindowSize) {
     o.screenshots = {{150, (root_ / "shot.png").string()}};
     run(o, "s");
     std::string error;
-    auto bytes = platform::readWholeFile(root_ / "shot.png", error);
+    auto bytes = platform::readTextFile(root_ / "shot.png", std::size_t{1} << 30, error);
     ASSERT_TRUE(bytes) << error;
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     std::optional<platform::Image> image = platform::decodeImage(data, "shot.png");
@@ -124,14 +130,14 @@ TEST_F(HeadlessRun, ScriptCallsPressPanelButtonsByTheirActionNames) {
 }
 
 // tests/fixtures/input/continue-offer.json at 60 frames a second, seed 3, no ad glue: a held
-// finger scores, then the ship stands still; the third hit comes near frame 2040, "accept"
-// at 2200, the next third hit near 2470 and "decline" at 2600.
+// finger scores, then the ship stands still; the third hit comes near frame 5065, "accept"
+// at 5200, the next third hit near 6960 and "decline" at 7100.
 TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
     AppOptions o;
     o.scene = "game";
     o.fps = 60;
     o.seed = 3;
-    o.frames = 2650;
+    o.frames = 7150;
     o.dumpEvery = 50;
     o.inputScript = SKX_FIXTURES "/input/continue-offer.json";
     std::map<std::uint64_t, nlohmann::json> at;
@@ -141,26 +147,26 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
         const auto number = frame["frame"].get<std::uint64_t>();
         at[number] = std::move(frame);
     }
-    ASSERT_EQ(at.size(), 53u);
+    ASSERT_EQ(at.size(), 143u);
     auto controller = [&](std::uint64_t f) { return at[f]["state"]["controller"]; };
     auto offer = [&](std::uint64_t f) { return at[f]["state"]["frontend"]["continue"]; };
 
-    ASSERT_FALSE(offer(2150).is_null()) << "the offer is up after the third hit";
-    EXPECT_EQ(controller(2150)["hit"], 3);
-    EXPECT_EQ(offer(2150)["continuing"], 0);
-    EXPECT_EQ(offer(2150)["countdown"], "15");
-    const int wave = controller(2150)["x"];
-    const int points = controller(2150)["score"];
+    ASSERT_FALSE(offer(5150).is_null()) << "the offer is up after the third hit";
+    EXPECT_EQ(controller(5150)["hit"], 3);
+    EXPECT_EQ(offer(5150)["continuing"], 0);
+    EXPECT_EQ(offer(5150)["countdown"], "15");
+    const int wave = controller(5150)["x"];
+    const int points = controller(5150)["score"];
     EXPECT_GT(points, 0);
 
-    EXPECT_TRUE(offer(2200).is_null()) << "accepted without glue: granted at once";
-    EXPECT_EQ(controller(2200)["hit"], 2);
-    EXPECT_EQ(controller(2250)["x"], wave) << "the same wave";
-    EXPECT_EQ(controller(2250)["score"], points);
-    EXPECT_FALSE(controller(2250)["GameOver"].get<bool>());
+    EXPECT_TRUE(offer(5200).is_null()) << "accepted without glue: granted at once";
+    EXPECT_EQ(controller(5200)["hit"], 2);
+    EXPECT_EQ(controller(5250)["x"], wave) << "the same wave";
+    EXPECT_EQ(controller(5250)["score"], points);
+    EXPECT_FALSE(controller(5250)["GameOver"].get<bool>());
     // The wave enters again from the top; nothing of the lost life is left near the new ship.
     int segments = 0;
-    for (const auto& object : at[2250]["objects"]) {
+    for (const auto& object : at[5250]["objects"]) {
         const std::string tag = object["tag"];
         if (tag == "Head" || tag == "Tail") {
             ++segments;
@@ -175,11 +181,38 @@ TEST_F(HeadlessRun, AScriptedContinueIsGrantedThenDeclinedBackToTheTitle) {
     }
     EXPECT_GT(segments, 0);
 
-    ASSERT_FALSE(offer(2550).is_null()) << "the next hit is the third again";
-    EXPECT_TRUE(at[2600]["state"]["frontend"]["continue"].is_null());
-    EXPECT_TRUE(controller(2600)["GameOver"].get<bool>()) << "declined";
+    ASSERT_FALSE(offer(7050).is_null()) << "the next hit is the third again";
+    EXPECT_TRUE(at[7100]["state"]["frontend"]["continue"].is_null());
+    EXPECT_TRUE(controller(7100)["GameOver"].get<bool>()) << "declined";
     bool title = false;
-    for (const auto& object : at[2650]["objects"]) title = title || object["name"] == "Title(Clone)";
+    for (const auto& object : at[7150]["objects"]) title = title || object["name"] == "Title(Clone)";
+    EXPECT_TRUE(title) << "back on the title";
+}
+
+// The README's replay example and the determinism check's default script play a whole game:
+// the ship is dragged about, three ships are lost, the continue is taken, the next loss is
+// declined and the title returns. The awaits make the script independent of when the hits
+// come; the run fails (exit 3) if any of them is never met.
+TEST_F(HeadlessRun, TheReplayExamplePlaysAWholeGameWithAContinue) {
+    AppOptions o = scripted(false, 7);
+    o.frames = 12000;     // the game is over near frame 5 800
+    o.dumpEvery = 12000;  // the first and last frames, and every frame where an await is met
+    std::vector<nlohmann::json> lines;
+    std::istringstream dump(run(o, "example"));
+    for (std::string line; std::getline(dump, line);) lines.push_back(nlohmann::json::parse(line));
+    std::vector<std::string> met;
+    for (const nlohmann::json& line : lines) {
+        if (line.contains("awaited")) met.push_back(line["awaited"]);
+    }
+    EXPECT_EQ(met, (std::vector<std::string>{"/controller/hit == 1", "/controller/hit == 3",
+                                             "/frontend/continue/continuing == 0", "/frontend/continue == null",
+                                             "/frontend/continue/continuing == 0", "/controller/GameOver == true"}));
+    ASSERT_FALSE(lines.empty());
+    const nlohmann::json& last = lines.back();
+    EXPECT_TRUE(last["state"]["controller"]["GameOver"].get<bool>());
+    EXPECT_GT(last["state"]["controller"]["score"].get<int>(), 0);
+    bool title = false;
+    for (const auto& object : last["objects"]) title = title || object["name"] == "Title(Clone)";
     EXPECT_TRUE(title) << "back on the title";
 }
 
@@ -232,6 +265,30 @@ TEST_F(HeadlessRun, BrokenInputScriptStopsTheRun) {
     EXPECT_EQ(runHeadless(o), 2);
     o.inputScript = (root_ / "missing.json").string();
     EXPECT_EQ(runHeadless(o), 2);
+}
+
+// What a kill mid-save leaves goes at start-up, in the data folder and the caches' folders;
+// the temporary file of a live process (pid 1 is always alive) stays.
+TEST_F(HeadlessRun, TemporaryFilesOfDeadProcessesAreRemovedAtStartUp) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = ".skx-tmp-" + std::to_string(child) + "-0";
+    const fs::path data = root_ / "data";
+    fs::create_directories(data / "cache" / "deeper");
+    const fs::path gone[] = {data / ("prefs.json" + dead), data / "cache" / ("bannerAdType.dat" + dead)};
+    const fs::path kept[] = {data / "prefs.json.skx-tmp-1-0", data / "cache" / "deeper" / ("x.dat" + dead),
+                             data / "notes.skx-tmp-"};
+    for (const fs::path& file : gone) std::ofstream(file) << "{";
+    for (const fs::path& file : kept) std::ofstream(file) << "{";
+    AppOptions o;
+    o.headless = true;
+    o.frames = 1;
+    o.dataDir = data.string();
+    EXPECT_EQ(runHeadless(o), 0);
+    for (const fs::path& file : gone) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 TEST(FramePacing, TheWindowLoopSleepsToTheTargetOrWithVsyncJustAboveTheRefreshRate) {

@@ -87,24 +87,24 @@ TEST_F(HeadlessUi, ARotationMidRunReLaysTheHudAtThatFrame) {
 
     const auto& best = element(before, "PlayerHScore");
     ASSERT_FALSE(best.is_null());
-    EXPECT_EQ(best["anchors"], nlohmann::json::array({1.0, 1.0}));
-    EXPECT_EQ(best["pivot"], nlohmann::json::array({1.0, 1.0}));
+    EXPECT_EQ(best["anchors"], nlohmann::json::array({1.0, 0.0}));
+    EXPECT_EQ(best["pivot"], nlohmann::json::array({1.0, 0.0}));
     EXPECT_EQ(best["text"], "0");
     const double rightBefore = best["rect"][0].get<double>() + best["rect"][2].get<double>();
     const auto& bestAfter = element(after, "PlayerHScore");
     const double rightAfter = bestAfter["rect"][0].get<double>() + bestAfter["rect"][2].get<double>();
-    const double topAfter = bestAfter["rect"][1].get<double>() + bestAfter["rect"][3].get<double>();
-    // 36 units in from the right edge, at the scale the dump reports.
+    const double bottomAfter = bestAfter["rect"][1].get<double>();
+    // 36 units in from the right edge and 8 up from the bottom, at the scale the dump reports.
     const double scaleBefore = before["ui"]["scalers"][0]["scaleFactor"].get<double>();
     const double scaleAfter = after["ui"]["scalers"][0]["scaleFactor"].get<double>();
     EXPECT_NEAR(rightBefore, 540 - 36 * scaleBefore, 1e-3);
     EXPECT_NEAR(rightAfter, 960 - 36 * scaleAfter, 1e-3) << "re-laid for the landscape screen in the same frame";
-    EXPECT_NEAR(topAfter, 540 - 64 * scaleAfter, 1e-3);
+    EXPECT_NEAR(bottomAfter, 8 * scaleAfter, 1e-3);
     EXPECT_EQ(after["ui"]["scalers"][0]["mode"], "ScaleWithScreenSize");
     EXPECT_EQ(after["ui"]["scalers"][0]["referenceResolution"], nlohmann::json::array({1080.0, 1920.0}));
 
     std::string error;
-    auto bytes = platform::readWholeFile(root_ / "landscape.png", error);
+    auto bytes = platform::readTextFile(root_ / "landscape.png", std::size_t{1} << 30, error);
     ASSERT_TRUE(bytes) << error;
     auto image = platform::decodeImage(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), "shot");

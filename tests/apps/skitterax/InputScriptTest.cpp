@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "apps/skitterax/InputScript.h"
 
@@ -27,6 +33,10 @@ TEST(InputScript, MalformedEntriesAreRejectedNamingTheEntry) {
         {"[{\"frame\": 2, \"touches\": {}}]", "must be an array"},
         {"[{\"frame\": 2, \"call\": 5}]", "\"call\""},
         {"[{\"frame\": 2, \"keys\": [1]}]", "key names"},
+        {"[{\"frame\": 2, \"pad\": {\"stick\": [-1.5, 0]}}]", "\"pad\" must be"},
+        {"[{\"frame\": 2, \"pad\": {\"buttons\": \"A\"}}]", "\"pad\" must be"},
+        {"[{\"frame\": 2, \"pad\": {\"trigger\": 1}}]", "\"pad\" must be"},
+        {"[{\"frame\": 2, \"focus\": 0}]", "\"focus\" must be true or false"},
         {"[{\"frame\": 2, \"tap\": true}]", "unknown field \"tap\""},
         {"[{\"frame\": 2, \"await\": \"/controller/hit\"}]", "exactly one of \"equals\" and \"not\""},
         {"[{\"frame\": 2, \"await\": \"/a\", \"equals\": 1, \"not\": 2}]", "exactly one of"},
@@ -41,6 +51,34 @@ TEST(InputScript, MalformedEntriesAreRejectedNamingTheEntry) {
         EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.text << " gave: " << error;
     }
+}
+
+// A script may come through a pipe; what holds more than the cap (an endless source) is
+// refused with an error that says so.
+TEST(InputScript, ReadsAFileOrAPipeUpToTheCap) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("skx-script-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string script = R"([{"frame": 2, "call": "startGame"}])";
+    const std::filesystem::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    std::thread writer([&] { std::ofstream(pipe) << script; });
+    std::string error;
+    std::optional<InputScript> piped = InputScript::read(pipe.string(), error);
+    writer.join();
+    ASSERT_TRUE(piped) << error;
+    EXPECT_EQ(piped->calls(2), std::vector<std::string>{"startGame"});
+
+    std::ofstream(dir / "padded.json") << script << std::string(2000, ' ');
+    EXPECT_TRUE(InputScript::read((dir / "padded.json").string(), error, 4096)) << error;
+    EXPECT_FALSE(InputScript::read((dir / "padded.json").string(), error, 1024));
+    EXPECT_NE(error.find("holds more than 1024 bytes"), std::string::npos) << error;
+    EXPECT_FALSE(InputScript::read("/dev/zero", error, 1024));
+    EXPECT_NE(error.find("holds more than 1024 bytes"), std::string::npos) << error;
+    EXPECT_FALSE(InputScript::read((dir / "missing.json").string(), error));
+    EXPECT_NE(error.find("cannot open the input script"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(InputScript, AnAwaitComparesTheStateAtItsPointerAndAMissingValueIsNull) {

@@ -159,7 +159,7 @@ TEST_F(SoftwareDrawingTest, TheSoftwareRendererHonoursTheClip) {
             (std::filesystem::temp_directory_path() / ("skx-ui-clip-" + std::to_string(::getpid()) + ".png")).string();
         ASSERT_TRUE(renderer->screenshot(path));
         std::string error;
-        auto bytes = platform::readWholeFile(path, error);
+        auto bytes = platform::readTextFile(path, std::size_t{1} << 30, error);
         std::filesystem::remove(path);
         ASSERT_TRUE(bytes) << error;
         auto image = platform::decodeImage(
@@ -179,6 +179,31 @@ TEST_F(SoftwareDrawingTest, TheSoftwareRendererHonoursTheClip) {
         scene.remove(l);
         frames(1);
     }
+}
+
+// The renderer keeps the last 256 texts it drew; a long run draws far more (every score).
+// Each new text must be drawn even when the cache is full: the 257th once evicted itself and
+// was then read from past the end of the cache.
+TEST(SoftwareTextCache, EveryNewTextIsDrawnOnceTheCacheIsFull) {
+    auto renderer = platform::makeSoftwareRenderer(120, 40);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("skx-text-cache-" + std::to_string(::getpid()) + ".png")).string();
+    for (int i = 0; i < 300; ++i) {
+        renderer->clear({0, 0, 0, 1});
+        renderer->drawText(std::to_string(100000 + i), 60, 20, 24, {1, 1, 1, 1}, platform::TextAlign::Center);
+        if (i % 50 != 49 && i != 256) continue;
+        ASSERT_TRUE(renderer->screenshot(path));
+        std::string error;
+        auto bytes = platform::readTextFile(path, std::size_t{1} << 30, error);
+        ASSERT_TRUE(bytes) << error;
+        auto image = platform::decodeImage(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), "text");
+        ASSERT_TRUE(image);
+        std::size_t lit = 0;
+        for (std::size_t p = 0; p < image->rgba.size(); p += 4) lit += image->rgba[p] > 128;
+        EXPECT_GT(lit, 20u) << "text " << i << " was drawn";
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

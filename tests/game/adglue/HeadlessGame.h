@@ -62,7 +62,7 @@ public:
         platform::setAssetPath(previousAssets);
         platform::setPersistentDataPath(previousData);
         std::string error;
-        std::istringstream dump(platform::readWholeFile(options.dumpFile, error).value_or(""));
+        std::istringstream dump(platform::readTextFile(options.dumpFile, std::size_t{1} << 30, error).value_or(""));
         for (std::string line; std::getline(dump, line);) run.lines.push_back(nlohmann::json::parse(line));
         return run;
     }

@@ -153,7 +153,7 @@ TEST(Disruptor, ItBuzzesEverySixteenSteps) {
     t.engine.loadAssets(SKX_SOURCE_ASSETS);
     t.place({0, -9, 0}, {0, -11, 0});
     for (int i = 0; i < 64; ++i) t.step();
-    EXPECT_EQ(t.engine.audio().plays().size(), 4u);
+    EXPECT_EQ(t.engine.audio().playCount(), 4u);
 }
 
 }  // namespace

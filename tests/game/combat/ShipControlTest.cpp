@@ -101,11 +101,43 @@ TEST_F(ShipTest, ADragPastAnEdgePinsTheShipAndReversingMovesItBackAtOnce) {
 TEST_F(ShipTest, AShipPlacedUnderAHeldFingerMovesWithItWithoutJumping) {
     frame({finger(TouchPhase::Began, 400, 300)});
     frame({finger(TouchPhase::Moved, 420, 320)});
-    engine.input().setSnapshot({{finger(TouchPhase::Moved, 420, 320)}, {}, false});
+    engine.input().setSnapshot({{finger(TouchPhase::Moved, 420, 320)}, {}, false, {}, false});
     makeShip();  // as the controller places it mid-frame
     frame({finger(TouchPhase::Moved, 440, 320)});
     EXPECT_NEAR(shipX(), 0.876370f, 1e-4);
     EXPECT_NEAR(ship->position().y, -11, 1e-4);
+}
+
+TEST_F(ShipTest, TurningOrResizingTheScreenUnderAHeldFingerReanchorsTheDrag) {
+    struct Row {
+        const char* what;
+        engine::ScreenInfo after;
+        float worldPerPixelX;  // 2 · width / W after the change
+    };
+    const Row rows[] = {
+        {"portrait to landscape", engine::screenOfSize(960, 540), 2 * 33.6129f / 960},
+        {"a taller window", engine::screenOfSize(540, 1170), 2 * 11.831f / 540},
+        {"a narrower window", engine::screenOfSize(400, 960), 2 * 11.831f / 400},
+    };
+    for (const Row& r : rows) {
+        engine.input().setScreen(engine::screenOfSize(540, 960));
+        makeShip();
+        frame({finger(TouchPhase::Began, 270, 480)});
+        frame({finger(TouchPhase::Moved, 282, 480)});
+        const float before = shipX();
+        EXPECT_NEAR(before, 12 * 2 * 11.831f / 540, 1e-4) << r.what;
+        // The window changes under the held finger; the finger's pixel position now means
+        // something else. Its next 10 px move right moves the ship by 10 px of the new screen.
+        engine.input().setScreen(r.after);
+        frame({finger(TouchPhase::Moved, 282, 270)});
+        EXPECT_NEAR(shipX(), before, 1e-4) << r.what << ": the change alone does not move the ship";
+        EXPECT_NEAR(ship->position().y, -11, 1e-4) << r.what;
+        frame({finger(TouchPhase::Moved, 292, 270)});
+        EXPECT_NEAR(shipX(), before + 10 * r.worldPerPixelX, 1e-3) << r.what;
+        frame({});
+        scene.remove(*ship);
+        frame();
+    }
 }
 
 TEST_F(ShipTest, AHitCountsOnceFreezesTheShipAndRemovesItLater) {
@@ -218,12 +250,48 @@ TEST(FiringSound, EveryShotOfTheRealShipPlaysTheFiringSoundUnderTheMasterVolume)
             t.frame({CombatFixture::finger(i == 0 ? TouchPhase::Began : TouchPhase::Stationary, 270, 480)});
         }
         int shotSounds = 0;
-        for (const platform::Audio::Play& play : t.engine.audio().plays()) {
+        for (const platform::Audio::Play& play : t.engine.audio().recentPlays()) {
             if (play.name != "shot") continue;
             ++shotSounds;
             EXPECT_FLOAT_EQ(play.volume, r.expected) << r.what;
         }
         EXPECT_EQ(shotSounds, 4) << r.what << ": shots at 0, 0.15, 0.505 and 0.655 s";
+    }
+}
+
+TEST(FiringCadence, ShotsLeaveTheSameNumberOfFramesApartAtEachRateEvenLateInAGame) {
+    // The first frame at or past 0.15 s after the last shot, whatever the float clock's
+    // rounding of that boundary (it falls exactly on a frame at 60 and 240 fps).
+    struct Row {
+        double fps;
+        int framesApart;
+    };
+    const Row rows[] = {{30, 5}, {60, 9}, {144, 22}, {240, 36}};
+    for (const Row& r : rows) {
+        CombatFixture f;
+        engine::Object& shot = f.engine.templates().make("Shot");
+        shot.setTag("Shot");
+        engine::Object& ship = f.actor("Ship(Clone)", "Player", {0, -11, 0}, 2.4f, 2.4f);
+        ship.add<game::shoting>().shot = &shot;
+        f.begin(ship);
+        // Half an hour of game clock first: there a float's step is about 0.1 ms.
+        for (int i = 0; i < 5400; ++i) f.engine.frame(1.0 / 3, {});
+        std::vector<int> shotFrames;
+        for (int i = 0; i < 400; ++i) {
+            engine::InputSnapshot input;
+            input.touches.push_back(CombatFixture::finger(i == 0 ? TouchPhase::Began : TouchPhase::Stationary, 270, 480));
+            f.engine.frame(1.0 / r.fps, std::move(input));
+            // Shots here never move; clear them so only the cadence limits firing.
+            for (engine::Object* o : f.scene.findAllWithTag("Shot")) {
+                if (o->removed()) continue;
+                shotFrames.push_back(i);
+                f.scene.remove(*o);
+            }
+        }
+        ASSERT_GE(shotFrames.size(), 10u) << r.fps << " fps";
+        for (std::size_t k = 1; k < shotFrames.size(); ++k) {
+            EXPECT_EQ(shotFrames[k] - shotFrames[k - 1], r.framesApart) << r.fps << " fps, shot " << k;
+        }
     }
 }
 

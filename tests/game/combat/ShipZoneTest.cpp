@@ -1,5 +1,6 @@
-// The ship's zone in the real game: the ship can be hit wherever it can go, a shot from the
-// side of the zone reaches a hedge at the edge of its row, and the ship stays on screen.
+// The ship's zone in the real game: the ship can be hit wherever it can go (so the first
+// wave, which has no disruptor, always ends), a shot from the side of the zone reaches a
+// hedge at the edge of its row, and the ship stays on screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,23 +60,27 @@ struct PlayedGame {
     }
 };
 
-TEST(ShipZone, AShipParkedAtTheBottomOfItsZoneIsHitThere) {
-    // Corners and middle of the bottom edge; nothing fires, so the crawler comes down whole.
+TEST(ShipZone, AShipParkedAtTheTopOrBottomOfItsZoneIsHitThereInTheFirstWave) {
+    // Corners and middle of the bottom and top edges; nothing fires, so the crawler of the
+    // first wave comes down whole, and only it can reach the ship.
     const float sides[] = {-2000, 0, 2000};
-    for (float dx : sides) {
-        PlayedGame g;
-        g.start();
-        g.park(dx, -2000);
-        Object* ship = g.ship();
-        ASSERT_NE(ship, nullptr);
-        const auto* ball = ship->get<game::TrackBall>();
-        const engine::Vec3 parked = ship->position();
-        EXPECT_FLOAT_EQ(parked.y, ball->minY);
-        // Four minutes of play at most; a crawler reaches the bottom well within one.
-        for (int f = 0; f < 144 * 240 && g.gc().hit == 0; ++f) g.frame();
-        ASSERT_EQ(g.gc().hit, 1) << "never hit at x " << parked.x << ", y " << parked.y;
-        EXPECT_EQ(ship->position().x, parked.x) << "hit where it was parked";
-        EXPECT_EQ(ship->position().y, parked.y);
+    for (float dy : {-2000.0f, 2000.0f}) {
+        for (float dx : sides) {
+            PlayedGame g;
+            g.start();
+            g.park(dx, dy);
+            Object* ship = g.ship();
+            ASSERT_NE(ship, nullptr);
+            const auto* ball = ship->get<game::TrackBall>();
+            const engine::Vec3 parked = ship->position();
+            EXPECT_FLOAT_EQ(parked.y, dy < 0 ? ball->minY : ball->maxY);
+            // Four minutes of play at most; a crawler reaches the bottom well within one.
+            for (int f = 0; f < 144 * 240 && g.gc().hit == 0; ++f) g.frame();
+            ASSERT_EQ(g.gc().hit, 1) << "never hit at x " << parked.x << ", y " << parked.y;
+            EXPECT_EQ(g.gc().x, 1) << "in the first wave";
+            EXPECT_EQ(ship->position().x, parked.x) << "hit where it was parked";
+            EXPECT_EQ(ship->position().y, parked.y);
+        }
     }
 }
 

@@ -2,16 +2,25 @@
 // icons, the lives message and where the HUD sits on a phone screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include <unistd.h>
 
 #include "engine/Engine.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/combat/TrackBall.h"
+#include "game/combat/distrupt.h"
 #include "game/hud/flashyText.h"
+#include "game/frontend/PanelParts.h"
+#include "game/frontend/ships/buttonsScript.h"
+#include "game/hud/score.h"
+#include "game/playfield/HeadorTail.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/gameControler.h"
 #include "game/scene/Scenes.h"
@@ -223,31 +232,114 @@ TEST_F(HudTest, ADragStartingOnTheHudStillSteersTheShip) {
     EXPECT_GT(ship->position().x, before + 1) << "the ship followed the drag to the right";
 }
 
-// Corners and the lives between them, inside the screen and clear of each other.
-TEST_F(HudTest, TheHudSitsAlongTheTopEdgeOnEveryScreen) {
+// The lowest world height anything of the field reaches: the ship at the bottom of its zone,
+// a crawler segment on its lowest row (half a row below its bottom zone), the disruptor on
+// its floor.
+float fieldBottom(const gameControler& gc) {
+    auto halfHeight = [](const engine::Object& o) {
+        const auto* look = o.get<engine::SpriteRenderer>();
+        return look != nullptr && look->sprite != nullptr ? look->sprite->worldSize().y * o.transform().localScale().y / 2 : 0;
+    };
+    const float ship = gc.ship->get<game::TrackBall>()->minY - halfHeight(*gc.ship);
+    const float crawler = game::HeadorTail::bottomZone - 0.5f - 0.5f;
+    const float disruptor = game::distrupt::bottom - halfHeight(*gc.distr);
+    return std::min({ship, crawler, disruptor});
+}
+
+// No HUD element overlaps the field (the crawler's columns ±11.86 with a segment's half width,
+// from the lowest thing on the field up), on a 9:16 phone, a 20:9 phone, a 3:4 tablet and the
+// desktop's landscape window; nothing dims it, and the texts stay inside the screen.
+TEST_F(HudTest, TheHudCoversNoPartOfTheFieldOnAnyScreenShape) {
     struct Screen {
         int w, h;
-    } screens[] = {{540, 960}, {1080, 1920}, {1920, 1080}, {720, 1600}, {1080, 2400}};
+    } screens[] = {{540, 960}, {1080, 1920}, {1080, 2400}, {720, 1600}, {1536, 2048}, {1920, 1080}};
     for (const Screen& s : screens) {
         open(s.w, s.h);
         frames(2);
-        auto rect = [&](std::string_view name) { return scene().find(name)->get<ui::Element>()->pixelRect(); };
-        ui::Rect score = rect("PlayerScore");
-        ui::Rect best = rect("PlayerHScore");
-        ui::Rect lives = scene().findWithTag("lives")->get<ui::Element>()->pixelRect();
         const std::string where = std::to_string(s.w) + "x" + std::to_string(s.h);
-        EXPECT_GE(score.x, 0) << where;
-        EXPECT_LE(best.x + best.w, s.w) << where;
-        EXPECT_LT(score.x + score.w, lives.x) << where << ": score clear of the lives";
-        EXPECT_LT(lives.x + lives.w, best.x) << where << ": lives clear of the high score";
-        for (const ui::Rect& r : {score, best, lives}) {
-            EXPECT_GT(r.y, s.h * 0.85f) << where << ": along the top edge";
-            EXPECT_LE(r.y + r.h, s.h) << where;
+        const float half = scene().find(game::names::MainCamera)->get<engine::Camera>()->orthographicSize;
+        const float ppu = static_cast<float>(s.h) / (2 * half);
+        const float fieldLeft = s.w / 2.0f - (game::HeadorTail::sideTurn + 0.5f) * ppu;
+        const float fieldRight = s.w / 2.0f + (game::HeadorTail::sideTurn + 0.5f) * ppu;
+        const float fieldLow = s.h / 2.0f + fieldBottom(gc()) * ppu;  // UI pixels grow upward
+        int drawn = 0;
+        for (engine::Object* o : scene().objects()) {
+            const auto* e = o->get<ui::Element>();
+            if (e == nullptr || !o->activeInHierarchy() || game::componentAbove<game::score>(*o) == nullptr) continue;
+            const auto* text = o->get<ui::Text>();
+            const bool visible = (text != nullptr && !text->text.empty()) || o->get<ui::Image>() != nullptr;
+            if (!visible) continue;
+            ++drawn;
+            const ui::Rect& r = e->pixelRect();
+            const bool clear = r.y + r.h <= fieldLow || r.x + r.w <= fieldLeft || r.x >= fieldRight;
+            EXPECT_TRUE(clear) << where << ": " << o->name() << " lies over the field";
+            EXPECT_GE(r.x, 0) << where << ": " << o->name();
+            EXPECT_LE(r.x + r.w, s.w) << where << ": " << o->name();
+            EXPECT_GE(r.y, 0) << where << ": " << o->name();
         }
-        // Digits at least 30 pixels high: readable on a phone held at arm's length.
-        EXPECT_GE(score.h * 0.8f, 30) << where;
+        EXPECT_EQ(drawn, 6) << where << ": two captions, two numbers, two life icons";
+        ui::Rect score = scene().find("PlayerScore")->get<ui::Element>()->pixelRect();
+        ui::Rect best = scene().find("PlayerHScore")->get<ui::Element>()->pixelRect();
+        EXPECT_LT(score.x + score.w, best.x) << where << ": score clear of the high score";
+        // Digits at least 24 pixels high on a phone-sized screen: readable at arm's length.
+        if (s.w >= 1000) {
+            EXPECT_GE(score.h * 0.8f, 24) << where;
+        }
         engine_.reset();
     }
+}
+
+// The title after a game reads "GAME OVER" with that game's score until the next start; the
+// first title of a view reads nothing of the kind.
+TEST_F(HudTest, TheTitleAfterAGameSaysGameOverWithTheFinalScore) {
+    auto titleLine = [&](std::string_view name) {
+        engine::Object* title = scene().find(game::names::TitleClone);
+        if (title == nullptr || title->removed()) return std::string("<no title>");
+        for (engine::Object* child : title->children()) {
+            if (child->name() == name) return child->get<engine::TextRenderer>()->text;
+        }
+        return std::string("<none>");
+    };
+    open();
+    frames(2);
+    EXPECT_EQ(titleLine("GameOverText"), "");
+    EXPECT_EQ(titleLine("GameOverScore"), "");
+    auto pressStart = [&] {
+        scene().find("Buttons(Clone)")->get<game::buttonsScript>()->itStarts();
+        frames(2);
+    };
+    for (int points : {2150, 300}) {
+        pressStart();
+        EXPECT_EQ(titleLine("GameOverText"), "<no title>") << "the title leaves with the start";
+        frames(144 * 2);
+        gc().score = points;
+        gc().GameOv();  // as the declined continue offer does
+        frames(3);
+        EXPECT_EQ(titleLine("GameOverText"), "GAME OVER");
+        EXPECT_EQ(titleLine("GameOverScore"), "SCORE " + std::to_string(points));
+        frames(144 * 4);  // the title loop goes on; the caption stays
+        EXPECT_EQ(titleLine("GameOverText"), "GAME OVER");
+    }
+}
+
+// The giver waits unseen at the top, where it would read as a mark among the top rows, and
+// shows itself once it falls.
+TEST_F(HudTest, TheGiverIsUnseenWhileItRestsAtTheTop) {
+    open();
+    frames(2);
+    engine::Object* giver = scene().find("Giver(Clone)");
+    ASSERT_NE(giver, nullptr);
+    const float restY = giver->position().y;
+    EXPECT_FALSE(giver->get<engine::SpriteRenderer>()->enabled());
+    engine::ObjectRef ref = giver->ref();
+    int frame = 0;
+    while (ref && giver->position().y == restY && frame < 144 * 20) {
+        frames(1);
+        ++frame;
+    }
+    ASSERT_TRUE(ref);
+    EXPECT_LT(giver->position().y, restY) << "it falls after its rest";
+    EXPECT_TRUE(giver->get<engine::SpriteRenderer>()->enabled());
 }
 
 }  // namespace

@@ -121,28 +121,43 @@ TEST_F(ControllerTest, FiftyPointAwardsCountOneHedgePerTwo) {
     }
 }
 
-TEST_F(ControllerTest, DisruptorFollows225FramesAfterTheShipAtAnyFrameRate) {
-    for (double fps : {60.0, 144.0, 30.0}) {
+TEST_F(ControllerTest, DisruptorFollowsTheShipAfterThreeAndThreeQuarterSecondsAtAnyFrameRate) {
+    // 225 frames at 60 a second: the first frame at or past 3.75 s of scene clock.
+    for (double fps : {60.0, 144.0, 30.0, 240.0}) {
+        const int due = static_cast<int>(std::ceil(3.75 * fps));
         ControllerFixture f;
         f.gc->GameOver = false;
         f.gc->on = true;
         f.frames(3, 1 / fps);  // ship placed, wave due, wave started: the phase restarts
         ASSERT_EQ(f.count("Ship(Clone)"), 1);
         ASSERT_EQ(f.gc->x, 1);
-        f.frames(224, 1 / fps);
-        EXPECT_EQ(f.count("Disruptor(Clone)"), 0) << fps << " fps, frame 224";
+        f.frames(due - 1, 1 / fps);
+        EXPECT_EQ(f.count("Disruptor(Clone)"), 0) << fps << " fps, frame " << due - 1;
         f.frames(1, 1 / fps);
-        ASSERT_EQ(f.count("Disruptor(Clone)"), 1) << fps << " fps, frame 225";
+        ASSERT_EQ(f.count("Disruptor(Clone)"), 1) << fps << " fps, frame " << due;
         engine::Object* d = f.scene.find("Disruptor(Clone)");
         EXPECT_EQ(std::abs(d->position().x), 10.0f);
         EXPECT_EQ(d->position().y, -8.0f);
-        // The next one follows 225 frames after this one is gone.
+        // The next one follows 3.75 s after this one is gone (it is gone at the end of the
+        // next frame, which still restarts the phase).
         f.frames(10, 1 / fps);
         f.scene.remove(*d);
-        f.frames(225, 1 / fps);
+        f.frames(due, 1 / fps);
         EXPECT_EQ(f.count("Disruptor(Clone)"), 0) << fps << " fps";
         f.frames(1, 1 / fps);
         EXPECT_EQ(f.count("Disruptor(Clone)"), 1) << fps << " fps";
+    }
+}
+
+TEST_F(ControllerTest, DisruptorPhaseReadsAsAt60FramesASecond) {
+    // sTime is what 0.04 a frame would give at 60 frames a second, at any frame rate.
+    for (double fps : {30.0, 60.0, 144.0, 240.0}) {
+        ControllerFixture f;
+        f.gc->GameOver = false;
+        f.frames(3, 1 / fps);
+        const int frames = static_cast<int>(fps);  // one second
+        f.frames(frames, 1 / fps);
+        EXPECT_NEAR(f.gc->sTime, 2.4f, 1e-4f) << fps << " fps";
     }
 }
 

@@ -94,9 +94,9 @@ TEST_F(GameSceneTest, AWaveWhoseOnlyHeadIsShotIsNotClearedAndItsDisruptorStillCo
     ASSERT_EQ(scene.findWithTag("Head"), nullptr) << "the follower is not promoted yet";
     ASSERT_EQ(countTag("Tail"), 11);
     EXPECT_FALSE(gc().letsBegin) << "a wave with a live segment is not cleared";
-    // The disruptor is due 225 frames after the ship was placed; the wave is still on.
+    // The disruptor is due 3.75 s after the ship was placed; the wave is still on.
     bool disruptor = false;
-    for (int f = 0; f < 144 * 2 && !disruptor; ++f) {
+    for (int f = 0; f < 144 * 4 && !disruptor; ++f) {
         frames(1);
         disruptor = scene.findWithTag("evil") != nullptr;
     }

@@ -2,7 +2,11 @@
 // the sample files shipped under assets/adsdk.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "platform/adsdk/AdBehaviour.h"
 
@@ -75,13 +79,32 @@ TEST(AdBehaviourTest, SampleFilesAreValid) {
     EXPECT_GT(files, 0);
 }
 
+// A FIFO with no writer must not wait for one, an endless device must not fill memory, and a
+// file nesting far deeper than any behaviour must not overflow the stack.
 TEST(AdBehaviourTest, AnUnreadableFileIsRefusedNamingIt) {
-    try {
-        AdBehaviour::load("/nonexistent/behaviour.json");
-        ADD_FAILURE() << "accepted";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_NE(std::string(e.what()).find("/nonexistent/behaviour.json"), std::string::npos);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("skx-behaviour-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    std::ofstream(dir / "deep.json") << "{\"banner\": " << std::string(30000, '[') << std::string(30000, ']') << "}";
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {"/nonexistent/behaviour.json", "no such file"},
+        {dir / "fifo.json", "not a regular file"},
+        {dir / "zero.json", "not a regular file"},
+        {dir / "deep.json", "nested deeper than"},
+    };
+    for (const auto& [file, why] : cases) {
+        try {
+            AdBehaviour::load(file);
+            ADD_FAILURE() << file << " accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
     }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Image headers are read, and oversized images refused, before any pixel is decoded.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -133,6 +135,40 @@ TEST(DecodeImage, OversizedImagesAreRefusedFromTheirHeaderWithALogLineNamingTheS
     EXPECT_TRUE(log.contains("60000 x 60000 pixels is over the 4096 x 4096 cap"));
     EXPECT_FALSE(platform::decodeImage(widePng, "wide.png"));
     EXPECT_TRUE(log.contains("4097 x 1 pixels is over"));
+}
+
+// Every scan makes the decoder walk the whole picture again: 100 decode (an encoder writes
+// about ten), one more is refused as a failed image with one log line. Files made by
+// scripts/make-jpeg-scans.py.
+TEST(DecodeImage, AProgressiveJpegOfTooManyScansIsRefused) {
+    const fs::path folder = fs::path(SKX_FIXTURES) / "images";
+    platform::LogCapture log;
+    std::optional<platform::Image> within =
+        platform::decodeImage(readBytes(folder / "progressive-64x64-100-scans.jpg"), "within.jpg");
+    ASSERT_TRUE(within);
+    EXPECT_EQ(within->width, 64);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(platform::decodeImage(readBytes(folder / "progressive-64x64-101-scans.jpg"), "over.jpg"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("over.jpg cannot be decoded: more than 100 scans"));
+}
+
+// Colours come out as RGBA in that order, opaque, from a colour JPEG as another encoder writes it.
+TEST(DecodeImage, AColourJpegDecodesToItsColours) {
+    const fs::path file = fs::temp_directory_path() / ("skx-colour-" + std::to_string(::getpid()) + ".jpg");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 90, 255));
+    ASSERT_EQ(IMG_SaveJPG(surface, file.c_str(), 95), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+    std::optional<platform::Image> image = platform::decodeImage(readBytes(file), "colour.jpg");
+    fs::remove(file);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 32);
+    ASSERT_EQ(image->height, 16);
+    const int expected[] = {200, 40, 90, 255};
+    const std::size_t pixel = 4 * (10 * 32 + 5);
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(image->rgba[pixel + c], expected[c], 4) << "channel " << c;
 }
 
 TEST(DecodeImage, JpegWithinTheCapDecodesToItsHeaderSize) {

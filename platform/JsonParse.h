@@ -1,0 +1,58 @@
+#pragma once
+// JSON parsing with a nesting limit, for every JSON text the product reads.
+//
+// nlohmann's parser is iterative, but copying, dumping and comparing a value recurse once per
+// level: a file nesting 100,000 levels deep would overflow the stack the first time anything
+// walks it. Here no value deeper than the limit is ever built: deeper containers are left out
+// while parsing and the parse says so.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+// No file the product reads nests more than six levels; this leaves room for hand-written ones.
+constexpr int kMaxJsonDepth = 64;
+
+template <class Json>
+struct JsonParseOf {
+    Json value;            // discarded when the text is no JSON
+    bool tooDeep = false;  // containers nested deeper than the limit were left out of `value`
+};
+
+// Parses `text`, leaving out every array or object nested deeper than `maxDepth` levels (the
+// top-level container is level 1); an object loses the member that held it, an array the element.
+template <class Json = nlohmann::json>
+JsonParseOf<Json> parseJsonPruned(std::string_view text, int maxDepth = kMaxJsonDepth) {
+    JsonParseOf<Json> result;
+    const auto keepShallow = [&](int depth, typename Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= maxDepth) {
+            result.tooDeep = true;
+            return false;
+        }
+        return true;
+    };
+    result.value = Json::parse(text, keepShallow, false);
+    return result;
+}
+
+// The document, or nothing with `error` saying why: the text is no JSON, or it nests deeper
+// than `maxDepth` levels.
+template <class Json = nlohmann::json>
+std::optional<Json> parseJson(std::string_view text, std::string& error, int maxDepth = kMaxJsonDepth) {
+    JsonParseOf<Json> parsed = parseJsonPruned<Json>(text, maxDepth);
+    if (parsed.value.is_discarded()) {
+        error = "not valid JSON";
+        return std::nullopt;
+    }
+    if (parsed.tooDeep) {
+        error = "nested deeper than " + std::to_string(maxDepth) + " levels";
+        return std::nullopt;
+    }
+    return std::move(parsed.value);
+}
+
+}  // namespace platform
