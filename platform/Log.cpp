@@ -1,6 +1,8 @@
 #include "platform/Log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 
 namespace platform {
@@ -23,7 +25,29 @@ LogLevel& stderrThreshold() {
     return level;
 }
 
+bool& stderrTimestamps() {
+    static bool on = false;
+    return on;
+}
+
+void printTime() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::fprintf(stderr, "%02d:%02d:%02d.%03d ", local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
+}
+
 }  // namespace
+
+std::optional<LogLevel> parseLogLevel(std::string_view name) {
+    for (LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+        if (name == logLevelName(level)) return level;
+    }
+    return std::nullopt;
+}
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
@@ -34,14 +58,27 @@ const char* logLevelName(LogLevel level) {
     return "?";
 }
 
-void Log::write(LogLevel level, std::string_view line) {
+void Log::write(LogLevel level, std::string_view line) { write(level, {}, line); }
+
+void Log::write(LogLevel level, std::string_view tag, std::string_view line) {
     std::lock_guard lock(logMutex());
     if (const Sink& sink = currentSink()) {
         sink(level, line);
         return;
     }
     if (level < stderrThreshold()) return;
-    std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(line.size()), line.data());
+    if (stderrTimestamps()) printTime();
+    if (tag.empty()) {
+        std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(line.size()), line.data());
+    } else {
+        std::fprintf(stderr, "[%s] [%.*s] %.*s\n", logLevelName(level), static_cast<int>(tag.size()), tag.data(),
+                     static_cast<int>(line.size()), line.data());
+    }
+}
+
+void Log::setStderrTimestamps(bool on) {
+    std::lock_guard lock(logMutex());
+    stderrTimestamps() = on;
 }
 
 Log::Sink Log::setSink(Sink sink) {

@@ -1,9 +1,11 @@
 #pragma once
-// Process-wide log with three levels. Lines go to stderr unless a capture is active;
+// Process-wide log with three levels and, for the lines that carry one, a component tag
+// ("ads", "ads.inspector"). Lines go to stderr unless a capture is active;
 // tests install a LogCapture to read what was logged, line by line. Any thread may log
 // (the reference server's workers do): lines are written one at a time, and a sink is
 // never swapped while a line is going to it.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +24,23 @@ public:
     static void warning(std::string_view line) { write(LogLevel::Warning, line); }
     static void error(std::string_view line) { write(LogLevel::Error, line); }
     static void write(LogLevel level, std::string_view line);
+    // A line of a component: stderr shows "[level] [tag] line"; a sink or capture gets the
+    // line alone, so a tag never changes what callers and tests match.
+    static void info(std::string_view tag, std::string_view line) { write(LogLevel::Info, tag, line); }
+    static void warning(std::string_view tag, std::string_view line) { write(LogLevel::Warning, tag, line); }
+    static void error(std::string_view tag, std::string_view line) { write(LogLevel::Error, tag, line); }
+    static void write(LogLevel level, std::string_view tag, std::string_view line);
 
     // Replaces the sink; returns the previous one. An empty sink restores stderr.
     static Sink setSink(Sink sink);
     // Lines below this level are dropped by the stderr sink (captures see everything).
     static void setStderrThreshold(LogLevel level);
+    // Stderr lines start with the local wall-clock time (HH:MM:SS.mmm); the window build's.
+    static void setStderrTimestamps(bool on);
 };
+
+// "info", "warning" or "error" (the names logLevelName gives); nothing for anything else.
+std::optional<LogLevel> parseLogLevel(std::string_view name);
 
 // While alive, every logged line is recorded here instead of going to stderr.
 class LogCapture {

@@ -27,6 +27,11 @@
 # frames depend on answers over 127.0.0.1, so the dump must show the ad before the picture
 # is kept.
 #
+# The ad inspector comes from one more headless run with ads of the game scene, in a fresh
+# data folder against that server (tests/fixtures/input/inspector-pictures.json): the title
+# with its banner, F2 at frame 200, the overlay at 540x960 (frame 300) and, after a screen
+# change, at 1080x1920 (frame 302); the dump must carry state.inspector at both.
+#
 # The pause panel comes from a headless run of tests/fixtures/input/pause-pictures.json
 # (seed 5, 60 fps, 540x960, the game scene): Enter starts a game, the ship flies left and
 # fires, the window loses the focus at frame 300, and two presses of Down put the focus on
@@ -70,6 +75,12 @@ ad_pictures=(
   "game-second-start-network-interstitial.png 300 networkInterstitial"
 )
 
+# name, frame, width x height
+inspector_pictures=(
+  "inspector-540x960.png   300 540x960"
+  "inspector-1080x1920.png 302 1080x1920"
+)
+
 # name, frame, the focus the dump must show (- for none); the game paused at that frame
 pause_script=tests/fixtures/input/pause-pictures.json
 pause_pictures=(
@@ -82,7 +93,7 @@ dashboard_picture="dashboard.png 1280x1100"
 
 if [ "${1:-}" = --list ]; then
   for row in "${game_pictures[@]}" "${house_pictures[@]}" "${ad_pictures[@]}" "${pause_pictures[@]}" \
-    "$dashboard_picture"; do
+    "${inspector_pictures[@]}" "$dashboard_picture"; do
     read -r name _ <<<"$row"
     echo "$name"
   done
@@ -231,6 +242,26 @@ if not ok:
 PY
 done
 
+echo "== the ad inspector over the title (--ads)"
+mkdir "$tmp/inspector-data"
+shots=()
+for row in "${inspector_pictures[@]}"; do
+  read -r name frame _ <<<"$row"
+  shots+=(--screenshot "$frame:$tmp/pictures/$name")
+done
+build/apps/skitterax/skitterax --headless --scene game --ads --frames 302 --fps "$fps" --seed "$seed" \
+  --width 540 --height 960 --data-dir "$tmp/inspector-data" --ad-server "$server" \
+  --input tests/fixtures/input/inspector-pictures.json --dump "$tmp/inspector.jsonl" --dump-every 1 \
+  "${shots[@]}" 2>"$tmp/inspector-game.log"
+python3 - "$tmp/inspector.jsonl" <<'PY'
+import json, sys
+lines = {d["frame"]: d for d in map(json.loads, open(sys.argv[1]))}
+for frame in (300, 302):
+    state = lines[frame]["state"]
+    if not state.get("inspector") or not state["controller"].get("GameOver"):
+        sys.exit(f"frame {frame} does not show the inspector over the title")
+PY
+
 echo "== pause panel: $pause_script"
 pause_shots=()
 for row in "${pause_pictures[@]}"; do
@@ -293,6 +324,11 @@ for row in "${ad_pictures[@]}" "${pause_pictures[@]}"; do
   read -r name _ <<<"$row"
   expected+=("$name:540x960")
 done
+for row in "${inspector_pictures[@]}"; do
+  read -r name _ size <<<"$row"
+  expected+=("$name:$size")
+done
+
 read -r name size <<<"$dashboard_picture"
 expected+=("$name:$size")
 python3 - "$tmp/pictures" "${expected[@]}" <<'PY'

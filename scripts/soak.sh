@@ -4,7 +4,9 @@
 # every SOAK_EVERY seconds (default 10), and prints the figures: at start, after the first
 # minute (the first game played and the caches filled), the medians of the first and second
 # halves, at the end, and the spread after the first minute (flat: within 2 MiB).
-# Not part of the test command. BUILD names the build folder (default build).
+# SOAK_WINDOW=1 runs the game in a real window on a virtual X server (Xvfb) instead, resting on
+# its title and demo with the ads on, for the window's own memory (the renderer, fonts,
+# textures). Not part of the test command. BUILD names the build folder (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,8 +16,10 @@ every=${SOAK_EVERY:-10}
 work=$(mktemp -d)
 server=""
 game=""
+xserver=""
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null || true
+  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
   [ -n "$server" ] && kill "$server" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -26,8 +30,17 @@ port=$((20000 + RANDOM % 20000))
   --seed 1 > "$work/server.log" 2>&1 &
 server=$!
 sleep 1
-"$build/apps/skitterax/skitterax" --headless --ads --scene game --frames 100000000000 --fps 60 --seed 1 \
-  --data-dir "$work/data" --ad-server "http://127.0.0.1:$port/" > "$work/game.log" 2>&1 &
+if [ "${SOAK_WINDOW:-0}" = 1 ]; then
+  display=":$((100 + RANDOM % 800))"
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  xserver=$!
+  sleep 1
+  DISPLAY=$display "$build/apps/skitterax/skitterax" --data-dir "$work/data" \
+    --ad-server "http://127.0.0.1:$port/" > "$work/game.log" 2>&1 &
+else
+  "$build/apps/skitterax/skitterax" --headless --ads --scene game --frames 100000000000 --fps 60 --seed 1 \
+    --data-dir "$work/data" --ad-server "http://127.0.0.1:$port/" > "$work/game.log" 2>&1 &
+fi
 game=$!
 
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$game/status" 2>/dev/null || echo 0; }

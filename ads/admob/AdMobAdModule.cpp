@@ -135,6 +135,7 @@ void AdMobAdModule::construct(engine::Component& HOST, Device CURR_DEVICE, const
     AdMobBridgeModule = object->ref();
     AdMobBridge& bridge = object->add<AdMobBridge>();
     bridge.InitilizeModule(*adHandler_, ids.banner, ids.interstitial, ids.reward, std::move(sdk));
+    bridge.behaviourFile = settings.SdkBehaviourFile;
 }
 
 AdMobBridge* AdMobAdModule::bridgeModule() const { return AdMobBridgeModule.get<AdMobBridge>(); }

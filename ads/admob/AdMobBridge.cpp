@@ -249,13 +249,17 @@ engine::Task<void> AdMobBridge::LoadAdMobInterstital() {
         const std::shared_ptr<LoadOutcome> outcome = lastIntRequest_;
         ++currIntRequest;
         const double deadline = now() + kLoadTimeoutSeconds;
+        ++loadsInFlight;
         while (!adMobInterstitial && !outcome->failed && now() < deadline) co_await engine::nextFrame();
+        --loadsInFlight;
         if (!adMobInterstitial) {
             if (!outcome->failed) adHandler->OnInterstitialFailedToLoad(moduleId, kTimedOut);
             giveUpInterstitial(show);
             co_return;
         }
         co_await engine::nextFrame();
+    } else if (!adMobInterstitial) {
+        noteBudgetUsedUp(OrbelDatabaseIds::AdType::Interstitial);
     }
 
     const double deadline = now() + kLoadTimeoutSeconds;
@@ -274,6 +278,12 @@ engine::Task<void> AdMobBridge::LoadAdMobInterstital() {
         co_await engine::nextFrame();
     }
     giveUpInterstitial(show);
+}
+
+void AdMobBridge::noteBudgetUsedUp(OrbelDatabaseIds::AdType type) {
+    const std::string reason = "request budget used up";
+    platform::Log::warning("ads.network", "OrbelAds: " + OrbelDatabaseIds::memberName(type) + " failed to load from AdMob: " + reason);
+    if (adHandler != nullptr) adHandler->inspectorLog()->setReason(type, reason);
 }
 
 void AdMobBridge::ShowAdMobInterstital() {
@@ -380,7 +390,9 @@ engine::Task<void> AdMobBridge::LoadAdMobReward() {
         const std::shared_ptr<LoadOutcome> outcome = lastRewardRequest_;
         ++currRewardRequest;
         const double deadline = now() + kLoadTimeoutSeconds;
+        ++loadsInFlight;
         while (!adMobRewardedAd && !outcome->failed && now() < deadline) co_await engine::nextFrame();
+        --loadsInFlight;
         if (!adMobRewardedAd) {
             // A failed load has started a fresh run, which carries the pending show on.
             if (outcome->failed) co_return;
@@ -389,6 +401,8 @@ engine::Task<void> AdMobBridge::LoadAdMobReward() {
             co_return;
         }
         co_await engine::nextFrame();
+    } else if (!adMobRewardedAd) {
+        noteBudgetUsedUp(OrbelDatabaseIds::AdType::Reward);
     }
 
     const double deadline = now() + kLoadTimeoutSeconds;

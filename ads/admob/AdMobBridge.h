@@ -121,9 +121,15 @@ public:
     double requestRewardRestart = -std::numeric_limits<double>::infinity();
     bool showInterstital = false;
     bool showReward = false;
+    // Load requests handed to the SDK and not answered yet (for the inspector).
+    int loadsInFlight = 0;
+    // The simulated SDK's behaviour file, as the settings name it ("" with the real SDK).
+    std::string behaviourFile;
 
 private:
     double now() const;
+    // A full-screen load run found the minute's request budget spent and no ad held.
+    void noteBudgetUsedUp(OrbelDatabaseIds::AdType type);
     void attachInterstitialHandlers();
     void attachRewardedHandlers();
     // Ends the pending show `show` (when it is still the pending one) with a closed report.

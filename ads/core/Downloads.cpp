@@ -1,5 +1,6 @@
 #include "ads/core/Downloads.h"
 
+#include <memory>
 #include <utility>
 
 #include "ads/core/ServerAddress.h"
@@ -16,23 +17,59 @@ platform::HttpRequest makeGet(std::string address, const platform::HttpLimits& l
     return request;
 }
 
-engine::Task<bool> probe(platform::HttpClient* http, platform::HttpRequest request) {
+// Notes one request in the inspector log, when there is one, as the last of its kind.
+class RequestNote {
+public:
+    RequestNote(std::shared_ptr<AdInspectorLog> log, RequestKind kind, const platform::HttpRequest& request)
+        : log_(std::move(log)), kind_(kind) {
+        if (!log_) return;
+        address_ = request.url;
+        started_ = log_->requestStarted(kind_, address_);
+    }
+    void ended(const platform::HttpResponse& response) const {
+        if (log_) log_->requestEnded(kind_, address_, started_, response.status, response.body.size(), response.error);
+    }
+
+private:
+    std::shared_ptr<AdInspectorLog> log_;
+    RequestKind kind_;
+    std::string address_;
+    double started_ = 0;
+};
+
+engine::Task<bool> probe(platform::HttpClient* http, platform::HttpRequest request,
+                         std::shared_ptr<AdInspectorLog> log) {
+    const RequestNote note(std::move(log), RequestKind::Probe, request);
     platform::HttpResponse response = co_await engine::HttpWait(*http, std::move(request));
+    note.ended(response);
     co_return response.ok;
 }
 
-engine::Task<std::string> postForm(platform::HttpClient* http, platform::HttpRequest request) {
+engine::Task<std::string> postForm(platform::HttpClient* http, platform::HttpRequest request,
+                                   std::shared_ptr<AdInspectorLog> log, RequestKind kind) {
     const std::string address = request.url;
+    const RequestNote note(std::move(log), kind, request);
     platform::HttpResponse response = co_await engine::HttpWait(*http, std::move(request));
+    note.ended(response);
     if (!response.ok) co_return "ERROR: Download failed from " + address + "\n" + response.error;
     co_return std::move(response.body);
 }
 
 engine::Task<std::optional<std::vector<std::uint8_t>>> getBytes(platform::HttpClient* http,
-                                                                 platform::HttpRequest request) {
+                                                                 platform::HttpRequest request,
+                                                                 std::shared_ptr<AdInspectorLog> log) {
+    const RequestNote note(std::move(log), RequestKind::Images, request);
     platform::HttpResponse response = co_await engine::HttpWait(*http, std::move(request));
+    note.ended(response);
     if (!response.ok) co_return std::nullopt;
     co_return std::vector<std::uint8_t>(response.body.begin(), response.body.end());
+}
+
+// The manager's two pages by name; every other form is one of the house module's answers.
+RequestKind formKind(const std::string& loc) {
+    if (loc.find("GetAds") != std::string::npos) return RequestKind::GetAds;
+    if (loc.find("ServeAds") != std::string::npos) return RequestKind::ServeAds;
+    return RequestKind::HouseCatalogue;
 }
 
 }  // namespace
@@ -43,7 +80,7 @@ engine::Task<bool> Downloads::CheckOnline(std::string url) const {
     // Only the status matters: a large or slow page must not make the probe say "offline".
     platform::HttpRequest request = makeGet(std::move(url), answerLimits);
     request.answer = platform::HttpRequest::Answer::HeadersOnly;
-    return probe(http_, std::move(request));
+    return probe(http_, std::move(request), inspectorLog);
 }
 
 engine::Task<std::string> Downloads::DownloadString(std::string LOC, platform::FormFields FORM) const {
@@ -52,9 +89,9 @@ engine::Task<std::string> Downloads::DownloadString(std::string LOC, platform::F
     request.url = serverAddress(serverLoc, LOC);
     request.form = std::move(FORM);
     request.limits = answerLimits;
-    return postForm(http_, std::move(request));
+    return postForm(http_, std::move(request), inspectorLog, formKind(LOC));
 }
 
 engine::Task<std::optional<std::vector<std::uint8_t>>> Downloads::DownloadData(std::string LOC) const {
-    return getBytes(http_, makeGet(serverAddress(serverLoc, LOC), imageLimits));
+    return getBytes(http_, makeGet(serverAddress(serverLoc, LOC), imageLimits), inspectorLog);
 }

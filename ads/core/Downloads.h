@@ -8,10 +8,12 @@
 // received; 15 s at most without a byte); hitting one is a connection failure whose error
 // text names it. The probe ends at the answer's headers. Nothing is retried.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/core/AdInspectorLog.h"
 #include "engine/Routine.h"
 #include "platform/Http.h"
 #include "platform/HttpLimits.h"
@@ -29,6 +31,10 @@ public:
     // the shared constants; tests shorten them to see each limit hit in little time.
     platform::HttpLimits answerLimits = platform::kAnswerLimits;
     platform::HttpLimits imageLimits = platform::kImageLimits;
+
+    // Where every request is noted as the last of its kind (the event router's log); none:
+    // nothing is noted.
+    std::shared_ptr<AdInspectorLog> inspectorLog;
 
     // True unless the GET of serverLoc ends in a connection failure or an HTTP error status.
     // The transfer ends at the headers; the body is never read.

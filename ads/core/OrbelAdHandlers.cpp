@@ -6,6 +6,7 @@
 #include "ads/core/SettingsAsset.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ OrbelModuleSettings OrbelAdHandlers::LoadSettings(Device CURR_DEVICE) {
 }
 
 OrbelAdHandlers::OrbelAdHandlers(OrbelAdEvents& CALL_BACK, engine::Component& MAIN_THREAD, Device CURR_DEVICE)
-    : reporting_(MAIN_THREAD.engine().http()), mainThread_(&MAIN_THREAD), adsCallBack_(&CALL_BACK) {
+    : reporting_(MAIN_THREAD.engine().http()),
+      inspectorLog_(std::make_shared<AdInspectorLog>(MAIN_THREAD.engine().clock())),
+      mainThread_(&MAIN_THREAD), adsCallBack_(&CALL_BACK) {
     const OrbelModuleSettings settings = LoadSettings(CURR_DEVICE);
     reporting_.ServerLoc = settings.TargetServer;
     Device device = CURR_DEVICE;
@@ -38,7 +41,17 @@ void OrbelAdHandlers::report(AdSource MODULE, AdType type, AdAction action, Id a
                                                                                std::move(adId), std::move(message)));
 }
 
+void OrbelAdHandlers::note(AdType type, AdAction action, AdSource MODULE, const Id& argument) {
+    const std::string name = OrbelDatabaseIds::memberName(action);
+    inspectorLog_->recordEvent(type, name.c_str(), MODULE, argument.value_or(""));
+    if (action != AdAction::FailedToLoad) return;
+    const std::string reason = argument.value_or("no reason given");
+    platform::Log::warning("ads", "OrbelAds: " + OrbelDatabaseIds::memberName(type) + " failed to load from " +
+                           OrbelDatabaseIds::memberName(MODULE) + ": " + reason);
+}
+
 void OrbelAdHandlers::handle(Event event, AdSource MODULE, AdType type, AdAction action, Id adId, Id message) {
+    note(type, action, MODULE, message ? message : adId);
     (adsCallBack_->*event).raise();
     report(MODULE, type, action, std::move(adId), std::move(message));
 }
@@ -50,6 +63,7 @@ void OrbelAdHandlers::handleShown(Event event, AdSource MODULE, AdType type, Id 
 
 void OrbelAdHandlers::handlePaid(Event event, AdSource MODULE, AdType type, std::int64_t AMOUNT,
                                  const std::string& CURR, Id adId) {
+    note(type, AdAction::Paid, MODULE, adId);
     (adsCallBack_->*event).raise();
     report(MODULE, type, AdAction::Paid, std::move(adId), "Paid: " + std::to_string(AMOUNT) + " " + CURR);
 }
@@ -139,6 +153,7 @@ void OrbelAdHandlers::OnRewardFailedToShow(AdSource MODULE, Id ERROR_MESSAGE) {
 }
 void OrbelAdHandlers::OnRewardGiveReward(AdSource MODULE, const std::string& REWARD_TYPE, double REWARD_GIVEN,
                                          Id Ad_Id) {
+    note(AdType::Reward, AdAction::RewardGiven, MODULE, REWARD_TYPE);
     adsCallBack_->OnRewardGiveReward.raise(REWARD_TYPE, REWARD_GIVEN);
     report(MODULE, AdType::Reward, AdAction::RewardGiven, std::move(Ad_Id), REWARD_TYPE);
 }

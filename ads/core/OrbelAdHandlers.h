@@ -5,9 +5,11 @@
 // handlers first hide the banner), then starts a report on the host without waiting.
 // Subscribers therefore run inside the handler, before the report is sent.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "ads/core/AdInspectorLog.h"
 #include "ads/core/OrbelAdEvents.h"
 #include "ads/core/SubmitReport.h"
 #include "ads/vocabulary/DatabaseIds.h"
@@ -35,6 +37,8 @@ public:
 
     const std::string& appId() const { return appId_; }
     const SubmitReport& reporting() const { return reporting_; }
+    // What the inspector shows: every event handled here is recorded in it first.
+    const std::shared_ptr<AdInspectorLog>& inspectorLog() const { return inspectorLog_; }
 
     void OnBannerShown(AdSource MODULE, Id Ad_Id);
     void OnBannerHidden(AdSource MODULE, Id Ad_Id);
@@ -74,12 +78,15 @@ private:
 
     // Raises `event`, then reports (MODULE, type, action, id, message).
     void handle(Event event, AdSource MODULE, AdType type, AdAction action, Id adId, Id message = std::nullopt);
+    // Notes the event in the inspector log; a failed load also gets one warning line.
+    void note(AdType type, AdAction action, AdSource MODULE, const Id& argument);
     // Hides the banner first: for ads that cover the screen.
     void handleShown(Event event, AdSource MODULE, AdType type, Id adId);
     void handlePaid(Event event, AdSource MODULE, AdType type, std::int64_t AMOUNT, const std::string& CURR, Id adId);
     void report(AdSource MODULE, AdType type, AdAction action, Id adId, Id message);
 
     SubmitReport reporting_;
+    std::shared_ptr<AdInspectorLog> inspectorLog_;
     std::string appId_;
     engine::Component* mainThread_;
     OrbelAdEvents* adsCallBack_;

@@ -102,6 +102,8 @@ void OrbelAds::OnRewardAdClose() {
 
 void OrbelAds::ToggleAdVender(AdSource AD_SOURCE) { ads->ToggleAd(AD_SOURCE); }
 
+void OrbelAds::ForceNextShow(OrbelDatabaseIds::AdType AD_TYPE, AdSource AD_SOURCE) { ads->ForceNextShow(AD_TYPE, AD_SOURCE); }
+
 bool OrbelAds::CheckIfSourceEnabled(AdSource AD_SOURCE) const {
     return ads->CheckIfAdsEnabled(OrbelDatabaseIds::memberName(AD_SOURCE));
 }

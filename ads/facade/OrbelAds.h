@@ -61,6 +61,10 @@ public:
     void OnRewardAdClose();
     // Forces AD_SOURCE for every slot, or lifts the force when it is already forced.
     void ToggleAdVender(AdSource AD_SOURCE);
+    // The next show of the slot goes to AD_SOURCE (none: lifts it); the other slots keep theirs.
+    void ForceNextShow(OrbelDatabaseIds::AdType AD_TYPE, AdSource AD_SOURCE);
+    // Removes the framework's cache files; the number removed.
+    int ClearCacheFiles() { return ads->ClearCacheFiles(); }
     // Whether the provider's module exists.
     bool CheckIfSourceEnabled(AdSource AD_SOURCE) const;
 

@@ -43,6 +43,7 @@ OrbelAdModule::OrbelAdModule(engine::Component& MONOTHREAD, OrbelAdHandlers& AD_
       adHandler(AD_HANDLER),
       views_(std::move(VIEWS)) {
     if (!views_) throw std::invalid_argument("OrbelAdModule: no house-ad views");
+    inspectorLog = AD_HANDLER.inspectorLog();
     platform::Log::info("Orbel Ads Initilized");
     const OrbelModuleSettings settings = LoadSettings(CURRENT_DEVICE);
     serverLoc = std::move(TARGET_SERVER);

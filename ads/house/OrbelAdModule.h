@@ -129,6 +129,14 @@ public:
     engine::Component& mainMonoThread;
     OrbelAdHandlers& adHandler;
     std::optional<std::vector<OrbelApps>> localApps;
+    // The module's last weighted choice among its cached ads, for the inspector.
+    struct LocalChoice {
+        bool made = false;
+        AdType type = AdType::Banner;
+        std::vector<std::int32_t> weights;
+        int roll = 0;
+        std::string adId;  // "" when nothing was chosen
+    } lastLocalChoice;
     bool shownInterstitial = false;  // asked for and not yet hidden or closed
 
 private:

@@ -114,7 +114,18 @@ void OrbelAdModule::ProcessLocalOrbelAd(AdType ADTYPE) {
     for (const AdRecord& record : *list) priorities.push_back(record->Ad_Priority);
     const int roll = mainMonoThread.engine().random().range(0, house::priorityTotal(priorities));
     const std::optional<std::size_t> chosen = house::chooseWeighted(priorities, roll);
-    if (!chosen) platform::Log::error("No Ad Selected... Something went wrong");
+    if (!chosen) {
+        platform::Log::error("No Ad Selected... Something went wrong");
+        const std::string reason = "no fill: no cached house ad has a weight";
+        platform::Log::warning("ads.house", "OrbelAds: " + OrbelDatabaseIds::memberName(ADTYPE) + " failed to load from OrbelAds: " +
+                               reason);
+        if (inspectorLog) inspectorLog->setReason(ADTYPE, reason);
+    }
+    lastLocalChoice.type = ADTYPE;
+    lastLocalChoice.weights = priorities;
+    lastLocalChoice.roll = roll;
+    lastLocalChoice.adId = chosen ? (*list)[*chosen]->Ad_Id.value_or("") : std::string();
+    lastLocalChoice.made = true;
     chosenOf(ADTYPE) = chosen ? (*list)[*chosen] : nullptr;
     views_->Prepare(chosenOf(ADTYPE));
 }

@@ -111,6 +111,7 @@ OrbelAdManager::OrbelAdManager(engine::Component& MONOTHREAD, Device CURRENT_DEV
                     &iAdModule::HideInterstitial},
              AdSlot{AdType::Reward, &localRewardAd, &iAdModule::ShowRewardVideo, &iAdModule::HideRewardVideo}} {
     answerLimits = LIMITS;
+    inspectorLog = AD_HANDLER.inspectorLog();
     serverLoc = "";
     // The asset is read once; the warning comes before any check of it.
     std::optional<OrbelModuleSettings> asset = loadOrbelModuleSettings();

@@ -80,6 +80,12 @@ public:
     // --- Serving ---
     // The provider for the next ad of the type, an error answer, or "" for none.
     engine::Task<std::string> ServeAd(AdType ADTOSERVE);
+    // The next show of the slot goes to SOURCE (none: lifts it), whatever the server or
+    // the weights would say; once, unlike forceSource, which holds for every slot.
+    void ForceNextShow(AdType type, AdSource source);
+    // Removes the framework's cache files (choice lists, house catalogue, app list) from the
+    // data folder; what is loaded stays in use until the next start. The number removed.
+    int ClearCacheFiles();
     engine::Task<void> ChooseBannerAd();
     engine::Task<void> ChooseInterstitalAd();
     engine::Task<void> ChooseRewardAd();
@@ -155,6 +161,7 @@ private:
         bool requestOpen = false;
         bool shown = false;           // the open request's ad has been shown
         std::uint64_t request = 0;    // counts requests, so a watch knows its own
+        std::string forcedNext;       // provider the next serving decision takes; "" for none
     };
 
     // The settings asset checked for the device's app id (Development: its DevTarget's).
@@ -173,6 +180,8 @@ private:
     // From the ask of a full-screen show: closes the request if nothing was shown in time.
     engine::Task<void> WatchShow(AdType type, std::uint64_t request);
     void ReportUnserved(AdType type);
+    // Notes the serving decision in the inspector log and gives the provider back.
+    std::string decided(AdType type, std::string provider, const char* why, const std::string& noneReason = {});
     iAdModule* route(const std::string& provider) const;
     std::unique_ptr<iAdModule>* moduleField(const std::string& provider);
     platform::FormFields providerForm(AdType type, const std::vector<std::string>& providers) const;

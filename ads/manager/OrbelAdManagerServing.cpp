@@ -2,6 +2,7 @@
 // share, the slot operations, and the full-screen slots' one-close-per-request rule.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 #include "ads/core/CoroutineWithData.h"
@@ -13,6 +14,7 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -23,6 +25,17 @@ bool failedAnswer(const std::string& text) { return text.empty() || text.find("E
 bool validType(OrbelDatabaseIds::AdType type) {
     return type == OrbelDatabaseIds::AdType::Banner || type == OrbelDatabaseIds::AdType::Interstitial ||
            type == OrbelDatabaseIds::AdType::Reward;
+}
+
+// Why a chooser's answer served nothing, in words; an error answer has its own line already,
+// so this one does not repeat its text.
+std::string unservedReason(const std::string& answer, bool usable) {
+    if (usable) return "module not built";
+    if (answer.empty()) return "no fill";
+    if (answer == OrbelAdManager::kOfflineNoLocalAds) return "offline, and house ads are not enabled";
+    if (answer == OrbelAdManager::kNoProvider) return "no provider other than house ads is enabled";
+    if (answer == OrbelAdManager::kNoLocalAds) return "the cached choice list is empty";
+    return "the serving decision failed (logged above)";
 }
 
 }  // namespace
@@ -41,11 +54,18 @@ std::optional<std::string> OrbelAdManager::ChooseByWeight(const ChoiceList& list
 engine::Task<std::string> OrbelAdManager::ServeAd(AdType ADTOSERVE) {
     if (!validType(ADTOSERVE)) co_return "";
     while (!adsReady) co_await engine::nextFrame();
+    AdSlot& slot = slotOf(ADTOSERVE);
 
+    if (!slot.forcedNext.empty()) {
+        const std::string forced = std::move(slot.forcedNext);
+        slot.forcedNext.clear();
+        platform::Log::info("Forced Ad from: " + forced);
+        co_return decided(ADTOSERVE, forced, "forced");
+    }
     if (forceSource != AdSource::none) {
         const std::string forced = OrbelDatabaseIds::memberName(forceSource);
         platform::Log::info("Forced Ad from: " + forced);
-        co_return forced;
+        co_return decided(ADTOSERVE, forced, "forced");
     }
 
     CoroutineWithData<bool> serverProbe(mainMonoThread, CheckOnline());
@@ -55,8 +75,8 @@ engine::Task<std::string> OrbelAdManager::ServeAd(AdType ADTOSERVE) {
                                               DownloadString(servedUri_, providerForm(ADTOSERVE, enabledAds_)));
         co_await answer.coroutine();
         const std::string text = answer.result().value_or("");
-        if (failedAnswer(text)) co_return "";
-        co_return manager::parseServedProvider(text).value_or("");
+        if (failedAnswer(text)) co_return decided(ADTOSERVE, "", "server", text.empty() ? "no answer" : text);
+        co_return decided(ADTOSERVE, manager::parseServedProvider(text).value_or(""), "server", "no fill");
     }
 
     // The ad server cannot be reached: is the device online at all?
@@ -67,17 +87,52 @@ engine::Task<std::string> OrbelAdManager::ServeAd(AdType ADTOSERVE) {
         online = siteProbe.result().value_or(false);
         if (online) break;
     }
-    if (!online) co_return CheckIfAdsEnabled(ProviderNames::OrbelAds) ? ProviderNames::OrbelAds : kOfflineNoLocalAds;
+    if (!online) {
+        co_return decided(ADTOSERVE,
+                          CheckIfAdsEnabled(ProviderNames::OrbelAds) ? ProviderNames::OrbelAds : kOfflineNoLocalAds,
+                          "offline", "offline");
+    }
 
-    const std::optional<ChoiceList>& list = slotOf(ADTOSERVE).choices;
-    if (!list) co_return randomNonHouse();
-    if (list->empty()) co_return kNoLocalAds;
+    const std::optional<ChoiceList>& list = slot.choices;
+    if (!list) co_return decided(ADTOSERVE, randomNonHouse(), "random");
+    if (list->empty()) co_return decided(ADTOSERVE, kNoLocalAds, "weights");
     std::vector<std::int32_t> priorities;
     for (const ServedAd& entry : *list) priorities.push_back(entry.Priority);
     const std::int32_t total = house::priorityTotal(priorities);
-    if (total < 0) co_return "";  // only a foreign cache file can hold such weights
+    // Only a foreign cache file can hold such weights.
+    if (total < 0) co_return decided(ADTOSERVE, "", "weights", "weights out of range");
     const int roll = mainMonoThread.engine().random().range(0, total);
-    co_return ChooseByWeight(*list, roll).value_or("");
+    co_return decided(ADTOSERVE, ChooseByWeight(*list, roll).value_or(""), "weights", "no fill");
+}
+
+std::string OrbelAdManager::decided(AdType type, std::string provider, const char* why,
+                                    const std::string& noneReason) {
+    const bool none = provider.empty() || provider.find("Error") != std::string::npos;
+    if (inspectorLog) {
+        inspectorLog->setDecision(type, none ? std::string() : provider, why,
+                                  none ? (provider.empty() ? noneReason : provider) : std::string());
+    }
+    return provider;
+}
+
+int OrbelAdManager::ClearCacheFiles() {
+    using Files = OrbelLocalFiles::LocalFiles;
+    const std::filesystem::path folder = platform::persistentDataPath() / localFolder;
+    int removed = 0;
+    for (const std::string* file : {&Files::dbVersion, &Files::localData, &Files::localBannerAd,
+                                    &Files::localIntersitialAd, &Files::localRewardAd, &Files::listOfInstalledApps,
+                                    &Files::localBannerData, &Files::localInterstitialData}) {
+        std::error_code error;
+        if (std::filesystem::remove(folder / *file, error)) ++removed;
+        if (error) platform::Log::warning("OrbelAdManager: cannot remove " + (folder / *file).string() + ": " + error.message());
+    }
+    platform::Log::info("OrbelAdManager: removed " + std::to_string(removed) + " cache files");
+    return removed;
+}
+
+void OrbelAdManager::ForceNextShow(AdType type, AdSource source) {
+    if (!validType(type)) return;
+    slotOf(type).forcedNext = source == AdSource::none ? std::string() : OrbelDatabaseIds::memberName(source);
 }
 
 std::string OrbelAdManager::randomNonHouse() {
@@ -118,6 +173,10 @@ engine::Task<void> OrbelAdManager::ChooseAd(AdType type) {
         co_return;
     }
     if (!answer.empty() && answer.find("Error") != std::string::npos) platform::Log::warning(answer);
+    if (usable && inspectorLog) inspectorLog->setDecision(type, "", "none", "module not built");
+    if (inspectorLog) inspectorLog->setState(type, InspectedState::Idle);
+    platform::Log::warning("ads", "OrbelAds: no " + OrbelDatabaseIds::memberName(type) + " served, provider " +
+                                      (usable ? answer : std::string("none")) + ": " + unservedReason(answer, usable));
     ReportUnserved(type);
 }
 
@@ -168,6 +227,7 @@ void OrbelAdManager::ShowOn(AdSlot& slot) {
         slot.shown = false;
         engine.startRoutine(mainMonoThread, WatchShow(slot.type, slot.request));
     }
+    if (inspectorLog) inspectorLog->setState(slot.type, InspectedState::Loading);
     engine.startRoutine(mainMonoThread, ChooseAd(slot.type));
 }
 

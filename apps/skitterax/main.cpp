@@ -5,6 +5,7 @@
 
 #include "apps/skitterax/AppOptions.h"
 #include "apps/skitterax/ScreenshotOption.h"
+#include "platform/Log.h"
 
 int main(int argc, char** argv) {
     app::AppOptions options;
@@ -34,8 +35,14 @@ int main(int argc, char** argv) {
     cli.add_option("--height", options.height, "window height in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--dpi", options.dpi, "screen density in dots per inch (default: the window's; headless 96)")
         ->check(CLI::Range(1.0f, 2000.0f));
+    std::string logLevel = "info";
+    cli.add_option("--log-level", logLevel, "lowest level written to stderr: info, warning or error")
+        ->check(CLI::IsMember({"info", "warning", "error"}));
     cli.set_version_flag("--version", std::string("skitterax ") + SKX_VERSION);
     CLI11_PARSE(cli, argc, argv);
+    platform::Log::setStderrThreshold(platform::parseLogLevel(logLevel).value_or(platform::LogLevel::Info));
+    // A player's window session reads its log against the clock; headless logs stay comparable.
+    platform::Log::setStderrTimestamps(!options.headless);
 
     options.sizeGiven = cli.count("--width") + cli.count("--height") > 0;
     for (const std::string& s : shots) {

@@ -5,84 +5,23 @@
 // stay in flight for the whole run and no network is involved.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
 
 #include "ads/facade/OrbelAds.h"
+#include "bench/manager/InFlightAds.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using benchads::Folders;
+using benchads::InFlightHttpClient;
 using OrbelDatabaseIds::AdSource;
 
 constexpr int kReports = 1000;
 
 struct Host : engine::ComponentOf<Host> {};
-
-// Fails GetAds at the next poll; keeps every other request in flight for ever.
-class InFlightHttpClient : public platform::HttpClient {
-public:
-    platform::RequestId start(platform::HttpRequest request) override {
-        const platform::RequestId id = ++last_;
-        if (request.url.find("GetAds") != std::string::npos) failing_.push_back(id);
-        ++inFlight_;
-        return id;
-    }
-    void poll() override {
-        for (platform::RequestId id : failing_) done_[id] = {false, 0, "", "Couldn't connect to server"};
-        failing_.clear();
-    }
-    bool finished(platform::RequestId id) const override { return done_.count(id) != 0; }
-    std::optional<platform::HttpResponse> take(platform::RequestId id) override {
-        auto it = done_.find(id);
-        if (it == done_.end()) return std::nullopt;
-        platform::HttpResponse response = it->second;
-        done_.erase(it);
-        --inFlight_;
-        return response;
-    }
-    void cancel(platform::RequestId id) override {
-        if (done_.erase(id) == 0) std::erase(failing_, id);
-        --inFlight_;
-    }
-    std::size_t inFlight() const override { return inFlight_; }
-
-private:
-    platform::RequestId last_ = 0;
-    std::size_t inFlight_ = 0;
-    std::vector<platform::RequestId> failing_;
-    std::map<platform::RequestId, platform::HttpResponse> done_;
-};
-
-// Asset and data folders in a temporary folder, for as long as it lives.
-class Folders {
-public:
-    Folders() {
-        std::string pattern = (fs::temp_directory_path() / "skx-manager-bench-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        fs::create_directories(root_ / "assets" / "settings");
-        std::ofstream(root_ / "assets" / "settings" / "OrbelAdSettings.json")
-            << R"({"AndroidAppId": "bench-android", "TargetServer": "http://127.0.0.1:9/",
-                  "DevServer": "http://127.0.0.1:9/", "ConnectivityProbes": ["http://127.0.0.1:9/"]})";
-        platform::setAssetPath(root_ / "assets");
-        platform::setPersistentDataPath(root_ / "data");
-    }
-    ~Folders() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-private:
-    fs::path root_;
-};
 
 void frames(engine::Engine& engine, benchmark::State& state) {
     for (auto _ : state) engine.frame(1.0 / 60.0, {});
@@ -97,7 +36,7 @@ void BM_FrameWithoutAds(benchmark::State& state) {
 BENCHMARK(BM_FrameWithoutAds);
 
 void BM_FrameWithManagerAndReportsInFlight(benchmark::State& state) {
-    Folders folders;
+    Folders folders("skx-manager-bench");
     platform::Log::setStderrThreshold(platform::LogLevel::Error);
     InFlightHttpClient http;
     engine::Engine engine({nullptr, &http}, {}, 1);

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "game/adglue/AddsTemp.h"
+#include "game/inspector/AdInspector.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {
@@ -39,12 +40,20 @@ void writeAds(engine::Engine& engine, nlohmann::json& state) {
                     {"interstitial", manager != nullptr ? providerOrNull(manager->currentShownInterstitial()) : nullptr},
                     {"interstitialUp", glue->interstitialUp()},
                     {"readyToPlay", glue->readyToPlay}};
+    // The inspector's facts only while it is open: a closed inspector costs the dump nothing.
+    if (const AdInspector* inspector = camera->get<AdInspector>(); inspector != nullptr && inspector->isOpen()) {
+        state["inspector"] = inspector->facts();
+    }
 }
 
 }  // namespace
 
 void addAdStateWriter(engine::Engine& engine) { engine.addStateWriter(writeAds); }
 
-AddsTemp& addAdGlue(engine::Object& mainCamera) { return mainCamera.add<AddsTemp>(gameModules); }
+AddsTemp& addAdGlue(engine::Object& mainCamera) {
+    AddsTemp& glue = mainCamera.add<AddsTemp>(gameModules);
+    mainCamera.add<AdInspector>();
+    return glue;
+}
 
 }  // namespace game

@@ -148,7 +148,49 @@ TEST_F(OrbelAdHandlersTest, ADeadServerLosesEachReportWithOneLogLineAndEventsSti
     const int reports = static_cast<int>(handlerRows().size());
     EXPECT_EQ(log.count("ERROR: Report Failed " + dead + "AppAds/Report.php\n"), reports);
     EXPECT_EQ(log.count("ERROR: Report Failed "), reports) << "never retried";
-    for (const auto& line : log.lines()) EXPECT_EQ(line.level, platform::LogLevel::Error);
+    for (const auto& line : log.lines()) {
+        // Besides the lost reports, only the one warning of each failed load.
+        const bool failedLoad = line.text.find(" failed to load from ") != std::string::npos;
+        EXPECT_EQ(line.level, failedLoad ? platform::LogLevel::Warning : platform::LogLevel::Error) << line.text;
+    }
+}
+
+TEST_F(OrbelAdHandlersTest, EachFailedLoadGetsOneWarningAndTheInspectorKeepsTheLastTwentyEvents) {
+    settings.write(SettingsAssetRig::complete(web.base()));
+    OrbelAdHandlers handlers(facade, rig.host, Device::Google);
+    platform::LogCapture log;
+    handlers.OnInterstitialFailedToLoad(AdSource::AdMob, "Code 3: No fill.");
+    handlers.OnBannerFailedToLoad(AdSource::OrbelAds, std::nullopt);
+    ASSERT_EQ(log.count(" failed to load from "), 2);
+    EXPECT_TRUE(log.contains("OrbelAds: Interstitial failed to load from AdMob: Code 3: No fill."));
+    EXPECT_TRUE(log.contains("OrbelAds: Banner failed to load from OrbelAds: no reason given"));
+
+    const AdInspectorLog& inspector = *handlers.inspectorLog();
+    EXPECT_EQ(inspector.slot(AdType::Interstitial).reason, "Code 3: No fill.");
+    EXPECT_EQ(inspector.slot(AdType::Interstitial).state, InspectedState::Idle);
+
+    // State follows the events; the ring keeps the newest twenty, newest first.
+    const struct {
+        void (OrbelAdHandlers::*handler)(AdSource, OrbelAdHandlers::Id);
+        InspectedState state;
+    } steps[] = {{&OrbelAdHandlers::OnRewardLoaded, InspectedState::Ready},
+                 {&OrbelAdHandlers::OnRewardShown, InspectedState::Showing},
+                 {&OrbelAdHandlers::OnRewardClosed, InspectedState::Idle}};
+    for (int round = 0; round < 8; ++round) {
+        for (const auto& step : steps) {
+            (handlers.*step.handler)(AdSource::AdMob, "ad-" + std::to_string(round));
+            EXPECT_EQ(inspector.slot(AdType::Reward).state, step.state);
+        }
+    }
+    const InspectedSlot& reward = inspector.slot(AdType::Reward);
+    EXPECT_EQ(reward.eventCount, 24u);
+    ASSERT_EQ(reward.held(), InspectedSlot::kEvents);
+    EXPECT_EQ(reward.newest(0).name, "Closed");
+    EXPECT_EQ(reward.newest(0).argument, "ad-7");
+    EXPECT_EQ(reward.newest(19).name, "Shown");
+    EXPECT_EQ(reward.newest(19).argument, "ad-1");
+    EXPECT_EQ(reward.newest(0).source, "AdMob");
+    ASSERT_TRUE(rig.pumpUntilIdle());
 }
 
 }  // namespace

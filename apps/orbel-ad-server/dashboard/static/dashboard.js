@@ -205,27 +205,40 @@ function drawHealth(health) {
   byId('refusals').tBodies[0].replaceChildren(...rows);
 }
 
-async function loadRecent() {
-  const params = rangeParameters();
+// Answers can come back out of order (a periodic refresh still in flight when the app or a
+// filter changes): each load draws only while it is the newest of its kind, so an older
+// answer never overwrites a newer one.
+let loadGeneration = 0;
+let recentGeneration = 0;
+
+// The table follows the app and range of the load that asks for it (a filter change asks with
+// the ones chosen now).
+async function loadRecent(range = rangeParameters()) {
+  const generation = ++recentGeneration;
+  const params = new URLSearchParams(range);
   for (const [field, id] of [['type', 'filter-type'], ['source', 'filter-source'], ['action', 'filter-action']]) {
     if (byId(id).value) params.set(field, byId(id).value);
   }
   params.set('limit', '100');
-  drawRecent(await getJson('/api/reports', params));
+  const reports = await getJson('/api/reports', params);
+  if (generation === recentGeneration) drawRecent(reports);
 }
 
 async function load() {
+  const generation = ++loadGeneration;
   try {
     const params = rangeParameters();
     const [summary, series] = await Promise.all([getJson('/api/summary', params), getJson('/api/series', params)]);
+    if (generation !== loadGeneration) return;
     actionNames = summary.actionNames;
     fillSelect(byId('app'), summary.apps.map((app) => [app, app]));
     fillSelect(byId('filter-action'), actionNames.map((name) => [name, name]));
     drawTotals(summary);
     drawChart(series);
-    await loadRecent();
+    await loadRecent(params);
     const [catalogue, health] = await Promise.all([getJson('/api/catalog', new URLSearchParams()),
       getJson('/api/health', new URLSearchParams())]);
+    if (generation !== loadGeneration) return;
     drawCatalogue(catalogue);
     drawHealth(health);
     byId('error').hidden = true;
@@ -244,7 +257,7 @@ function start() {
   byId('range').addEventListener('change', load);
   byId('refresh').addEventListener('click', load);
   for (const id of ['filter-type', 'filter-source', 'filter-action']) {
-    byId(id).addEventListener('change', () => loadRecent().catch((error) => {
+    byId(id).addEventListener('change', () => loadRecent(rangeParameters()).catch((error) => {
       byId('error').textContent = String(error.message || error);
       byId('error').hidden = false;
     }));
