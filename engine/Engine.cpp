@@ -14,6 +14,7 @@ namespace engine {
 
 Engine::Engine(EngineServices services, std::filesystem::path preferencesFile, std::uint64_t seed)
     : prefs_(std::move(preferencesFile)), random_(seed), cosmetic_(seed ^ 0x5DEECE66Dull) {
+    prefs_.writeThrough(&fileWrites_);
     if (services.audio == nullptr) {
         ownedAudio_ = platform::makeSilentAudio();
         services.audio = ownedAudio_.get();
@@ -38,6 +39,7 @@ Engine::~Engine() {
     scene_->clear();
     routines_->sweep();
     prefs_.finalFlush();
+    fileWrites_.drain();
 }
 
 void Engine::loadAssets(const std::filesystem::path& assetRoot) {
@@ -136,6 +138,7 @@ void Engine::frame(double seconds, InputSnapshot snapshot) {
     }
     clock_.beginFrame(seconds);
     http_->poll();
+    fileWrites_.poll();
     scene_->beginFrame(clock_.frameCount());
     ui_->deliverTouches();
 

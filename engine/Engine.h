@@ -19,6 +19,7 @@
 #include "engine/SpriteLibrary.h"
 #include "engine/TemplateStore.h"
 #include "platform/Audio.h"
+#include "platform/FileWriteQueue.h"
 #include "platform/Http.h"
 #include "platform/Renderer.h"
 
@@ -86,6 +87,10 @@ public:
     Clock& clock() { return clock_; }
     Input& input() { return input_; }
     Preferences& prefs() { return prefs_; }
+    // Crash-safe file writes off the frame thread once started (the game's window and
+    // headless runs start it; until then writes happen at once). Polled each frame with
+    // HTTP; drained when the engine goes away. Preferences write through it.
+    platform::FileWriteQueue& fileWrites() { return fileWrites_; }
     Random& random() { return random_; }
     Random& cosmeticRandom() { return cosmetic_; }
     RoutineScheduler& routines() { return *routines_; }
@@ -154,6 +159,7 @@ private:
     platform::HttpClient* http_;
     Clock clock_;
     Input input_;
+    platform::FileWriteQueue fileWrites_;  // before prefs_: it outlives the store writing through it
     Preferences prefs_;
     Random random_;
     Random cosmetic_;

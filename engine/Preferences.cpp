@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/FileWriteQueue.h"
 #include "platform/Files.h"
 #include "platform/JsonParse.h"
 #include "platform/Log.h"
@@ -265,6 +266,10 @@ bool Preferences::flush() {
         --skipsLeft_;
         return false;
     }
+    if (writesInBackground()) {
+        submitWrite();
+        return true;
+    }
     std::string error;
     if (write(error)) return true;
     if (failures_ == 1) {
@@ -275,6 +280,21 @@ bool Preferences::flush() {
 }
 
 bool Preferences::finalFlush() {
+    if (writesInBackground()) {
+        // What is on its way first: a write that fails there leaves the store dirty again.
+        finalFlushing_ = true;
+        queue_->drain();
+        if (!file_.empty() && dirty_ && !leaveFileAlone_) {
+            submitWrite();
+            queue_->drain();
+        }
+        finalFlushing_ = false;
+        if (file_.empty() || !dirty_) return true;
+        if (leaveFileAlone_) return false;
+        platform::Log::error("preferences: cannot save " + file_.string() + " (" + lastError_ +
+                             "); the changes since the last save are lost");
+        return false;
+    }
     if (file_.empty() || !dirty_) return true;
     if (leaveFileAlone_) return false;
     std::string error;
@@ -288,17 +308,49 @@ bool Preferences::write(std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     if (writer_(file_, serialize(), error)) {
-        if (failures_ > 0) platform::Log::info("preferences: saved " + file_.string() + " again");
         dirty_ = false;
-        failures_ = 0;
-        retryGap_ = 0;
-        skipsLeft_ = 0;
+        noteWritten();
         return true;
     }
+    noteFailedWrite();
+    return false;
+}
+
+bool Preferences::writesInBackground() const { return queue_ != nullptr && queue_->started(); }
+
+void Preferences::submitWrite() {
+    const std::string text = serialize();
+    // Changes made from here on dirty the store again; a failed write does too (writeFinished).
+    dirty_ = false;
+    queue_->submit(file_, std::vector<std::uint8_t>(text.begin(), text.end()), true,
+                   [this](const platform::FileWriteQueue::Result& result) { writeFinished(result.written, result.error); });
+}
+
+void Preferences::writeFinished(bool written, const std::string& error) {
+    if (written) {
+        noteWritten();
+        return;
+    }
+    dirty_ = true;  // memory still holds what did not reach the file
+    lastError_ = error;
+    noteFailedWrite();
+    if (failures_ == 1 && !finalFlushing_) {
+        platform::Log::error("preferences: cannot save " + file_.string() + " (" + error +
+                             "); trying again less often until it works");
+    }
+}
+
+void Preferences::noteWritten() {
+    if (failures_ > 0) platform::Log::info("preferences: saved " + file_.string() + " again");
+    failures_ = 0;
+    retryGap_ = 0;
+    skipsLeft_ = 0;
+}
+
+void Preferences::noteFailedWrite() {
     ++failures_;
     retryGap_ = std::clamp(retryGap_ * 2, 1, maxRetryGap);
     skipsLeft_ = retryGap_;
-    return false;
 }
 
 }  // namespace engine

@@ -13,6 +13,10 @@
 //   than maxFileBytes) is left as it is: the store runs with defaults and never writes.
 // A flush writes only when a value changed since the file was last read or written; after
 // a failed write it backs off and logs once until a write succeeds again.
+//
+// With a started write queue (writeThrough), a flush encodes the file and hands its write and
+// syncs to the queue's worker: the store is clean from then on, and a write that fails makes
+// it dirty again when the frame polls the queue. finalFlush() waits for the queue.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -20,6 +24,10 @@
 #include <optional>
 #include <string>
 #include <variant>
+
+namespace platform {
+class FileWriteQueue;
+}
 
 namespace engine {
 
@@ -61,6 +69,9 @@ public:
     // The last flush before the store goes away: tries even while a retry is held back.
     bool finalFlush();
 
+    // Writes through `queue` whenever it is started (null: never); the queue outlives the store.
+    void writeThrough(platform::FileWriteQueue* queue) { queue_ = queue; }
+
     // Whether values changed since the file was last read or written.
     bool dirty() const { return dirty_; }
     // Whether the file could not be read at start, so the store never writes over it.
@@ -89,6 +100,11 @@ private:
     void keepDroppedEntriesAside(const std::string& document);
     std::filesystem::path unusedAsidePath(const std::string& suffix) const;
     bool write(std::string& error);
+    bool writesInBackground() const;
+    void submitWrite();
+    void writeFinished(bool written, const std::string& error);
+    void noteWritten();
+    void noteFailedWrite();
 
     std::filesystem::path file_;
     Writer writer_;
@@ -98,6 +114,9 @@ private:
     int failures_ = 0;      // consecutive failed writes
     int retryGap_ = 0;      // requests to skip after the last failure
     int skipsLeft_ = 0;     // requests still to skip before the next try
+    platform::FileWriteQueue* queue_ = nullptr;
+    bool finalFlushing_ = false;
+    std::string lastError_;  // of the last failed background write
 };
 
 }  // namespace engine

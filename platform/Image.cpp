@@ -96,8 +96,15 @@ std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes) 
 }
 
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::string_view source) {
+    std::string why;
+    std::optional<Image> image = tryDecodeImage(bytes, why);
+    if (!image) Log::warning("image from " + std::string(source) + " cannot be decoded: " + why);
+    return image;
+}
+
+std::optional<Image> tryDecodeImage(std::span<const std::uint8_t> bytes, std::string& error) {
     auto fail = [&](const std::string& why) {
-        Log::warning("image from " + std::string(source) + " cannot be decoded: " + why);
+        error = why;
         return std::nullopt;
     };
     if (bytes.empty()) return fail("no bytes");
@@ -109,9 +116,9 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::strin
                     std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide) + " cap");
     }
     if (header->format == ImageFormat::Jpeg) {
-        std::string error;
-        std::optional<Image> image = decodeJpeg(bytes, error);
-        if (!image) return fail(error);
+        std::string why;
+        std::optional<Image> image = decodeJpeg(bytes, why);
+        if (!image) return fail(why);
         if (image->width != header->width || image->height != header->height) {
             return fail("the decoded size differs from the header's");
         }

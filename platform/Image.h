@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,8 @@ std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes);
 // Bytes that are not a decodable PNG or JPEG, an image over the cap, or a JPEG of too many
 // scans give nothing and a log line naming `source`.
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::string_view source);
+// The same without the log line: `error` says why nothing was decoded. Safe on any thread.
+std::optional<Image> tryDecodeImage(std::span<const std::uint8_t> bytes, std::string& error);
 
 // Encodes an image as PNG (used for screenshots and generated assets).
 bool savePng(const Image& image, const char* path);

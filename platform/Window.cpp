@@ -49,13 +49,6 @@ std::string glRendererName() {
     return name != nullptr ? reinterpret_cast<const char*>(name) : "";
 }
 
-bool isSoftwareRasteriser(const std::string& glRenderer) {
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
-        if (glRenderer.find(soft) != std::string::npos) return true;
-    }
-    return false;
-}
-
 // A renderer that presents with vsync where it can.
 SDL_Renderer* createAccelerated(SDL_Window* window) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -63,6 +56,13 @@ SDL_Renderer* createAccelerated(SDL_Window* window) {
 }
 
 }  // namespace
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
+        if (glRenderer.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
 
 Window::Window(const std::string& title, const WindowPlacement& placement, RendererChoice choice)
     : windowed_(placement) {

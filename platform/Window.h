@@ -60,6 +60,10 @@ struct WindowPlacement {
 // SDL's own software renderer drawing straight to the window; then that one.
 enum class RendererChoice { Auto, Gl, Software };
 
+// Whether a GL renderer string names a software rasteriser (llvmpipe, softpipe, swrast), on
+// which Auto picks SDL's software renderer instead.
+bool isSoftwareRasteriser(const std::string& glRenderer);
+
 class Window {
 public:
     // Opens a resizable window. Throws std::runtime_error when no window can be made (no

@@ -15,6 +15,8 @@
 //  - A view that is destroyed, by the module or with its scene, reads exists() == false and
 //    raises nothing more. The module never calls a view that no longer exists.
 //  - The record is shared with the catalogue: the view reads it and never changes it.
+//  - Prepare is a hint that a record was chosen for a later show (the real views decode its
+//    pictures ahead on a worker); it changes nothing the module can observe.
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,4 +59,5 @@ public:
                                                       HouseBannerEvents events) = 0;
     virtual std::unique_ptr<HouseAdView> CreateInterstitial(std::shared_ptr<const OrbelLocalAd> interstitialAd,
                                                             HouseInterstitialEvents events) = 0;
+    virtual void Prepare(const std::shared_ptr<const OrbelLocalAd>& /*chosenAd*/) {}
 };

@@ -92,10 +92,13 @@ std::optional<T> OrbelAdModule::loadCache(const std::string& file) const {
 }
 
 void OrbelAdModule::saveCache(const CacheObject& data, const std::string& file) const {
-    try {
-        dataManager.SaveObject(data, file, localFolder);
-    } catch (const StorageError& error) {
+    auto failed = [](const StorageError& error) {
         platform::Log::error("OrbelAdModule: cannot save the cache file " + std::string(error.what()));
+    };
+    try {
+        dataManager.SaveObject(mainMonoThread.engine().fileWrites(), data, file, localFolder, failed);
+    } catch (const StorageError& error) {
+        failed(error);
     }
 }
 

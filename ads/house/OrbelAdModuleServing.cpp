@@ -96,11 +96,13 @@ engine::Task<void> OrbelAdModule::ProcessOrbelAd(AdType adType, house::ServedEnt
     if (doc.link.empty() || doc.bannerLocation.empty()) co_return;
     if (cached) {
         chosenOf(adType) = std::move(cached);
+        views_->Prepare(chosenOf(adType));
         co_return;
     }
     auto [still, sheet] = co_await downloadImages(doc.bannerLocation, doc.mobileLocation);
     chosenOf(adType) = std::make_shared<OrbelLocalAd>(doc.id, doc.link, 0, 0, doc.width, doc.height, doc.delay,
                                                       std::move(still), std::move(sheet), doc.wifi);
+    views_->Prepare(chosenOf(adType));
 }
 
 void OrbelAdModule::ProcessLocalOrbelAd(AdType ADTYPE) {
@@ -125,6 +127,7 @@ void OrbelAdModule::ProcessLocalOrbelAd(AdType ADTYPE) {
     lastLocalChoice.adId = chosen ? (*list)[*chosen]->Ad_Id.value_or("") : std::string();
     lastLocalChoice.made = true;
     chosenOf(ADTYPE) = chosen ? (*list)[*chosen] : nullptr;
+    views_->Prepare(chosenOf(ADTYPE));
 }
 
 // --- Views ---

@@ -105,8 +105,14 @@ void OrbelBanner::ChooseSizes() {
 
 engine::Task<void> OrbelBanner::Initilize() {
     while (!bannerAd) co_await engine::nextFrame();
-    bannerTexture_ = bannerAd->GetTextureBanner();
-    animatedTexture_ = bannerAd->GetTextureAnimated();
+    if (preparedTextures) {
+        bannerTexture_ = std::move(preparedTextures->banner);
+        animatedTexture_ = std::move(preparedTextures->animated);
+        preparedTextures.reset();
+    } else {
+        bannerTexture_ = bannerAd->GetTextureBanner();
+        animatedTexture_ = bannerAd->GetTextureAnimated();
+    }
     ChooseSizes();
     delay_ = UsableDelay(bannerAd->Banner_Delay, "house banner", bannerAd->Ad_Id);
     scaling.width = windowWidth_;

@@ -12,7 +12,9 @@
 // on the engine's real-time clock.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "ads/house/HousePictures.h"
 #include "ads/house/HouseViewParts.h"
 #include "ads/house/HouseViewScaling.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
@@ -50,6 +52,8 @@ public:
                                       std::int32_t AD_WIDTH, std::int32_t AD_HEIGHT);
 
     std::shared_ptr<const OrbelLocalAd> bannerAd;
+    // The ad's pictures decoded ahead (HousePictures); without them the view decodes its own.
+    std::optional<HouseAdTextures> preparedTextures;
     HouseViewEvent OnBannerLoaded;
     HouseViewEvent OnBannerClicked;
     engine::ObjectRef bannerElements;

@@ -42,6 +42,7 @@ std::unique_ptr<HouseAdView> OrbelHouseAdViews::CreateBanner(std::shared_ptr<con
                                                              HouseBannerEvents events) {
     engine::Object& o = engine_->scene().create("New Game Object");
     auto& view = o.add<OrbelBanner>();
+    view.preparedTextures = pictures_.take(bannerAd);
     view.bannerAd = std::move(bannerAd);
     view.linkOpener = linkOpener_;
     view.OnBannerClicked.Subscribe(std::move(events.OnBannerClicked));
@@ -56,7 +57,10 @@ std::unique_ptr<HouseAdView> OrbelHouseAdViews::CreateInterstitial(std::shared_p
     view.OnIntClicked.Subscribe(std::move(events.OnIntClicked));
     view.OnIntShown.Subscribe(std::move(events.OnIntShown));
     view.OnIntClosed.Subscribe(std::move(events.OnIntClosed));
+    view.preparedTextures = pictures_.take(interstitialAd);
     view.interstitialAd = std::move(interstitialAd);
     view.linkOpener = linkOpener_;
     return std::make_unique<SceneHouseAdView>(o.ref());
 }
+
+void OrbelHouseAdViews::Prepare(const std::shared_ptr<const OrbelLocalAd>& chosenAd) { pictures_.prepare(chosenAd); }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ads/house/HouseAdViews.h"
+#include "ads/house/HousePictures.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
 
 namespace engine {
@@ -21,8 +22,11 @@ public:
                                               HouseBannerEvents events) override;
     std::unique_ptr<HouseAdView> CreateInterstitial(std::shared_ptr<const OrbelLocalAd> interstitialAd,
                                                     HouseInterstitialEvents events) override;
+    // Starts decoding the chosen record's pictures on a worker; its view takes them.
+    void Prepare(const std::shared_ptr<const OrbelLocalAd>& chosenAd) override;
 
 private:
     engine::Engine* engine_;
     OrbelLocalAd::LinkOpener linkOpener_;
+    HousePictures pictures_;
 };

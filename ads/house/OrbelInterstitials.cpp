@@ -57,8 +57,14 @@ void OrbelInterstitials::ChooseSizes() {
 
 engine::Task<void> OrbelInterstitials::Initilize() {
     while (!interstitialAd) co_await engine::nextFrame();
-    bannerTexture_ = interstitialAd->GetTextureBanner();
-    animatedTexture_ = interstitialAd->GetTextureAnimated();
+    if (preparedTextures) {
+        bannerTexture_ = std::move(preparedTextures->banner);
+        animatedTexture_ = std::move(preparedTextures->animated);
+        preparedTextures.reset();
+    } else {
+        bannerTexture_ = interstitialAd->GetTextureBanner();
+        animatedTexture_ = interstitialAd->GetTextureAnimated();
+    }
     ChooseSizes();
     delay_ = UsableDelay(interstitialAd->Banner_Delay, "house interstitial", interstitialAd->Ad_Id);
 

@@ -13,7 +13,9 @@
 // All timing is on the engine's real-time clock.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "ads/house/HousePictures.h"
 #include "ads/house/HouseViewParts.h"
 #include "ads/house/HouseViewScaling.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
@@ -45,6 +47,8 @@ public:
                             std::int32_t AD_HEIGHT, std::int32_t BUFFER_PERCENTAGE, std::int32_t W, std::int32_t H);
 
     std::shared_ptr<const OrbelLocalAd> interstitialAd;
+    // The ad's pictures decoded ahead (HousePictures); without them the view decodes its own.
+    std::optional<HouseAdTextures> preparedTextures;
     HouseViewEvent OnIntClicked;
     HouseViewEvent OnIntShown;
     HouseViewEvent OnIntClosed;

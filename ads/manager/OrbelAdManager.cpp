@@ -187,10 +187,14 @@ void OrbelAdManager::ProcessAdList(AdType ADTOSERVE, ChoiceList DOC) {
     AdSlot& slot = slotOf(ADTOSERVE);
     std::erase_if(DOC, [](const ServedAd& entry) { return entry.Priority < 1; });
     slot.choices = std::move(DOC);
-    try {
-        dataManager.SaveObject(*slot.choices, *slot.cacheFile, localFolder);
-    } catch (const StorageError& error) {
+    auto failed = [](const StorageError& error) {
         platform::Log::error("OrbelAdManager: cannot save the cache file " + std::string(error.what()));
+    };
+    try {
+        dataManager.SaveObject(mainMonoThread.engine().fileWrites(), *slot.choices, *slot.cacheFile, localFolder,
+                               failed);
+    } catch (const StorageError& error) {
+        failed(error);
     }
 }
 

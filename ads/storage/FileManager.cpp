@@ -6,6 +6,7 @@
 #include "ads/storage/CacheFile.h"
 #include "ads/storage/nrbf/CacheSchema.h"
 #include "ads/storage/nrbf/NrbfError.h"
+#include "platform/FileWriteQueue.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -29,6 +30,21 @@ void FileManager::SaveObject(const CacheObject& data, const std::string& file, c
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) throw StorageError(path, "cannot create the folder: " + error.message());
     SaveObjectAt(data, path);
+}
+
+void FileManager::SaveObject(platform::FileWriteQueue& writes, const CacheObject& data, const std::string& file,
+                             const std::string& folder, SaveFailed failed) {
+    std::filesystem::path path = persistentPath(file, folder);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = nrbf::encodeCache(data);
+    } catch (const nrbf::NrbfError& error) {
+        throw StorageError(path, error.what());
+    }
+    writes.submit(path, std::move(bytes), true,
+                  [path, failed = std::move(failed)](const platform::FileWriteQueue::Result& result) {
+                      if (!result.written && failed) failed(StorageError(path, result.error));
+                  });
 }
 
 std::optional<CacheObject> FileManager::LoadObject(const std::string& file) {

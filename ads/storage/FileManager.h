@@ -3,11 +3,16 @@
 // formatter writes it. Nothing is appended or patched: every save replaces the file
 // atomically, every load reads it whole.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "ads/storage/CacheObject.h"
 #include "ads/storage/StorageError.h"
+
+namespace platform {
+class FileWriteQueue;
+}
 
 class FileManager {
 public:
@@ -21,6 +26,13 @@ public:
     static std::optional<CacheObject> LoadObject(const std::string& file);
     // The same at persistent data folder / folder / file.
     static std::optional<CacheObject> LoadObject(const std::string& file, const std::string& folder);
+
+    // The same, encoded now and written through `writes` (on its worker once it is started):
+    // an object that cannot be encoded throws StorageError at once; a write that fails
+    // reaches `failed` when the queue's completions run.
+    using SaveFailed = std::function<void(const StorageError& error)>;
+    static void SaveObject(platform::FileWriteQueue& writes, const CacheObject& data, const std::string& file,
+                           const std::string& folder, SaveFailed failed);
 
     // The same for a full path. Every failure (unreadable or unwritable file, a file that is not
     // a regular file, too large, truncated or corrupt) throws StorageError naming the file.

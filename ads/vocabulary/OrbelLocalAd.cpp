@@ -28,8 +28,12 @@ std::shared_ptr<ui::Texture> OrbelLocalAd::GetTextureAnimated() const { return L
 
 bool OrbelLocalAd::IsPlaceholder(const ui::Texture& texture) { return texture.name() == kPlaceholderTexture; }
 
+std::string OrbelLocalAd::PictureName(const char* what) const {
+    return std::string("house ad ") + Ad_Id.value_or("(no id)") + " " + what + " image";
+}
+
 std::shared_ptr<ui::Texture> OrbelLocalAd::LoadTexture(const NullableBytes& TEXTURE_IN, const char* what) const {
-    const std::string source = std::string("house ad ") + Ad_Id.value_or("(no id)") + " " + what + " image";
+    const std::string source = PictureName(what);
     if (TEXTURE_IN && !TEXTURE_IN->empty()) {
         // The platform's decoder checks the image's size before it allocates any pixels and
         // logs a failure itself, naming the source.

@@ -40,6 +40,8 @@ struct OrbelLocalAd {
     std::shared_ptr<ui::Texture> GetTextureBanner() const;
     std::shared_ptr<ui::Texture> GetTextureAnimated() const;
     static bool IsPlaceholder(const ui::Texture& texture);
+    // The name GetTexture* give a decoded picture (`what`: "banner" or "animation").
+    std::string PictureName(const char* what) const;
 
     // Opens Ad_Link with the platform's link opener (an argument vector, never a shell), or
     // with OPENER. False, with a log line, when there is no link or the opener refused it.

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string assetDir;
     std::string inputScript;
     std::string dumpFile;
+    std::string frameTimesFile;  // one line per frame: main-thread CPU and the game's phase
     std::uint64_t dumpEvery = 1;
     std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG path
     std::string adServer;  // overrides the ad settings' server address when set

@@ -11,6 +11,7 @@
 #include "apps/skitterax/AppOptions.h"
 #include "apps/skitterax/DemoScene.h"
 #include "apps/skitterax/FramePacing.h"
+#include "apps/skitterax/FrameTimes.h"
 #include "apps/skitterax/InputScript.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
@@ -247,6 +248,7 @@ int runHeadless(const AppOptions& options) {
     std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
     AnalyticsService analytics;  // outlives the engine, whose scenes report through it
     engine::Engine engine({nullptr, http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
+    engine.fileWrites().start();  // saves are written and synced off the frame thread
     const float dpi = options.dpi > 0 ? options.dpi : 96.0f;
     int screenW = options.width;
     int screenH = options.height;
@@ -257,6 +259,11 @@ int runHeadless(const AppOptions& options) {
     // so textures made for one are never looked up in another.
     std::map<std::pair<int, int>, std::unique_ptr<platform::Renderer>> renderers;
 
+    FrameTimes times(options.frameTimesFile);
+    if (times.failed()) {
+        std::cerr << "skitterax: cannot write " << options.frameTimesFile << "\n";
+        return 2;
+    }
     const double frameSeconds = 1.0 / options.fps;
     ScriptWalk walk;
     NetworkPacer pacer(frameSeconds);
@@ -278,7 +285,9 @@ int runHeadless(const AppOptions& options) {
                 }
             }
         }
+        if (times.wanted()) times.begin();
         engine.frame(frameSeconds, std::move(input));
+        if (times.wanted()) times.end(frame, engine.observableState());
         const InputScript::Await* met = script ? walk.advance(*script, engine) : nullptr;
         if (dump && (frame % options.dumpEvery == 0 || frame == options.frames || met != nullptr)) {
             nlohmann::json line = dumpFrame(engine);
@@ -317,6 +326,7 @@ int runWindow(const AppOptions& options) {
     // Made before the window, which opens where the preferences say the last one stood. The
     // engine outlives the window: its last preference flush comes after the window closed.
     engine::Engine engine({audio.get(), http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
+    engine.fileWrites().start();  // saves are written and synced off the frame thread
     std::unique_ptr<platform::Window> window;
     try {
         const platform::RendererChoice renderer = options.renderer == "gl"         ? platform::RendererChoice::Gl
@@ -334,6 +344,11 @@ int runWindow(const AppOptions& options) {
     setUpScenes(engine, options, analytics, true);
     engine::MouseTouches mouse;
 
+    FrameTimes times(options.frameTimesFile);
+    if (times.failed()) {
+        std::cerr << "skitterax: cannot write " << options.frameTimesFile << "\n";
+        return 2;
+    }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int pacedRate = -1;
@@ -353,9 +368,11 @@ int runWindow(const AppOptions& options) {
         auto now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (times.wanted()) times.begin();
         engine.frame(seconds, mouse.snapshot(events, window->height()));
         engine.render(window->renderer());
         window->renderer().present();
+        if (times.wanted()) times.end(engine.time().frameCount(), engine.observableState());
         pacer.wait();
     }
     return 0;

@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", options.assetDir, "folder of the game's data files");
     cli.add_option("--input", options.inputScript, "input script (JSON) for a headless run");
     cli.add_option("--dump", options.dumpFile, "write one JSON line per dumped frame here");
+    cli.add_option("--frame-times", options.frameTimesFile,
+                   "write each frame's main-thread CPU time and game phase here (one JSON line a frame)");
     cli.add_option("--dump-every", options.dumpEvery, "dump every K-th frame")->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", shots, "FRAME:out.png, a PNG of that frame (repeatable)");
     cli.add_option("--ad-server", options.adServer, "base address of the ad server (ends with /)");

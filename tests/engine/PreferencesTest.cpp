@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Preferences.h"
+#include "platform/FileWriteQueue.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
@@ -352,3 +353,35 @@ TEST(Preferences, FlushKilledAtRandomPointsLeavesOldOrNewValues) {
 }
 
 }  // namespace
+
+// Through a started write queue a flush hands the write over; a failed one makes the store
+// dirty again when the frame polls, is reported once, and the last flush waits for the queue.
+TEST(Preferences, WritesThroughAStartedQueueComeBackDirtyWhenTheyFail) {
+    const fs::path dir = freshFolder("queued");
+    platform::FileWriteQueue queue;
+    queue.start();
+    platform::LogCapture log;
+    {
+        Preferences p(dir / "prefs.json");
+        p.writeThrough(&queue);
+        p.setInt("HighScore", 900);
+        EXPECT_TRUE(p.flush());
+        EXPECT_FALSE(p.dirty());
+        p.setInt("HighScore", 901);  // changed while the first write may still be on its way
+        EXPECT_TRUE(p.flush());
+        queue.drain();
+        EXPECT_FALSE(p.dirty());
+        EXPECT_EQ(Preferences(dir / "prefs.json").getInt("HighScore"), 901);
+    }
+
+    Preferences p(dir / "blocked" / "prefs.json");
+    std::ofstream(dir / "blocked") << "a file where the store's folder should be";
+    p.writeThrough(&queue);
+    p.setInt("HighScore", 5);
+    EXPECT_TRUE(p.flush());
+    queue.drain();
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(log.count("trying again less often"), 1);
+    EXPECT_FALSE(p.finalFlush());
+    EXPECT_EQ(log.count("the changes since the last save are lost"), 1);
+}
