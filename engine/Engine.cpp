@@ -54,7 +54,7 @@ int Engine::addScene(SceneBuilder builder) {
 
 void Engine::loadScene(int index) {
     if (index < 0 || index >= static_cast<int>(scenes_.size())) {
-        platform::Log::error("no scene with index " + std::to_string(index));
+        platform::Log::error("engine", "no scene with index " + std::to_string(index));
         return;
     }
     if (inFrame_) {

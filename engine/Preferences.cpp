@@ -177,7 +177,7 @@ std::optional<Preferences::Parsed> Preferences::parse(const std::string& text, s
         if (std::optional<Value> value = entryValue(entry, why)) {
             parsed.values[key] = std::move(*value);
         } else {
-            platform::Log::warning("preferences: entry \"" + key + "\" " + why + " and was dropped");
+            platform::Log::warning("engine", "preferences: entry \"" + key + "\" " + why + " and was dropped");
             dropped[key] = entry;
         }
     }
@@ -191,7 +191,7 @@ void Preferences::load() {
     if (read.outcome == FileRead::Outcome::Absent) return;
     if (read.outcome == FileRead::Outcome::Unreadable) {
         leaveFileAlone_ = true;
-        platform::Log::warning("preferences: " + file_.string() + " cannot be read (" + read.error +
+        platform::Log::warning("engine", "preferences: " + file_.string() + " cannot be read (" + read.error +
                                "); running with defaults and leaving the file as it is: changes will not be saved");
         return;
     }
@@ -216,13 +216,13 @@ void Preferences::moveCorruptFileAside(const std::string& why) {
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
         leaveFileAlone_ = true;
-        platform::Log::warning("preferences: " + file_.string() + " does not parse (" + why + ") and cannot be moved to " +
+        platform::Log::warning("engine", "preferences: " + file_.string() + " does not parse (" + why + ") and cannot be moved to " +
                                aside.string() + " (" + ec.message() +
                                "); running with defaults and leaving the file as it is: changes will not be saved");
         return;
     }
     const std::string start = values_.empty() ? "starting empty" : "keeping the entries that could be read";
-    platform::Log::warning("preferences: " + file_.string() + " does not parse (" + why + "); " + start +
+    platform::Log::warning("engine", "preferences: " + file_.string() + " does not parse (" + why + "); " + start +
                            ", the old file was moved to " + aside.string());
 }
 
@@ -239,12 +239,12 @@ void Preferences::keepDroppedEntriesAside(const std::string& document) {
     std::string error;
     if (!writer_(aside, document, error)) {
         leaveFileAlone_ = true;
-        platform::Log::warning("preferences: the unusable entries of " + file_.string() + " cannot be kept in " +
+        platform::Log::warning("engine", "preferences: the unusable entries of " + file_.string() + " cannot be kept in " +
                                aside.string() + " (" + error +
                                "); leaving the file as it is: changes will not be saved");
         return;
     }
-    platform::Log::warning("preferences: the unusable entries of " + file_.string() + " were kept in " +
+    platform::Log::warning("engine", "preferences: the unusable entries of " + file_.string() + " were kept in " +
                            aside.string());
 }
 
@@ -273,7 +273,7 @@ bool Preferences::flush() {
     std::string error;
     if (write(error)) return true;
     if (failures_ == 1) {
-        platform::Log::error("preferences: cannot save " + file_.string() + " (" + error +
+        platform::Log::error("engine", "preferences: cannot save " + file_.string() + " (" + error +
                              "); trying again less often until it works");
     }
     return false;
@@ -291,7 +291,7 @@ bool Preferences::finalFlush() {
         finalFlushing_ = false;
         if (file_.empty() || !dirty_) return true;
         if (leaveFileAlone_) return false;
-        platform::Log::error("preferences: cannot save " + file_.string() + " (" + lastError_ +
+        platform::Log::error("engine", "preferences: cannot save " + file_.string() + " (" + lastError_ +
                              "); the changes since the last save are lost");
         return false;
     }
@@ -299,7 +299,7 @@ bool Preferences::finalFlush() {
     if (leaveFileAlone_) return false;
     std::string error;
     if (write(error)) return true;
-    platform::Log::error("preferences: cannot save " + file_.string() + " (" + error +
+    platform::Log::error("engine", "preferences: cannot save " + file_.string() + " (" + error +
                          "); the changes since the last save are lost");
     return false;
 }
@@ -335,13 +335,13 @@ void Preferences::writeFinished(bool written, const std::string& error) {
     lastError_ = error;
     noteFailedWrite();
     if (failures_ == 1 && !finalFlushing_) {
-        platform::Log::error("preferences: cannot save " + file_.string() + " (" + error +
+        platform::Log::error("engine", "preferences: cannot save " + file_.string() + " (" + error +
                              "); trying again less often until it works");
     }
 }
 
 void Preferences::noteWritten() {
-    if (failures_ > 0) platform::Log::info("preferences: saved " + file_.string() + " again");
+    if (failures_ > 0) platform::Log::info("engine", "preferences: saved " + file_.string() + " again");
     failures_ = 0;
     retryGap_ = 0;
     skipsLeft_ = 0;

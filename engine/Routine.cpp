@@ -89,9 +89,9 @@ void RoutineScheduler::resume(detail::RoutineState& state) {
             try {
                 std::rethrow_exception(state.topPromise->error);
             } catch (const std::exception& e) {
-                platform::Log::error(std::string("routine failed: ") + e.what());
+                platform::Log::error("engine", std::string("routine failed: ") + e.what());
             } catch (...) {
-                platform::Log::error("routine failed with an unknown error");
+                platform::Log::error("engine", "routine failed with an unknown error");
             }
         }
     }

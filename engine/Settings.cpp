@@ -15,7 +15,7 @@ std::optional<nlohmann::json> Settings::load(const std::string& name) {
     // Names are plain asset names; anything that could step out of the folder is no asset.
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
         name.find("..") != std::string::npos) {
-        platform::Log::warning("settings: \"" + name + "\" is not a valid asset name");
+        platform::Log::warning("engine", "settings: \"" + name + "\" is not a valid asset name");
         return std::nullopt;
     }
     const std::filesystem::path file = pathOf(name);
@@ -24,12 +24,12 @@ std::optional<nlohmann::json> Settings::load(const std::string& name) {
     std::string error;
     std::optional<std::string> text = platform::readTextFile(file, kMaxFileBytes, error);
     if (!text) {
-        platform::Log::error("settings: asset \"" + name + "\" cannot be read: " + error);
+        platform::Log::error("engine", "settings: asset \"" + name + "\" cannot be read: " + error);
         return std::nullopt;
     }
     std::optional<nlohmann::json> doc = platform::parseJson(*text, error);
     if (!doc) {
-        platform::Log::error("settings: asset \"" + name + "\" is " + error + "; treated as absent");
+        platform::Log::error("engine", "settings: asset \"" + name + "\" is " + error + "; treated as absent");
         return std::nullopt;
     }
     return doc;

@@ -82,7 +82,7 @@ void SoundLibrary::loadFolder(const std::filesystem::path& folder) {
         std::optional<platform::Pcm> pcm;
         if (doc) pcm = synthesize(*doc, error);
         if (!pcm) {
-            platform::Log::error("sounds: " + file.filename().string() + " skipped: " + error);
+            platform::Log::error("engine", "sounds: " + file.filename().string() + " skipped: " + error);
             continue;
         }
         std::string name = file.stem().string();

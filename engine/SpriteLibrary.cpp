@@ -112,7 +112,7 @@ std::optional<Sprite> SpriteLibrary::parse(const std::string& name, const std::s
 void SpriteLibrary::loadFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
-        platform::Log::warning("sprites: no folder " + folder.string());
+        platform::Log::warning("engine", "sprites: no folder " + folder.string());
         return;
     }
     std::vector<std::filesystem::path> files;
@@ -126,7 +126,7 @@ void SpriteLibrary::loadFolder(const std::filesystem::path& folder) {
         std::optional<Sprite> sprite;
         if (text) sprite = parse(file.stem().string(), *text, error);
         if (!sprite) {
-            platform::Log::error("sprites: " + file.filename().string() + " skipped: " + error);
+            platform::Log::error("engine", "sprites: " + file.filename().string() + " skipped: " + error);
             continue;
         }
         add(std::move(*sprite));

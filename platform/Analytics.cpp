@@ -19,7 +19,7 @@ void FileAnalytics::customEvent(const std::string& name, const Parameters& param
     if (out) out << text << std::flush;
     if (!out) {
         if (!failing_) {
-            Log::error("analytics: cannot append to " + file_.string() + "; events are lost until it can be written");
+            Log::error("platform", "analytics: cannot append to " + file_.string() + "; events are lost until it can be written");
         }
         failing_ = true;
         return;

@@ -105,7 +105,7 @@ std::unique_ptr<Audio> makeSilentAudio() { return std::make_unique<SilentAudio>(
 
 std::unique_ptr<Audio> makeMixerAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512) != 0) {
-        Log::warning(std::string("no audio device; playing silently: ") + Mix_GetError());
+        Log::warning("platform", std::string("no audio device; playing silently: ") + Mix_GetError());
         return makeSilentAudio();
     }
     Mix_AllocateChannels(32);

@@ -98,7 +98,7 @@ std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes) 
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::string_view source) {
     std::string why;
     std::optional<Image> image = tryDecodeImage(bytes, why);
-    if (!image) Log::warning("image from " + std::string(source) + " cannot be decoded: " + why);
+    if (!image) Log::warning("platform", "image from " + std::string(source) + " cannot be decoded: " + why);
     return image;
 }
 
@@ -155,7 +155,7 @@ bool savePng(const Image& image, const char* path) {
     if (surface == nullptr) return false;
     bool ok = IMG_SavePNG(surface, path) == 0;
     SDL_FreeSurface(surface);
-    if (!ok) Log::error(std::string("cannot write PNG ") + path + ": " + IMG_GetError());
+    if (!ok) Log::error("platform", std::string("cannot write PNG ") + path + ": " + IMG_GetError());
     return ok;
 }
 

@@ -75,7 +75,7 @@ void setLinkOpener(const std::string& program) { opener() = program; }
 
 bool openLink(const std::string& url) {
     if (std::string why = linkRefusal(url); !why.empty()) {
-        Log::warning("refused to open link \"" + printable(url) + "\": " + why);
+        Log::warning("platform", "refused to open link \"" + printable(url) + "\": " + why);
         return false;
     }
     std::string program = opener();
@@ -83,7 +83,7 @@ bool openLink(const std::string& url) {
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
-        Log::error("cannot start " + program + " to open " + url);
+        Log::error("platform", "cannot start " + program + " to open " + url);
         return false;
     }
     reapWhenDone(pid);

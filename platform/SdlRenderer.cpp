@@ -21,7 +21,7 @@ void initTtf() {
     static bool done = false;
     if (!done) {
         done = true;
-        if (TTF_Init() != 0) Log::error(std::string("text rendering unavailable: ") + TTF_GetError());
+        if (TTF_Init() != 0) Log::error("platform", std::string("text rendering unavailable: ") + TTF_GetError());
     }
 }
 
@@ -57,7 +57,7 @@ TextureId SdlRenderer::createTexture(const Image& image) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (texture == nullptr) {
-        Log::error(std::string("cannot create texture: ") + SDL_GetError());
+        Log::error("platform", std::string("cannot create texture: ") + SDL_GetError());
         return 0;
     }
     SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
@@ -102,7 +102,7 @@ TTF_Font* SdlRenderer::font(int pixelHeight) {
     auto it = fonts_.find(pixelHeight);
     if (it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(kFontPath, pixelHeight);
-    if (f == nullptr) Log::error(std::string("cannot open font ") + kFontPath + ": " + TTF_GetError());
+    if (f == nullptr) Log::error("platform", std::string("cannot open font ") + kFontPath + ": " + TTF_GetError());
     fonts_[pixelHeight] = f;
     return f;
 }
@@ -170,7 +170,7 @@ bool SdlRenderer::screenshot(const std::string& path) {
     image.height = h;
     image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) != 0) {
-        Log::error(std::string("cannot read pixels for screenshot: ") + SDL_GetError());
+        Log::error("platform", std::string("cannot read pixels for screenshot: ") + SDL_GetError());
         return false;
     }
     return savePng(image, path.c_str());
@@ -179,12 +179,12 @@ bool SdlRenderer::screenshot(const std::string& path) {
 std::unique_ptr<Renderer> makeSoftwareRenderer(int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
-        Log::error(std::string("cannot create off-screen surface: ") + SDL_GetError());
+        Log::error("platform", std::string("cannot create off-screen surface: ") + SDL_GetError());
         return makeNullRenderer(width, height);
     }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (renderer == nullptr) {
-        Log::error(std::string("cannot create software renderer: ") + SDL_GetError());
+        Log::error("platform", std::string("cannot create software renderer: ") + SDL_GetError());
         SDL_FreeSurface(surface);
         return makeNullRenderer(width, height);
     }

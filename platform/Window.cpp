@@ -68,7 +68,7 @@ Window::Window(const std::string& title, const WindowPlacement& placement, Rende
     : windowed_(placement) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::warning(std::string("no game pads: ") + SDL_GetError());
+        Log::warning("platform", std::string("no game pads: ") + SDL_GetError());
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // pixel art stays crisp
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");    // drags keep reporting outside the window
@@ -94,7 +94,7 @@ Window::Window(const std::string& title, const WindowPlacement& placement, Rende
     }
     if (renderer == nullptr && why.empty()) {
         why = std::string("no accelerated renderer: ") + SDL_GetError();
-        Log::warning("using the software renderer, " + why);
+        Log::warning("platform", "using the software renderer, " + why);
     }
     if (renderer == nullptr) {
         // Straight to the window's surface: otherwise SDL presents the software picture
@@ -106,7 +106,7 @@ Window::Window(const std::string& title, const WindowPlacement& placement, Rende
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        Log::info(std::string("renderer ") + (info.name != nullptr ? info.name : "?") + (vsync_ ? ", vsync" : ", no vsync") +
+        Log::info("platform", std::string("renderer ") + (info.name != nullptr ? info.name : "?") + (vsync_ ? ", vsync" : ", no vsync") +
                   ", display refresh " + std::to_string(refreshRate()) + " Hz" + (why.empty() ? "" : " (" + why + ")"));
     }
     renderer_ = std::make_unique<SdlRenderer>(renderer, nullptr);
@@ -140,10 +140,10 @@ void Window::setFullScreen(bool on) {
     if (on == fullScreen()) return;
     if (on) rememberPlacement();
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::warning(std::string("full screen: ") + SDL_GetError());
+        Log::warning("platform", std::string("full screen: ") + SDL_GetError());
         return;
     }
-    Log::info(on ? "full screen" : "windowed");
+    Log::info("platform", on ? "full screen" : "windowed");
 }
 
 void Window::rememberPlacement() {
@@ -234,7 +234,7 @@ std::vector<Finger> Window::takeFingers() {
 void Window::addPad(int deviceIndex) {
     SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
     if (pad == nullptr) {
-        Log::warning(std::string("cannot open game pad: ") + SDL_GetError());
+        Log::warning("platform", std::string("cannot open game pad: ") + SDL_GetError());
         return;
     }
     const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
@@ -244,7 +244,7 @@ void Window::addPad(int deviceIndex) {
     }
     pads_[instance] = pad;
     const char* name = SDL_GameControllerName(pad);
-    Log::info(std::string("game pad connected: ") + (name != nullptr ? name : "?"));
+    Log::info("platform", std::string("game pad connected: ") + (name != nullptr ? name : "?"));
 }
 
 void Window::removePad(std::int32_t instance) {
@@ -252,7 +252,7 @@ void Window::removePad(std::int32_t instance) {
     if (it == pads_.end()) return;
     SDL_GameControllerClose(it->second);
     pads_.erase(it);
-    Log::info("game pad disconnected");
+    Log::info("platform", "game pad disconnected");
 }
 
 void Window::readPads(WindowEvents& events) const {

@@ -73,8 +73,8 @@ void warnAboutEmptyIds(const AdMobModuleSettings& settings, Device device) {
     const UnitIds ids = unitIdsFor(settings, device);
     const std::string names = emptyIdNames(ids);
     if (names.empty()) return;
-    platform::Log::warning(notCorrectlyImplemented(device, names));
-    platform::Log::warning(settingLine(emptyIdFields(ids, device), OrbelDatabaseIds::AdSetting::AdMob));
+    platform::Log::warning("ads.network", notCorrectlyImplemented(device, names));
+    platform::Log::warning("ads.network", settingLine(emptyIdFields(ids, device), OrbelDatabaseIds::AdSetting::AdMob));
 }
 
 std::unique_ptr<platform::adsdk::AdSdk> makeSdk(const AdMobModuleSettings& settings, engine::Engine& engine) {
@@ -143,7 +143,7 @@ AdMobBridge* AdMobAdModule::bridgeModule() const { return AdMobBridgeModule.get<
 AdMobBridge* AdMobAdModule::bridgeFor(const char* operation) const {
     AdMobBridge* bridge = bridgeModule();
     if (bridge == nullptr) {
-        platform::Log::warning(kPrefix + ": the object \"" + kBridgeObjectName + "\" is gone; " + operation +
+        platform::Log::warning("ads.network", kPrefix + ": the object \"" + kBridgeObjectName + "\" is gone; " + operation +
                                " ignored");
     }
     return bridge;

@@ -61,9 +61,9 @@ void AdMobBridge::InitilizeModule(OrbelAdHandlers& AD_HANDLER, const std::string
     sdk_->initialize([this] {
         if (!interstitialAdmobUnitId.empty()) RequestAdMobInterstitial();
         if (!rewardAdmobUnitId.empty()) engine().startRoutine(*this, LoadAdMobReward());
-        platform::Log::info("AdMob Initilized");
+        platform::Log::info("ads.network", "AdMob Initilized");
     });
-    platform::Log::info("AdMob Primed");
+    platform::Log::info("ads.network", "AdMob Primed");
 }
 
 // --- Frame, drawing and taps ---
@@ -273,7 +273,7 @@ engine::Task<void> AdMobBridge::LoadAdMobInterstital() {
         }
         if (now() >= deadline) break;
         // Once per run, not once per frame.
-        if (!waitLogged) platform::Log::info("Waiting for ad to load");
+        if (!waitLogged) platform::Log::info("ads.network", "Waiting for ad to load");
         waitLogged = true;
         co_await engine::nextFrame();
     }

@@ -11,7 +11,7 @@ void GetAppInfo::Initilized() {
     activityContext = platform::device::currentActivity();
     GetApps = platform::device::appCheckInstance();
     if (!GetApps) return;
-    platform::Log::info(std::string("Checks ") + platform::device::kAppCheckClass);
+    platform::Log::info("ads.downloads", std::string("Checks ") + platform::device::kAppCheckClass);
     GetApps->setContext(activityContext);
 }
 

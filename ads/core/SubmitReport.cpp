@@ -11,7 +11,7 @@ namespace {
 engine::Task<void> postReport(platform::HttpClient* http, platform::HttpRequest request) {
     const std::string address = request.url;
     platform::HttpResponse response = co_await engine::HttpWait(*http, std::move(request));
-    if (!response.ok) platform::Log::error("ERROR: Report Failed " + address + "\n" + response.error);
+    if (!response.ok) platform::Log::error("ads.downloads", "ERROR: Report Failed " + address + "\n" + response.error);
 }
 
 }  // namespace

@@ -42,12 +42,12 @@ std::optional<pugi::xml_document> parseXml(std::string_view text, const std::str
     const pugi::xml_parse_result result = doc->load_buffer(text.data(), text.size(), pugi::parse_default,
                                                            pugi::encoding_utf8);
     if (!result) {
-        platform::Log::warning("OrbelAdModule: the " + answer + " answer is not XML (" + result.description() +
+        platform::Log::warning("ads.house", "OrbelAdModule: the " + answer + " answer is not XML (" + result.description() +
                                " at byte " + std::to_string(result.offset) + "): ignored, the cache is kept");
         return std::nullopt;
     }
     if (!doc->document_element()) {
-        platform::Log::warning("OrbelAdModule: the " + answer + " answer is not XML (no element): ignored, the cache "
+        platform::Log::warning("ads.house", "OrbelAdModule: the " + answer + " answer is not XML (no element): ignored, the cache "
                                "is kept");
         return std::nullopt;
     }
@@ -110,12 +110,12 @@ template <class Entry>
 void take(ListAnswer<Entry>& answer, std::set<std::string>& seen, Entry entry, const std::string& id,
           const EntryReader& reader, const std::string& what) {
     if (seen.count(id) != 0) {
-        platform::Log::warning("OrbelAdModule: the " + what + " lists \"" + id + "\" again: the repeat is skipped");
+        platform::Log::warning("ads.house", "OrbelAdModule: the " + what + " lists \"" + id + "\" again: the repeat is skipped");
         return;
     }
     seen.insert(id);
     if (!reader.fault().empty()) {
-        platform::Log::warning("OrbelAdModule: the " + what + " entry \"" + id + "\" is skipped: " + reader.fault() +
+        platform::Log::warning("ads.house", "OrbelAdModule: the " + what + " entry \"" + id + "\" is skipped: " + reader.fault() +
                                "; its cached copy is kept");
         answer.keptIds.push_back(id);
         return;
@@ -197,7 +197,7 @@ std::optional<ServedEntry> parseServedAd(std::string_view text, AdType type) {
     if (!doc) return std::nullopt;
     const pugi::xml_node root = doc->document_element();
     if (std::string_view(root.name()) != "OrbelAd") {
-        platform::Log::warning("OrbelAdModule: the " + what + " answer's root is " + quotedExcerpt(root.name()) +
+        platform::Log::warning("ads.house", "OrbelAdModule: the " + what + " answer's root is " + quotedExcerpt(root.name()) +
                                ", not \"OrbelAd\": ignored");
         return std::nullopt;
     }
@@ -212,7 +212,7 @@ std::optional<ServedEntry> parseServedAd(std::string_view text, AdType type) {
     entry.mobileLocation = reader.text("Mobile_Location");
     entry.wifi = reader.text("WiFi_Location");
     if (!reader.fault().empty()) {
-        platform::Log::warning("OrbelAdModule: the " + what + " \"" + entry.id + "\" is ignored: " + reader.fault());
+        platform::Log::warning("ads.house", "OrbelAdModule: the " + what + " \"" + entry.id + "\" is ignored: " + reader.fault());
         return std::nullopt;
     }
     return entry;

@@ -47,7 +47,7 @@ void EnsureEventSystem(engine::Scene& scene) {
 
 float UsableDelay(float Banner_Delay, const char* VIEW, const NullableText& AD_ID) {
     if (std::isfinite(Banner_Delay) && Banner_Delay > 0) return Banner_Delay;
-    platform::Log::warning(std::string(VIEW) + " " + AD_ID.value_or("(no id)") + ": Banner_Delay " +
+    platform::Log::warning("ads.house", std::string(VIEW) + " " + AD_ID.value_or("(no id)") + ": Banner_Delay " +
                            std::to_string(Banner_Delay) + " is not a positive number of seconds; using " +
                            std::to_string(kFallbackDelay));
     return kFallbackDelay;

@@ -44,7 +44,7 @@ OrbelAdModule::OrbelAdModule(engine::Component& MONOTHREAD, OrbelAdHandlers& AD_
       views_(std::move(VIEWS)) {
     if (!views_) throw std::invalid_argument("OrbelAdModule: no house-ad views");
     inspectorLog = AD_HANDLER.inspectorLog();
-    platform::Log::info("Orbel Ads Initilized");
+    platform::Log::info("ads.house", "Orbel Ads Initilized");
     const OrbelModuleSettings settings = LoadSettings(CURRENT_DEVICE);
     serverLoc = std::move(TARGET_SERVER);
     device_ = OrbelDatabaseIds::memberName(CURRENT_DEVICE);
@@ -76,14 +76,14 @@ std::optional<T> OrbelAdModule::loadCache(const std::string& file) const {
     try {
         object = dataManager.LoadObject(file, localFolder);
     } catch (const StorageError& error) {
-        platform::Log::warning("OrbelAdModule: cannot read the cache file " + std::string(error.what()) +
+        platform::Log::warning("ads.house", "OrbelAdModule: cannot read the cache file " + std::string(error.what()) +
                                "; starting without it (the next good download replaces it)");
         return std::nullopt;
     }
     if (!object) return std::nullopt;
     std::optional<T> result;
     if (!TryCastMethod::TryCast(std::move(object), result)) {
-        platform::Log::warning("OrbelAdModule: the cache file " +
+        platform::Log::warning("ads.house", "OrbelAdModule: the cache file " +
                                (platform::persistentDataPath() / localFolder / file).string() +
                                " holds another kind of object; starting without it");
         return std::nullopt;
@@ -93,7 +93,7 @@ std::optional<T> OrbelAdModule::loadCache(const std::string& file) const {
 
 void OrbelAdModule::saveCache(const CacheObject& data, const std::string& file) const {
     auto failed = [](const StorageError& error) {
-        platform::Log::error("OrbelAdModule: cannot save the cache file " + std::string(error.what()));
+        platform::Log::error("ads.house", "OrbelAdModule: cannot save the cache file " + std::string(error.what()));
     };
     try {
         dataManager.SaveObject(mainMonoThread.engine().fileWrites(), data, file, localFolder, failed);

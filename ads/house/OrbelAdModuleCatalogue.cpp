@@ -49,7 +49,7 @@ engine::Task<void> OrbelAdModule::DownloadLocalAds(AdType type) {
     co_await answer.coroutine();
     const std::string text = answer.result().value_or("");
     if (isFailedAnswer(text)) {
-        platform::Log::warning("Download Local Banner Error\n" + text);
+        platform::Log::warning("ads.house", "Download Local Banner Error\n" + text);
         co_return;
     }
     std::optional<house::CatalogueAnswer> ads = house::parseCatalogue(text, type);
@@ -104,7 +104,7 @@ engine::Task<void> OrbelAdModule::ProcessLocalAds(AdType adType, house::Catalogu
         changed = true;
     }
     if (leftOut > 0) {
-        platform::Log::warning("OrbelAdModule: " + std::to_string(leftOut) + " of the " +
+        platform::Log::warning("ads.house", "OrbelAdModule: " + std::to_string(leftOut) + " of the " +
                                std::to_string(LoadedAd.entries.size()) + " " +
                                (adType == AdType::Interstitial ? "interstitial" : "banner") +
                                " ads listed were left out: their pictures could pass what the cache file may hold (" +

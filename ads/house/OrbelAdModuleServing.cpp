@@ -49,12 +49,12 @@ void OrbelAdModule::HideInterstitial() {
 }
 
 void OrbelAdModule::ShowRewardVideo() {
-    platform::Log::error("Orbel Ad Module Error: Module has no Reward Videos");
+    platform::Log::error("ads.house", "Orbel Ad Module Error: Module has no Reward Videos");
     adHandler.OnRewardClosed(moduleId, std::nullopt);
 }
 
 void OrbelAdModule::HideRewardVideo() {
-    platform::Log::error("Orbel Ad Module Error: Module cannot hide what it cannot show");
+    platform::Log::error("ads.house", "Orbel Ad Module Error: Module cannot hide what it cannot show");
 }
 
 // --- Choosing the next ad ---
@@ -115,7 +115,7 @@ void OrbelAdModule::ProcessLocalOrbelAd(AdType ADTYPE) {
     const int roll = mainMonoThread.engine().random().range(0, house::priorityTotal(priorities));
     const std::optional<std::size_t> chosen = house::chooseWeighted(priorities, roll);
     if (!chosen) {
-        platform::Log::error("No Ad Selected... Something went wrong");
+        platform::Log::error("ads.house", "No Ad Selected... Something went wrong");
         const std::string reason = "no fill: no cached house ad has a weight";
         platform::Log::warning("ads.house", "OrbelAds: " + OrbelDatabaseIds::memberName(ADTYPE) + " failed to load from OrbelAds: " +
                                reason);
@@ -170,7 +170,7 @@ engine::Task<void> OrbelAdModule::ShowOrbelIntersitital() {
 void OrbelAdModule::closeUnservedInterstitial() {
     // Nothing else would ever close it, and the game waits for the close to go on.
     if (shownInterstitial) {
-        platform::Log::warning("OrbelAdModule: no house interstitial to show (" + interstitialMiss_ +
+        platform::Log::warning("ads.house", "OrbelAdModule: no house interstitial to show (" + interstitialMiss_ +
                                "): reported closed");
         shownInterstitial = false;
         // Source none, as the manager reports an unserved request: the server counts a
@@ -192,7 +192,7 @@ void OrbelAdModule::HandleBannerOnAdLeavingApplication(const NullableText& AD_ID
 }
 
 void OrbelAdModule::HandleBannerOnAdFailed(const NullableText& AD_ID, const std::string& message) {
-    platform::Log::warning("OrbelAdModule: the house banner \"" + AD_ID.value_or("") + "\" cannot be shown: " + message);
+    platform::Log::warning("ads.house", "OrbelAdModule: the house banner \"" + AD_ID.value_or("") + "\" cannot be shown: " + message);
     if (live(currentBannerObject)) currentBannerObject->Destroy();
     adHandler.OnBannerFailedToLoad(moduleId, message);
 }
@@ -219,7 +219,7 @@ void OrbelAdModule::HandleOnInterstitialAdLeavingApplication(const NullableText&
 void OrbelAdModule::HandleOnInterstitialAdFailed(const NullableText& AD_ID, const std::string& message) {
     // A view that cannot be built shows nothing, so it is closed at once: the game waits
     // for the close.
-    platform::Log::warning("OrbelAdModule: the house interstitial \"" + AD_ID.value_or("") +
+    platform::Log::warning("ads.house", "OrbelAdModule: the house interstitial \"" + AD_ID.value_or("") +
                            "\" cannot be shown: " + message);
     shownInterstitial = false;
     if (live(currentInterstitialObject)) currentInterstitialObject->Destroy();

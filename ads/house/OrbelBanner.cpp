@@ -97,7 +97,7 @@ void OrbelBanner::ChooseSizes() {
     const bool picture = !OrbelLocalAd::IsPlaceholder(*bannerTexture_);
     windowWidth_ = picture ? static_cast<float>(bannerTexture_->width()) : kDefaultWidth;
     windowHeight_ = picture ? static_cast<float>(bannerTexture_->height()) : kDefaultHeight;
-    platform::Log::warning("house banner " + bannerAd->Ad_Id.value_or("(no id)") + ": size " +
+    platform::Log::warning("ads.house", "house banner " + bannerAd->Ad_Id.value_or("(no id)") + ": size " +
                            std::to_string(bannerAd->Ad_Width) + " x " + std::to_string(bannerAd->Ad_Height) +
                            " is not positive; showing the still picture at " + std::to_string(int(windowWidth_)) +
                            " x " + std::to_string(int(windowHeight_)) + " without animation");

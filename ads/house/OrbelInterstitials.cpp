@@ -48,7 +48,7 @@ void OrbelInterstitials::ChooseSizes() {
     frameWidth_ = sized ? interstitialAd->Ad_Width : 0;
     frameHeight_ = sized ? interstitialAd->Ad_Height : 0;
     if (!sized) {
-        platform::Log::warning("house interstitial " + interstitialAd->Ad_Id.value_or("(no id)") + ": frame size " +
+        platform::Log::warning("ads.house", "house interstitial " + interstitialAd->Ad_Id.value_or("(no id)") + ": frame size " +
                                std::to_string(interstitialAd->Ad_Width) + " x " +
                                std::to_string(interstitialAd->Ad_Height) +
                                " is not positive; showing the banner picture without a slide show");

@@ -116,11 +116,11 @@ OrbelAdManager::OrbelAdManager(engine::Component& MONOTHREAD, Device CURRENT_DEV
     // The asset is read once; the warning comes before any check of it.
     std::optional<OrbelModuleSettings> asset = loadOrbelModuleSettings();
     if (const std::string disabled = disabledModulesText(asset); !disabled.empty()) {
-        platform::Log::warning(
+        platform::Log::warning("ads.manager", 
             "OrbelAdManager Warning 02: Some Ad Modules are disabled, to enable them please remove the #undef in "
             "OrbelAdManager\nThe Modules are: " +
             disabled);
-        platform::Log::warning(settingLine("the list DisabledModules", OrbelDatabaseIds::AdSetting::OrbelAds));
+        platform::Log::warning("ads.manager", settingLine("the list DisabledModules", OrbelDatabaseIds::AdSetting::OrbelAds));
     }
     const OrbelModuleSettings settings = CheckSettings(std::move(asset), CURRENT_DEVICE);
     ads_ = settings.GetAdsUri;
@@ -146,7 +146,7 @@ std::optional<OrbelAdManager::ChoiceList> OrbelAdManager::loadChoiceList(const s
         object = dataManager.LoadObject(file, localFolder);
     } catch (const StorageError& error) {
         // The file stays on disk until a good answer replaces it.
-        platform::Log::warning("OrbelAdManager: cannot read the cache file " + std::string(error.what()) +
+        platform::Log::warning("ads.manager", "OrbelAdManager: cannot read the cache file " + std::string(error.what()) +
                                "; starting without that choice list");
         return std::nullopt;
     }
@@ -188,7 +188,7 @@ void OrbelAdManager::ProcessAdList(AdType ADTOSERVE, ChoiceList DOC) {
     std::erase_if(DOC, [](const ServedAd& entry) { return entry.Priority < 1; });
     slot.choices = std::move(DOC);
     auto failed = [](const StorageError& error) {
-        platform::Log::error("OrbelAdManager: cannot save the cache file " + std::string(error.what()));
+        platform::Log::error("ads.manager", "OrbelAdManager: cannot save the cache file " + std::string(error.what()));
     };
     try {
         dataManager.SaveObject(mainMonoThread.engine().fileWrites(), *slot.choices, *slot.cacheFile, localFolder,
@@ -208,13 +208,13 @@ void OrbelAdManager::ProcessAndInitilizeAdModule() {
             if (std::find(supportedAds_.begin(), supportedAds_.end(), name) != supportedAds_.end()) {
                 InitilizeAdModule(name);
             }
-            platform::Log::info("Enabling " + name);
+            platform::Log::info("ads.manager", "Enabling " + name);
         }
     }
     if (anyList) return;
     for (const std::string& name : supportedAds_) {
         InitilizeAdModule(name);
-        platform::Log::info("Enabling " + name);
+        platform::Log::info("ads.manager", "Enabling " + name);
     }
 }
 
@@ -230,16 +230,16 @@ void OrbelAdManager::InitilizeAdModule(const std::string& AD_PROVIDER) {
     const bool disabled =
         std::find(disabledModules_.begin(), disabledModules_.end(), AD_PROVIDER) != disabledModules_.end();
     if (disabled || !modules_.has(AD_PROVIDER)) {
-        platform::Log::warning("OrbelAdManager: this build has no " + AD_PROVIDER + " module; it is left out");
+        platform::Log::warning("ads.manager", "OrbelAdManager: this build has no " + AD_PROVIDER + " module; it is left out");
         failedModules_.insert(AD_PROVIDER);
         return;
     }
     try {
         *field = modules_.create(AD_PROVIDER, ModuleContext{mainMonoThread, adHandler, currentDevice_, serverLoc});
     } catch (const std::exception& error) {
-        platform::Log::error("OrbelAdManager: the " + AD_PROVIDER + " module could not be made (" + error.what() +
+        platform::Log::error("ads.manager", "OrbelAdManager: the " + AD_PROVIDER + " module could not be made (" + error.what() +
                              "); serving without it");
-        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error(line);
+        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error("ads.manager", line);
         failedModules_.insert(AD_PROVIDER);
         return;
     }

@@ -59,12 +59,12 @@ engine::Task<std::string> OrbelAdManager::ServeAd(AdType ADTOSERVE) {
     if (!slot.forcedNext.empty()) {
         const std::string forced = std::move(slot.forcedNext);
         slot.forcedNext.clear();
-        platform::Log::info("Forced Ad from: " + forced);
+        platform::Log::info("ads.manager", "Forced Ad from: " + forced);
         co_return decided(ADTOSERVE, forced, "forced");
     }
     if (forceSource != AdSource::none) {
         const std::string forced = OrbelDatabaseIds::memberName(forceSource);
-        platform::Log::info("Forced Ad from: " + forced);
+        platform::Log::info("ads.manager", "Forced Ad from: " + forced);
         co_return decided(ADTOSERVE, forced, "forced");
     }
 
@@ -124,9 +124,9 @@ int OrbelAdManager::ClearCacheFiles() {
                                     &Files::localBannerData, &Files::localInterstitialData}) {
         std::error_code error;
         if (std::filesystem::remove(folder / *file, error)) ++removed;
-        if (error) platform::Log::warning("OrbelAdManager: cannot remove " + (folder / *file).string() + ": " + error.message());
+        if (error) platform::Log::warning("ads.manager", "OrbelAdManager: cannot remove " + (folder / *file).string() + ": " + error.message());
     }
-    platform::Log::info("OrbelAdManager: removed " + std::to_string(removed) + " cache files");
+    platform::Log::info("ads.manager", "OrbelAdManager: removed " + std::to_string(removed) + " cache files");
     return removed;
 }
 
@@ -172,7 +172,7 @@ engine::Task<void> OrbelAdManager::ChooseAd(AdType type) {
         ShowOn(slot);
         co_return;
     }
-    if (!answer.empty() && answer.find("Error") != std::string::npos) platform::Log::warning(answer);
+    if (!answer.empty() && answer.find("Error") != std::string::npos) platform::Log::warning("ads.manager", answer);
     if (usable && inspectorLog) inspectorLog->setDecision(type, "", "none", "module not built");
     if (inspectorLog) inspectorLog->setState(type, InspectedState::Idle);
     platform::Log::warning("ads", "OrbelAds: no " + OrbelDatabaseIds::memberName(type) + " served, provider " +
@@ -189,7 +189,7 @@ engine::Task<void> OrbelAdManager::WatchShow(AdType type, std::uint64_t request)
                                                   : slot.current + " showed no " + kind;
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g", showLimitSeconds);
-    platform::Log::warning("OrbelAdManager: " + what + " within " + limit + " s of the ask; closing it");
+    platform::Log::warning("ads.manager", "OrbelAdManager: " + what + " within " + limit + " s of the ask; closing it");
     // The request is over: a chooser still waiting for it is dropped, and the slot is free
     // for the next ask.
     ++slot.request;
@@ -235,9 +235,9 @@ void OrbelAdManager::ShowThrough(AdSlot& slot, iAdModule& module) {
     try {
         (module.*slot.show)();
     } catch (const InvalidOperationError& error) {
-        platform::Log::error("OrbelAdManager: " + slot.current + " refused to show a " +
+        platform::Log::error("ads.manager", "OrbelAdManager: " + slot.current + " refused to show a " +
                              OrbelDatabaseIds::memberName(slot.type) + ": " + error.what());
-        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error(line);
+        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error("ads.manager", line);
         slot.current.clear();
         if (slot.requestOpen) ReportUnserved(slot.type);
     }
@@ -283,7 +283,7 @@ void OrbelAdManager::OnInterstitialAdClose() { CloseSlot(slotOf(AdType::Intersti
 
 void OrbelAdManager::ShowRewardVideo() {
     AdSlot& slot = slotOf(AdType::Reward);
-    if (slot.current.empty() && !slot.selecting) platform::Log::info("Looking for Reward");
+    if (slot.current.empty() && !slot.selecting) platform::Log::info("ads.manager", "Looking for Reward");
     ShowOn(slot);
 }
 
@@ -306,7 +306,7 @@ bool OrbelAdManager::AcceptClosed(AdType type) {
     if (!validType(type) || type == AdType::Banner) return true;
     AdSlot& slot = slotOf(type);
     if (!slot.requestOpen) {
-        platform::Log::info("OrbelAdManager: a close of a " + OrbelDatabaseIds::memberName(type) +
+        platform::Log::info("ads.manager", "OrbelAdManager: a close of a " + OrbelDatabaseIds::memberName(type) +
                             " that is already over was not passed on");
         return false;
     }

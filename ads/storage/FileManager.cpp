@@ -71,7 +71,7 @@ std::optional<CacheObject> FileManager::LoadObjectAt(const std::filesystem::path
     try {
         return nrbf::decodeCache(*bytes);
     } catch (const nrbf::ForeignGraphError& error) {
-        platform::Log::warning(path.string() + ": holds an object graph of another kind (" + error.what() +
+        platform::Log::warning("ads.storage", path.string() + ": holds an object graph of another kind (" + error.what() +
                                "); loaded as nothing");
         return std::nullopt;
     } catch (const nrbf::NrbfError& error) {

@@ -41,7 +41,7 @@ std::shared_ptr<ui::Texture> OrbelLocalAd::LoadTexture(const NullableBytes& TEXT
             return std::make_shared<ui::Texture>(source, std::move(*image));
         }
     } else {
-        platform::Log::warning(source + " is missing; showing a placeholder");
+        platform::Log::warning("ads", source + " is missing; showing a placeholder");
     }
     // Mid grey, half transparent: visible as "something is missing" over any art.
     platform::Image pixel;
@@ -55,11 +55,11 @@ bool OrbelLocalAd::OpenLink() const { return OpenLink(platform::openLink); }
 
 bool OrbelLocalAd::OpenLink(const LinkOpener& OPENER) const {
     if (!Ad_Link || Ad_Link->empty()) {
-        platform::Log::warning("house ad " + Ad_Id.value_or("(no id)") + " has no link to open");
+        platform::Log::warning("ads", "house ad " + Ad_Id.value_or("(no id)") + " has no link to open");
         return false;
     }
     if (!OPENER || !OPENER(*Ad_Link)) {
-        platform::Log::warning("house ad " + Ad_Id.value_or("(no id)") + ": link " + *Ad_Link + " was not opened");
+        platform::Log::warning("ads", "house ad " + Ad_Id.value_or("(no id)") + ": link " + *Ad_Link + " was not opened");
         return false;
     }
     return true;

@@ -61,7 +61,7 @@ Settings readFields(const nlohmann::json& asset, const char* owner, const Field<
     for (const auto& [name, value] : asset.items()) {
         bool known = false;
         for (const Field<Settings>& field : fields) known = known || name == field.name;
-        if (!known) platform::Log::warning(std::string(owner) + ": unknown field \"" + name + "\" ignored");
+        if (!known) platform::Log::warning("ads", std::string(owner) + ": unknown field \"" + name + "\" ignored");
     }
     return settings;
 }

@@ -118,7 +118,7 @@ platform::HttpLimits limitsOf(const LabOptions& options) {
 }
 
 bool logOnlyLink(const std::string& url) {
-    platform::Log::info("adlab: a headless run opens no link (" + url + ")");
+    platform::Log::info("adlab", "adlab: a headless run opens no link (" + url + ")");
     return true;
 }
 
@@ -147,7 +147,7 @@ void runStep(engine::Engine& engine, const LabAssets& assets, const LabStep& ste
         case LabStep::Kind::Behaviour: {
             std::string error;
             const bool set = assets.setBehaviourFile(step.text, error);
-            if (!set) platform::Log::error("adlab: " + error);
+            if (!set) platform::Log::error("adlab", "adlab: " + error);
             print(with(at, {{"behaviour", step.text}, {"restart", set}}));
             if (set) engine.loadScene(0);
             break;

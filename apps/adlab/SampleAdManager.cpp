@@ -40,8 +40,8 @@ void SampleAdManager::start() {
     try {
         ads = std::make_unique<OrbelAds>(*this, modules_ ? modules_(*this) : ModuleFactory{}, options_);
     } catch (const std::exception& error) {
-        platform::Log::error(std::string("SampleAdManager: the ad framework could not start (") + error.what() + ")");
-        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error(line);
+        platform::Log::error("adlab", std::string("SampleAdManager: the ad framework could not start (") + error.what() + ")");
+        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error("adlab", line);
     }
 }
 

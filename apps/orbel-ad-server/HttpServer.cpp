@@ -73,13 +73,13 @@ void logLibraryMessage(void*, const char* format, va_list arguments) {
     static const std::regex refusal(R"(HTTP response code is (\d+) \('(?:<html><head><title>)?([^<']*))");
     std::cmatch match;
     if (std::regex_search(text, match, refusal)) {
-        platform::Log::warning("request refused " + match[1].str() + " by the HTTP layer: " + match[2].str());
+        platform::Log::warning("server", "request refused " + match[1].str() + " by the HTTP layer: " + match[2].str());
     } else if (std::strstr(text, "closed by remote side with incomplete request") != nullptr) {
-        platform::Log::warning("request dropped: the client closed the connection within the request");
+        platform::Log::warning("server", "request dropped: the client closed the connection within the request");
     } else {
         std::string line = text;
         while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-        platform::Log::info("HTTP layer: " + line);
+        platform::Log::info("server", "HTTP layer: " + line);
     }
 }
 

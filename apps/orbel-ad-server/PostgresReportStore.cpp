@@ -161,7 +161,7 @@ std::string PostgresReportStore::connect() {
 
 void PostgresReportStore::markDown(const std::string& reason) {
     if (downReason_.empty()) {
-        platform::Log::error("report store " + location() + " unavailable: " + reason);
+        platform::Log::error("server", "report store " + location() + " unavailable: " + reason);
     }
     setDownReason(reason.empty() ? "the database does not answer" : reason);
     nextAttempt_ = Clock::now() + backOff_;
@@ -176,7 +176,7 @@ bool PostgresReportStore::ensureConnected() {
         markDown(error);
         return false;
     }
-    if (!downReason_.empty()) platform::Log::info("report store " + location() + " available again");
+    if (!downReason_.empty()) platform::Log::info("server", "report store " + location() + " available again");
     setDownReason({});
     backOff_ = kFirstBackOff;
     return true;

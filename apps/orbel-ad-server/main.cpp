@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         server.stop();
     } catch (const std::exception& error) {
         // Store errors name the store with its password masked.
-        platform::Log::error(std::string("orbel-ad-server: ") + error.what());
+        platform::Log::error("server", std::string("orbel-ad-server: ") + error.what());
         return 1;
     }
     return 0;

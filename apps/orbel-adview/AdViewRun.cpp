@@ -133,7 +133,7 @@ int runHeadless(const AdViewOptions& options, std::ostream& out, std::ostream& e
             }
             for (const std::string& call : script->calls(frame)) {
                 if (!pressButton(engine.scene(), call)) {
-                    platform::Log::warning("frame " + std::to_string(frame) + ": no active button \"" + call + "\"");
+                    platform::Log::warning("adview", "frame " + std::to_string(frame) + ": no active button \"" + call + "\"");
                 }
             }
         }

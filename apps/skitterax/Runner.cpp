@@ -219,7 +219,7 @@ void showIcon(platform::Window& window) {
     std::string error;
     const std::filesystem::path file = platform::assetPath() / "icons" / "skitterax.png";
     std::optional<std::string> bytes = platform::readTextFile(file, platform::kImageLimits.maxBodyBytes, error);
-    if (!bytes) return platform::Log::warning("no window icon: " + error);
+    if (!bytes) return platform::Log::warning("game", "no window icon: " + error);
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     if (std::optional<platform::Image> icon = platform::decodeImage(data, file.string())) window.setIcon(*icon);
 }
@@ -280,7 +280,7 @@ int runHeadless(const AppOptions& options) {
                 input = script->snapshot(walk.frame);
                 for (const std::string& call : script->calls(walk.frame)) {
                     if (!pressButton(engine.scene(), call)) {
-                        platform::Log::warning("frame " + std::to_string(frame) + ": no active button \"" + call + "\"");
+                        platform::Log::warning("game", "frame " + std::to_string(frame) + ": no active button \"" + call + "\"");
                     }
                 }
             }

@@ -35,7 +35,7 @@ std::shared_ptr<Texture> Resources::texture(const std::string& name) {
 
 std::shared_ptr<Texture> Resources::load(const std::string& name) {
     if (!safeName(name)) {
-        platform::Log::error("UI resource name \"" + name + "\" refused: it must be a relative path inside the resource folder");
+        platform::Log::error("engine.ui", "UI resource name \"" + name + "\" refused: it must be a relative path inside the resource folder");
         return nullptr;
     }
     if (root_.empty()) root_ = platform::assetPath() / "ui";
@@ -47,7 +47,7 @@ std::shared_ptr<Texture> Resources::load(const std::string& name) {
         // No larger than a downloaded picture may be.
         std::optional<std::string> bytes = platform::readTextFile(file, platform::kImageLimits.maxBodyBytes, error);
         if (!bytes) {
-            platform::Log::error("UI resource \"" + name + "\": " + error);
+            platform::Log::error("engine.ui", "UI resource \"" + name + "\": " + error);
             return nullptr;
         }
         std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
@@ -55,7 +55,7 @@ std::shared_ptr<Texture> Resources::load(const std::string& name) {
         if (!image) return nullptr;  // decodeImage logged why
         return std::make_shared<Texture>(name, std::move(*image));
     }
-    platform::Log::warning("UI resource \"" + name + "\" not found under " + root_.string());
+    platform::Log::warning("engine.ui", "UI resource \"" + name + "\" not found under " + root_.string());
     return nullptr;
 }
 

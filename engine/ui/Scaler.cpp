@@ -23,7 +23,7 @@ const char* scaleModeName(ScaleMode mode) {
 
 void Scaler::setScaleFactor(float factor) {
     if (!usable(factor)) {
-        platform::Log::warning("UI scale factor " + std::to_string(factor) + " is not a positive number; keeping " +
+        platform::Log::warning("engine.ui", "UI scale factor " + std::to_string(factor) + " is not a positive number; keeping " +
                                std::to_string(scaleFactor_));
         return;
     }

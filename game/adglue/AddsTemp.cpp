@@ -38,9 +38,9 @@ void AddsTemp::InitilizeAdds() {
     try {
         ads = std::make_unique<OrbelAds>(*this, modules_ ? modules_(*this) : ModuleFactory{}, options_);
     } catch (const std::exception& error) {
-        platform::Log::error(std::string("AddsTemp: the ad framework could not start (") + error.what() +
+        platform::Log::error("game", std::string("AddsTemp: the ad framework could not start (") + error.what() +
                              "); the game runs without ads");
-        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error(line);
+        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error("game", line);
         ads.reset();
         return;
     }

@@ -54,7 +54,7 @@ void Continue::weAre() {
     DisableButtons();
     AdGlue* g = glue();
     if (g == nullptr) {
-        platform::Log::info("Continue: no ad glue on \"Main Camera\"; the continue is granted without an ad");
+        platform::Log::info("game", "Continue: no ad glue on \"Main Camera\"; the continue is granted without an ad");
         grant();
         return;
     }

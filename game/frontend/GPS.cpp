@@ -25,14 +25,14 @@ std::optional<GPS> GPS::fromJson(const nlohmann::json& doc, std::string& error) 
 std::optional<GPS> GPS::load(const std::string& asset) {
     std::optional<nlohmann::json> doc = engine::Settings::load(asset);
     if (!doc) {
-        platform::Log::warning("GPS: no usable settings asset \"" + asset +
+        platform::Log::warning("game", "GPS: no usable settings asset \"" + asset +
                                "\"; achievements and the leaderboard have no identifiers");
         return std::nullopt;
     }
     std::string error;
     std::optional<GPS> table = fromJson(*doc, error);
     if (!table) {
-        platform::Log::error("GPS: settings asset \"" + asset + "\" is unusable (" + error +
+        platform::Log::error("game", "GPS: settings asset \"" + asset + "\" is unusable (" + error +
                              "); achievements and the leaderboard have no identifiers");
     }
     return table;

@@ -21,7 +21,7 @@ SimulatedAdSdk::~SimulatedAdSdk() = default;
 
 bool SimulatedAdSdk::onGameThread(const char* call) const {
     if (std::this_thread::get_id() == gameThread_) return true;
-    Log::error(std::string("simulated ad SDK: ") + call + " called off the game thread; ignored");
+    Log::error("adsdk", std::string("simulated ad SDK: ") + call + " called off the game thread; ignored");
     return false;
 }
 
@@ -32,7 +32,7 @@ void SimulatedAdSdk::post(double delay, std::function<void()> deliver) {
 
 void SimulatedAdSdk::setEventsOnGameThread(bool on) {
     // Events are always queued for the game thread's poll; there is nothing to switch.
-    if (!on) Log::warning("simulated ad SDK: events are always delivered on the game thread");
+    if (!on) Log::warning("adsdk", "simulated ad SDK: events are always delivered on the game thread");
 }
 
 void SimulatedAdSdk::initialize(std::function<void()> completed) {

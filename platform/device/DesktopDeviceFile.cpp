@@ -11,7 +11,7 @@ namespace platform::device {
 namespace {
 
 void warn(const std::filesystem::path& file, const std::string& what) {
-    Log::warning("device stand-in: " + file.string() + ": " + what);
+    Log::warning("device", "device stand-in: " + file.string() + ": " + what);
 }
 
 void readFlag(const nlohmann::json& doc, const char* key, bool& flag, const std::filesystem::path& file) {

@@ -53,7 +53,7 @@ void NewSales::reportAndOpen(const char* key, const std::array<std::string, sibl
     if (!inRange(gameState)) return;
     const std::string& link = links[static_cast<std::size_t>(gameState)];
     const bool opened = openLink ? openLink(link) : platform::openLink(link);
-    if (!opened) platform::Log::warning("promotion panel: " + std::string(key) + " link of \"" + GameName + "\" not opened");
+    if (!opened) platform::Log::warning("game", "promotion panel: " + std::string(key) + " link of \"" + GameName + "\" not opened");
 }
 
 }  // namespace game

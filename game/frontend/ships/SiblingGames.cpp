@@ -34,14 +34,14 @@ std::optional<SiblingGame> readGame(const nlohmann::json& entry, const std::stri
         bad = "needs \"store\" and \"trailer\" links";
     }
     if (bad == nullptr) return game;
-    platform::Log::warning(where + " " + bad + "; its ship stays locked");
+    platform::Log::warning("game", where + " " + bad + "; its ship stays locked");
     return std::nullopt;
 }
 
 std::string optionalLink(const nlohmann::json& promotion, const char* key, const std::string& source) {
     std::string link;
     if (promotion.is_object() && textField(promotion, key, maxTextLength, link)) return link;
-    platform::Log::warning(source + ": promotion \"" + key + "\" link missing; its button opens nothing");
+    platform::Log::warning("game", source + ": promotion \"" + key + "\" link missing; its button opens nothing");
     return {};
 }
 
@@ -62,7 +62,7 @@ bool validPackageId(const std::string& id) {
 SiblingGames SiblingGames::load(const std::string& assetName) {
     std::optional<nlohmann::json> doc = engine::Settings::load(assetName);
     if (!doc) {
-        platform::Log::warning("settings asset \"" + assetName + "\" missing or unreadable: sibling ships stay locked");
+        platform::Log::warning("game", "settings asset \"" + assetName + "\" missing or unreadable: sibling ships stay locked");
         return {};
     }
     return fromJson(*doc, "settings asset \"" + assetName + "\"");
@@ -72,11 +72,11 @@ SiblingGames SiblingGames::fromJson(const nlohmann::json& doc, const std::string
     SiblingGames out;
     auto siblings = doc.is_object() ? doc.find("siblings") : doc.end();
     if (!doc.is_object() || siblings == doc.end() || !siblings->is_array()) {
-        platform::Log::warning(source + " has no \"siblings\" list: sibling ships stay locked");
+        platform::Log::warning("game", source + " has no \"siblings\" list: sibling ships stay locked");
         return out;
     }
     if (siblings->size() != siblingCount) {
-        platform::Log::warning(source + " lists " + std::to_string(siblings->size()) + " sibling games, not " +
+        platform::Log::warning("game", source + " lists " + std::to_string(siblings->size()) + " sibling games, not " +
                                std::to_string(siblingCount) + "; the missing ones stay locked, extra ones are ignored");
     }
     for (std::size_t i = 0; i < out.games.size() && i < siblings->size(); ++i) {

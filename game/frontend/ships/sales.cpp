@@ -24,7 +24,7 @@ void sales::goBack() {
 
 void sales::open(const std::string& link) {
     const bool opened = openLink ? openLink(link) : platform::openLink(link);
-    if (!opened) platform::Log::warning("promotion screen: link \"" + link + "\" not opened");
+    if (!opened) platform::Log::warning("game", "promotion screen: link \"" + link + "\" not opened");
 }
 
 AdGlue* sales::adGlue() const {
