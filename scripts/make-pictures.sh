@@ -11,7 +11,7 @@
 #   1000 Tumblerock's panel 1100 panel closed        1140 back to the title
 #   1200 start, 1230-2000 a finger sweeps the ship from side to side (auto-fire)
 #   1600 the HUD; 1601 the same moment on a 1080x1920 screen, 1602 back to 540x960
-#   hands off from 2000: hits near 2900, 5100 and 7200, the continue offer from 7280
+#   hands off from 2000: hits near 3280, 5370 and 7450, the continue offer from 7510
 # Before a picture is kept, the run's dump is read at its frame to check that the screen is
 # the one the picture is named after, and no scripted press may miss its button.
 #
@@ -46,7 +46,7 @@ out=docs/pictures
 script=tests/fixtures/input/pictures.json
 seed=5
 fps=60
-frames=7400
+frames=7640
 dump_every=20  # every checked frame below is a multiple of it
 
 # name, frame, width x height, what the dump must show at that frame
@@ -58,7 +58,7 @@ game_pictures=(
   "ship-select-promotion.png 1040 540x960 promotion"
   "hud-540x960.png         1600 540x960  play"
   "hud-1080x1920.png       1601 1080x1920 -"
-  "continue-540x960.png    7400 540x960  continue"
+  "continue-540x960.png    7640 540x960  continue"
 )
 
 # name, size, the event orbel-adview must raise, its arguments
