@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -64,6 +66,33 @@ bool isSoftwareRasteriser(const std::string& glRenderer) {
     return false;
 }
 
+namespace {
+
+// Mesa's reading of a boolean variable: these spellings are true, anything else is not.
+bool truthy(const char* value) {
+    if (value == nullptr) return false;
+    std::string lower(value);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == "1" || lower == "true" || lower == "yes" || lower == "y";
+}
+
+bool hasGpuDevice(const std::filesystem::path& devDir) {
+    std::error_code error;
+    if (std::filesystem::exists(devDir / "nvidiactl", error)) return true;
+    for (std::filesystem::directory_iterator it(devDir / "dri", error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string softwareGlReason(const char* libglAlwaysSoftware, const std::filesystem::path& devDir) {
+    if (truthy(libglAlwaysSoftware)) return "LIBGL_ALWAYS_SOFTWARE is set";
+    if (!hasGpuDevice(devDir)) return "no GPU: no render node in " + (devDir / "dri").string();
+    return "";
+}
+
 Window::Window(const std::string& title, const WindowPlacement& placement, RendererChoice choice)
     : windowed_(placement) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
@@ -81,7 +110,8 @@ Window::Window(const std::string& title, const WindowPlacement& placement, Rende
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open window: ") + SDL_GetError());
     // Synchronised with the display where it can be: no frames drawn that it cannot show.
     std::string why = choice == RendererChoice::Software ? "asked for" : "";
-    SDL_Renderer* renderer = choice != RendererChoice::Software ? createAccelerated(window_) : nullptr;
+    if (choice == RendererChoice::Auto) why = softwareGlReason(std::getenv("LIBGL_ALWAYS_SOFTWARE"), "/dev");
+    SDL_Renderer* renderer = why.empty() ? createAccelerated(window_) : nullptr;
     if (renderer != nullptr && choice == RendererChoice::Auto) {
         SDL_RendererInfo gl{};
         const std::string gpu = glRendererName();

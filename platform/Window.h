@@ -3,6 +3,7 @@
 // keys, the mouse, the touch screen's fingers, game pads, the focus. F11 and Alt+Enter
 // toggle desktop full screen here and never reach the game.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,12 +58,19 @@ struct WindowPlacement {
 
 // How the window draws. Auto: SDL's GL renderer unless the GL it gets is a software
 // rasteriser (llvmpipe, softpipe, swrast), which costs far more processor and memory than
-// SDL's own software renderer drawing straight to the window; then that one.
+// SDL's own software renderer drawing straight to the window; then that one. Where GL can
+// only be a software one (see softwareGlReason) Auto never loads GL at all.
 enum class RendererChoice { Auto, Gl, Software };
 
 // Whether a GL renderer string names a software rasteriser (llvmpipe, softpipe, swrast), on
 // which Auto picks SDL's software renderer instead.
 bool isSoftwareRasteriser(const std::string& glRenderer);
+
+// Why GL on this machine can only be a software rasteriser, known without loading GL (whose
+// libraries would stay mapped for the life of the process): LIBGL_ALWAYS_SOFTWARE set true
+// (its value, or null when unset), or no GPU device (no render node in devDir/dri, no NVIDIA
+// control device in devDir). "" when only loading GL can tell.
+std::string softwareGlReason(const char* libglAlwaysSoftware, const std::filesystem::path& devDir);
 
 class Window {
 public:
