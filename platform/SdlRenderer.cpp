@@ -34,7 +34,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : rendere
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
-    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.texture);
+    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -62,17 +62,15 @@ TextureId SdlRenderer::createTexture(const Image& image) {
     }
     SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    bool opaque = true;
-    for (std::size_t alpha = 3; alpha < image.rgba.size() && opaque; alpha += 4) opaque = image.rgba[alpha] == 255;
     TextureId id = nextTexture_++;
-    textures_[id] = {texture, opaque};
+    textures_[id] = texture;
     return id;
 }
 
 void SdlRenderer::destroyTexture(TextureId id) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
-    SDL_DestroyTexture(it->second.texture);
+    SDL_DestroyTexture(it->second);
     textures_.erase(it);
 }
 
@@ -84,13 +82,9 @@ void SdlRenderer::clear(Tint color) {
 void SdlRenderer::draw(const Quad& quad) {
     auto it = textures_.find(quad.texture);
     if (it == textures_.end()) return;
-    SDL_Texture* texture = it->second.texture;
-    const auto alpha = channel(quad.tint.a);
-    // A turned quad leaves transparent corners around the picture, so it always blends.
-    const bool copy = it->second.opaque && alpha == 255 && quad.angleDegrees == 0.0f;
-    SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = it->second;
     SDL_SetTextureColorMod(texture, channel(quad.tint.r), channel(quad.tint.g), channel(quad.tint.b));
-    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureAlphaMod(texture, channel(quad.tint.a));
     SDL_Rect src{quad.srcX, quad.srcY, quad.srcW, quad.srcH};
     SDL_FRect dst{quad.centerX - quad.width * 0.5f, quad.centerY - quad.height * 0.5f, quad.width, quad.height};
     int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);

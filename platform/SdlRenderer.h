@@ -42,13 +42,7 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
-    struct Texture {
-        SDL_Texture* texture = nullptr;
-        // Every pixel fully opaque: drawn without blending when the tint is opaque too, which
-        // gives the same pixels and lets the software renderer copy instead of blend.
-        bool opaque = false;
-    };
-    std::unordered_map<TextureId, Texture> textures_;
+    std::unordered_map<TextureId, SDL_Texture*> textures_;
     TextureId nextTexture_ = 1;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::pair<std::string, int>, CachedText> texts_;
