@@ -30,6 +30,8 @@ port=$((20000 + RANDOM % 20000))
   --seed 1 > "$work/server.log" 2>&1 &
 server=$!
 sleep 1
+# A soak against no server measures the ads failing, not the ads: stop at once instead.
+kill -0 "$server" 2>/dev/null || { echo "soak: the ad server did not start"; cat "$work/server.log"; exit 1; }
 if [ "${SOAK_WINDOW:-0}" = 1 ]; then
   display=":$((100 + RANDOM % 800))"
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
