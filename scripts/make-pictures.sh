@@ -120,23 +120,9 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$tmp/pictures" "$tmp/data"
 
-start_server() {  # start_server CATALOGUE NAME: sets server and server_pid; files $tmp/NAME.*
-  build/apps/orbel-ad-server/orbel-ad-server --host 127.0.0.1 --port 0 --seed 1 --db "$tmp/$2.sqlite" \
-    --catalog "$1" >"$tmp/$2.out" 2>"$tmp/$2.log" &
-  server_pid=$!
-  server=
-  for _ in $(seq 100); do
-    server=$(sed -n 's|^listening on \(http://127\.0\.0\.1:[0-9]*/\)$|\1|p' "$tmp/$2.out")
-    [ -n "$server" ] && break
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -z "$server" ]; then
-    echo "the ad server did not start:" >&2
-    cat "$tmp/$2.log" >&2
-    exit 1
-  fi
-}
+# start_server CATALOGUE NAME: sets server and server_pid; files $tmp/NAME.*
+source scripts/house-ad-server.sh
+start_server() { start_ad_server build "$1" "$tmp/$2"; }
 
 echo "== reference ad server"
 start_server assets/adserver reports
