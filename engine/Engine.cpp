@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Overlay.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/StepInterpolation.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/time/StepInterpolation.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/Log.h"

@@ -9,19 +9,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Preferences.h"
+#include "engine/time/Clock.h"
+#include "engine/input/Input.h"
+#include "engine/storage/Preferences.h"
 #include "engine/Random.h"
-#include "engine/Routine.h"
-#include "engine/Scene.h"
-#include "engine/SoundLibrary.h"
-#include "engine/SpriteLibrary.h"
-#include "engine/TemplateStore.h"
-#include "platform/Audio.h"
-#include "platform/FileWriteQueue.h"
-#include "platform/Http.h"
-#include "platform/Renderer.h"
+#include "engine/time/Routine.h"
+#include "engine/scene/Scene.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/scene/TemplateStore.h"
+#include "platform/audio/Audio.h"
+#include "platform/files/FileWriteQueue.h"
+#include "platform/http/Http.h"
+#include "platform/video/Renderer.h"
 
 namespace ui {
 class FocusNavigator;
@@ -76,7 +76,7 @@ public:
     void frame(double seconds, InputSnapshot input);
 
     // Draws the scene as the main camera sees it, then the UI layers in sort order, then the
-    // overlays (engine/Overlay.h).
+    // overlays (engine/render/Overlay.h).
     void render(platform::Renderer& renderer);
     // Where render() draws an object: its position, or for a fixed-step mover with a
     // StepInterpolation, between its last two steps.

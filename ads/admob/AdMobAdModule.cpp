@@ -9,7 +9,7 @@
 #include "ads/vocabulary/AdSetting.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "platform/adsdk/SimulatedAdSdk.h"
 
 namespace {

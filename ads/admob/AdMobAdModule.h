@@ -14,7 +14,7 @@
 #include "ads/admob/AdMobModuleSettings.h"
 #include "ads/vocabulary/DatabaseIds.h"
 #include "ads/vocabulary/iAdModule.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 #include "platform/adsdk/AdSdk.h"
 
 class AdMobBridge;

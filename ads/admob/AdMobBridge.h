@@ -26,11 +26,11 @@
 #include <string>
 
 #include "ads/vocabulary/DatabaseIds.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
-#include "engine/Overlay.h"
-#include "engine/Routine.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/render/Overlay.h"
+#include "engine/time/Routine.h"
 #include "platform/adsdk/AdSdk.h"
 
 class OrbelAdHandlers;

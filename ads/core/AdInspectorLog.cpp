@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 const char* inspectedStateName(InspectedState state) {
     switch (state) {

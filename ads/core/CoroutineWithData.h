@@ -15,9 +15,9 @@
 #include <optional>
 #include <utility>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
-#include "engine/Routine.h"
+#include "engine/time/Routine.h"
 
 template <class T>
 class CoroutineWithData {

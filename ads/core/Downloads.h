@@ -4,7 +4,7 @@
 // that gives bytes. All four are routines; callers run them in a CoroutineWithData (or
 // await them) and read the final value. They never fail on a bad answer and log nothing:
 // a failure is an error text, nothing or false. Every request runs under the limits of
-// platform/HttpLimits.h (answers 1 MiB in 30 s; images 8 MiB in 30 s plus 1 s per 4 KiB
+// platform/http/HttpLimits.h (answers 1 MiB in 30 s; images 8 MiB in 30 s plus 1 s per 4 KiB
 // received; 15 s at most without a byte); hitting one is a connection failure whose error
 // text names it. The probe ends at the answer's headers. Nothing is retried.
 #include <cstdint>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "ads/core/AdInspectorLog.h"
-#include "engine/Routine.h"
-#include "platform/Http.h"
-#include "platform/HttpLimits.h"
+#include "engine/time/Routine.h"
+#include "platform/http/Http.h"
+#include "platform/http/HttpLimits.h"
 
 class Downloads {
 public:

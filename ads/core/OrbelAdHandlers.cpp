@@ -4,7 +4,7 @@
 
 #include "ads/core/InvalidOperationError.h"
 #include "ads/core/SettingsAsset.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
 

@@ -2,7 +2,7 @@
 
 #include "ads/core/InvalidOperationError.h"
 #include "ads/vocabulary/AdSetting.h"
-#include "engine/Settings.h"
+#include "engine/storage/Settings.h"
 
 std::optional<OrbelModuleSettings> loadOrbelModuleSettings() { return OrbelModuleSettings::load(); }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ads/vocabulary/DatabaseIds.h"
-#include "engine/Routine.h"
-#include "platform/Http.h"
-#include "platform/HttpLimits.h"
+#include "engine/time/Routine.h"
+#include "platform/http/Http.h"
+#include "platform/http/HttpLimits.h"
 
 class SubmitReport {
 public:

@@ -21,7 +21,7 @@
 #include "ads/manager/ModuleFactory.h"
 #include "ads/manager/OrbelAdManager.h"
 #include "ads/vocabulary/DatabaseIds.h"
-#include "platform/HttpLimits.h"
+#include "platform/http/HttpLimits.h"
 
 namespace engine {
 class Component;

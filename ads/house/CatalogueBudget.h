@@ -8,7 +8,7 @@
 
 #include "ads/storage/nrbf/CacheSchema.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
-#include "platform/HttpLimits.h"
+#include "platform/http/HttpLimits.h"
 
 namespace house {
 

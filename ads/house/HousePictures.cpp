@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/ui/Texture.h"
-#include "platform/Image.h"
+#include "platform/video/Image.h"
 
 namespace {
 

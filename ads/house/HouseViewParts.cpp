@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/HitTesting.h"

@@ -5,7 +5,7 @@
 // used by OrbelBanner and OrbelInterstitials.
 #include <cstdint>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 namespace ui {
 class Scaler;

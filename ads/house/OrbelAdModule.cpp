@@ -10,10 +10,10 @@
 #include "ads/core/SettingsAsset.h"
 #include "ads/storage/StorageError.h"
 #include "ads/storage/TryCastMethod.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace {
 

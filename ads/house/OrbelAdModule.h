@@ -29,7 +29,7 @@
 #include "ads/vocabulary/OrbelLocalAd.h"
 #include "ads/vocabulary/OrbelModuleSettings.h"
 #include "ads/vocabulary/iAdModule.h"
-#include "engine/Routine.h"
+#include "engine/time/Routine.h"
 
 namespace engine {
 class Component;

@@ -6,7 +6,7 @@
 #include "ads/core/CoroutineWithData.h"
 #include "ads/house/LocalAdChoice.h"
 #include "ads/house/OrbelAdModule.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
 

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "ads/core/NetworkCheck.h"
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ClipMask.h"
 #include "engine/ui/Element.h"

@@ -5,9 +5,9 @@
 #include "ads/house/OrbelBanner.h"
 #include "ads/house/OrbelInterstitials.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
-#include "engine/ObjectRef.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "ads/house/HouseViewParts.h"
 #include "ads/house/HouseViewScaling.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
-#include "engine/Routine.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/time/Routine.h"
 
 namespace ui {
 class Scaler;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "ads/storage/TryCastMethod.h"
 #include "ads/vocabulary/AdSetting.h"
 #include "ads/vocabulary/ProviderNames.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
-#include "engine/Settings.h"
+#include "engine/storage/Settings.h"
 #include "platform/Log.h"
 
 namespace {

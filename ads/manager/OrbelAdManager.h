@@ -35,7 +35,7 @@
 #include "ads/vocabulary/OrbelModuleSettings.h"
 #include "ads/vocabulary/ServedAd.h"
 #include "ads/vocabulary/iAdModule.h"
-#include "engine/Routine.h"
+#include "engine/time/Routine.h"
 
 namespace engine {
 class Component;

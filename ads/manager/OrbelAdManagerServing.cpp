@@ -11,10 +11,10 @@
 #include "ads/manager/OrbelAdManager.h"
 #include "ads/manager/ProviderAnswers.h"
 #include "ads/vocabulary/ProviderNames.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/storage/StorageError.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 std::optional<std::vector<std::uint8_t>> CacheFile::read(const std::filesystem::path& path, std::size_t maxBytes) {
     platform::RegularFileRead file = platform::readRegularFile(path, maxBytes);

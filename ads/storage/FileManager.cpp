@@ -6,9 +6,9 @@
 #include "ads/storage/CacheFile.h"
 #include "ads/storage/nrbf/CacheSchema.h"
 #include "ads/storage/nrbf/NrbfError.h"
-#include "platform/FileWriteQueue.h"
+#include "platform/files/FileWriteQueue.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace {
 

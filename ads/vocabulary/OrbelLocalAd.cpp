@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/ui/Texture.h"
-#include "platform/Image.h"
-#include "platform/Links.h"
+#include "platform/video/Image.h"
+#include "platform/system/Links.h"
 #include "platform/Log.h"
 
 OrbelLocalAd::OrbelLocalAd(NullableText ID, NullableText LINK, std::int32_t VER, std::int32_t PRI,

@@ -5,7 +5,7 @@
 #include "ads/vocabulary/AdSetting.h"
 #include "ads/vocabulary/ProviderNames.h"
 #include "ads/vocabulary/SettingsFields.h"
-#include "engine/Settings.h"
+#include "engine/storage/Settings.h"
 
 namespace {
 

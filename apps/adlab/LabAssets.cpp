@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Settings.h"
-#include "platform/Files.h"
-#include "platform/JsonParse.h"
+#include "engine/storage/Settings.h"
+#include "platform/files/Files.h"
+#include "platform/files/JsonParse.h"
 
 namespace adlab {
 namespace {

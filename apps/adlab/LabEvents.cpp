@@ -5,7 +5,7 @@
 
 #include "apps/adlab/SampleAdManager.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 namespace adlab {
 namespace {

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Component.h"
-#include "platform/Http.h"
+#include "engine/scene/Component.h"
+#include "platform/http/Http.h"
 
 namespace adlab {
 

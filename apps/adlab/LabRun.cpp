@@ -11,12 +11,12 @@
 #include "apps/adlab/LabScene.h"
 #include "apps/adlab/LabScript.h"
 #include "engine/Engine.h"
-#include "engine/MouseTouches.h"
+#include "engine/input/MouseTouches.h"
 #include "engine/ui/Button.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Window.h"
+#include "platform/files/Paths.h"
+#include "platform/video/Window.h"
 #include "platform/adsdk/AdBehaviour.h"
 
 namespace adlab {

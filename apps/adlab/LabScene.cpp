@@ -7,7 +7,7 @@
 #include "ads/house/OrbelHouseAdViews.h"
 #include "apps/adlab/SampleAdManager.h"
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/Element.h"

@@ -6,7 +6,7 @@
 // three provider toggles ("OrbelAds Toggle", "AdMob Toggle", "AppLovin Toggle").
 #include "apps/adlab/LabEvents.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
-#include "platform/HttpLimits.h"
+#include "platform/http/HttpLimits.h"
 
 namespace engine {
 class Engine;

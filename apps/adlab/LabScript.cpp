@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/JsonParse.h"
+#include "platform/files/JsonParse.h"
 
 namespace adlab {
 namespace {

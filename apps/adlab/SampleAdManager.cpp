@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "ads/core/InvalidOperationError.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "platform/Log.h"
 

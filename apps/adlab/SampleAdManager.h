@@ -10,10 +10,10 @@
 
 #include "ads/facade/OrbelAds.h"
 #include "ads/manager/ModuleFactory.h"
-#include "engine/Button.h"
-#include "engine/Component.h"
+#include "engine/input/Button.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 
 class SampleAdManager : public engine::Component {
 public:

@@ -15,7 +15,7 @@
 #include "apps/orbel-ad-server/AdServer.h"
 #include "apps/orbel-ad-server/dashboard/DashboardAccess.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace {
 

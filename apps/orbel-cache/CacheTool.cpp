@@ -15,7 +15,7 @@
 #include "ads/storage/nrbf/NrbfError.h"
 #include "ads/storage/nrbf/NrbfJson.h"
 #include "ads/storage/nrbf/NrbfReader.h"
-#include "platform/JsonParse.h"
+#include "platform/files/JsonParse.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "apps/orbel-ad-server/AdServer.h"
 #include "apps/orbel-house/EventPrinter.h"
 #include "apps/orbel-house/PrintingHttpClient.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
-#include "engine/Settings.h"
+#include "engine/scene/Object.h"
+#include "engine/storage/Settings.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace {
 

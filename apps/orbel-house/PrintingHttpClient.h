@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Http.h"
+#include "platform/http/Http.h"
 
 class PrintingHttpClient : public platform::HttpClient {
 public:

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/AudioSource.h"
-#include "engine/Button.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Button.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ClipMask.h"
 #include "engine/ui/Dispatcher.h"

@@ -30,7 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 namespace app {
 

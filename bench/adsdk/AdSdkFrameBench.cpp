@@ -3,7 +3,7 @@
 // software renderer that headless screenshots use.
 #include <benchmark/benchmark.h>
 
-#include "platform/Renderer.h"
+#include "platform/video/Renderer.h"
 #include "platform/adsdk/SimulatedAdSdk.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <deque>
 #include <limits>
 
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "game/combat/TrackBall.h"
 #include "game/playfield/SceneVocabulary.h"

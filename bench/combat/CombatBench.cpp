@@ -8,7 +8,7 @@
 
 #include "bench/allocations/AllocationCounter.h"
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/TrackBall.h"
 #include "game/combat/shoting.h"

@@ -12,7 +12,7 @@
 #include "ads/house/OrbelInterstitials.h"
 #include "bench/allocations/AllocationCounter.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "ads/storage/CacheFile.h"
 #include "ads/storage/FileManager.h"
 #include "ads/storage/nrbf/CacheSchema.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace {
 

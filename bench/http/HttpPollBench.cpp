@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Http.h"
+#include "platform/http/Http.h"
 #include "tests/fixtures/http/TlsServer.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include "bench/allocations/AllocationCounter.h"
 #include "bench/manager/InFlightAds.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "game/adglue/AddsTemp.h"
 #include "game/inspector/AdInspector.h"
 #include "game/inspector/InspectorFacts.h"
 #include "game/inspector/InspectorLines.h"
 #include "platform/Log.h"
-#include "platform/Renderer.h"
+#include "platform/video/Renderer.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Http.h"
-#include "platform/Paths.h"
+#include "platform/http/Http.h"
+#include "platform/files/Paths.h"
 
 namespace benchads {
 

@@ -9,7 +9,7 @@
 
 #include "ads/facade/OrbelAds.h"
 #include "bench/manager/InFlightAds.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/Preferences.h"
+#include "engine/storage/Preferences.h"
 #include "game/scene/Scenes.h"
 
 namespace {

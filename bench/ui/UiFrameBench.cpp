@@ -9,7 +9,7 @@
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scene/Scenes.h"
-#include "platform/Renderer.h"
+#include "platform/video/Renderer.h"
 
 namespace {
 

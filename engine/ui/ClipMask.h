@@ -1,7 +1,7 @@
 #pragma once
 // On an element: clips everything its descendants draw, and the taps they take, to its
 // rectangle. Nested masks intersect.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace ui {
 

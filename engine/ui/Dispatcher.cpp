@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Selectable.h"

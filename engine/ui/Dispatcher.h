@@ -13,10 +13,10 @@
 // a modal layer comes up reaches the game once more, as cancelled, and then no more.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Input.h"
+#include "engine/scene/Component.h"
+#include "engine/input/Input.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace engine {
 class Object;

@@ -1,7 +1,7 @@
 #include "engine/ui/Element.h"
 
 #include "engine/Engine.h"
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Layout.h"
 

@@ -4,7 +4,7 @@
 // element's own rectangle; the anchored position is the offset from the anchor point to
 // the pivot; the size is the element's own size. Layout (Layout.h) turns these into the
 // rectangle below, once per frame and whenever asked; nothing else writes it.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/Rect.h"
 

@@ -4,17 +4,17 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Focusable.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
-#include "platform/Renderer.h"
+#include "platform/video/Renderer.h"
 
 namespace ui {
 namespace {

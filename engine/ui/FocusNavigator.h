@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {

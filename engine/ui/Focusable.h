@@ -6,7 +6,7 @@
 // back control.
 #include <memory>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // On a layer's object: its elements take taps (the dispatcher skips layers without it).
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Image.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Element.h"
 
 namespace ui {

@@ -3,7 +3,7 @@
 // texture it fills the rectangle with `color`.
 #include <memory>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/Texture.h"
 

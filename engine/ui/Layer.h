@@ -2,7 +2,7 @@
 // An overlay UI layer: the root of a tree of elements, drawn over the whole screen after
 // the scene, in sort order (higher on top; equal orders in creation order). The layer's
 // own rectangle is the screen, in UI units of its scaler (Scaler.h; none: 1 pixel a unit).
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/Rect.h"
 

@@ -3,7 +3,7 @@
 // each element's rectangle follows from its anchor, pivot, anchored position and size and
 // its parent's rectangle. Run once per frame by the UI system, and by anyone who needs
 // rectangles that are current right now (it allocates nothing).
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/Math.h"
 #include "engine/ui/Element.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Selectable.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/ui/Element.h"
-#include "platform/Renderer.h"
+#include "platform/video/Renderer.h"
 
 namespace engine {
 class Object;

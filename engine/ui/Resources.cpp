@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "platform/Files.h"
-#include "platform/HttpLimits.h"
+#include "platform/files/Files.h"
+#include "platform/http/HttpLimits.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace ui {
 

@@ -6,8 +6,8 @@
 //  - ConstantPhysicalSize: one unit is one point (1/72 inch) at the screen's density.
 // A factor that would not be a finite positive number (a zero size, a zero density, a
 // division by zero in the caller's numbers) falls back to a safe value instead.
-#include "engine/Component.h"
-#include "engine/Input.h"
+#include "engine/scene/Component.h"
+#include "engine/input/Input.h"
 #include "engine/Math.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "engine/ui/Selectable.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 namespace ui {
 

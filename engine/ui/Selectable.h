@@ -3,7 +3,7 @@
 // which one a touch belongs to and calls the pointer hooks below; a selectable never reads
 // the input itself. While a touch that began on it is down it is pressed. Its state colour
 // tints the image or text on its own element.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
 
 namespace engine {

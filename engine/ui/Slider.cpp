@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Element.h"
 
 namespace ui {

@@ -3,7 +3,7 @@
 // or right. `fontSize` is in UI units, so the text scales with its layer.
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
 
 namespace ui {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Math.h"
-#include "platform/Image.h"
+#include "platform/video/Image.h"
 
 namespace ui {
 

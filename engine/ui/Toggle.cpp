@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 namespace ui {
 

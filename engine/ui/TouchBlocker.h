@@ -4,7 +4,7 @@
 // element the area is the element's rectangle; on a layer's own object it is the whole
 // screen, which makes the layer modal: a touch that misses the layer's selectables goes
 // nowhere. Draws nothing and never tints anything.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/UiDump.h"
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Layout.h"

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/Resources.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "apps/skitterax/InputScript.h"
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "game/scene/Scenes.h"
 #include "platform/Log.h"

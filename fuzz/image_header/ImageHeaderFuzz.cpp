@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/Image.h"
+#include "platform/video/Image.h"
 #include "platform/Log.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Preferences.h"
+#include "engine/storage/Preferences.h"
 #include "platform/Log.h"
 
 namespace {

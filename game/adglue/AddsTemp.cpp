@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ads/core/InvalidOperationError.h"
-#include "engine/AudioSource.h"
-#include "engine/Clock.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/time/Clock.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "game/playfield/GamePrefs.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "platform/Log.h"

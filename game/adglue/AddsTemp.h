@@ -14,7 +14,7 @@
 
 #include "ads/facade/OrbelAds.h"
 #include "ads/manager/ModuleFactory.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/playfield/AdGlue.h"
 
 namespace game {

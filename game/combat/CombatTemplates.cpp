@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/StepInterpolation.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/time/StepInterpolation.h"
 #include "game/combat/TrackBall.h"
 #include "game/combat/bullet.h"
 #include "game/combat/collisions.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/AudioSource.h"
-#include "engine/Clock.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/time/Clock.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/playfield/GamePrefs.h"
 #include "game/playfield/gameControler.h"
 

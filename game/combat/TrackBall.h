@@ -5,10 +5,10 @@
 // 0.75 s later; only the first hit of a ship counts.
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/Input.h"
+#include "engine/scene/Component.h"
+#include "engine/input/Input.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/Object.h"
-#include "engine/Preferences.h"
+#include "engine/scene/Object.h"
+#include "engine/storage/Preferences.h"
 #include "game/combat/Toggle.h"
 #include "game/playfield/SceneVocabulary.h"
 

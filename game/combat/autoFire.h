@@ -1,7 +1,7 @@
 #pragma once
 // On the options panel's auto-fire toggle: keeps the preference "AutoFire" and the toggle
 // in step. 1 (the default) fires whenever a finger is down, 0 fires on taps.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace game {
 

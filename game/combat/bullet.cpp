@@ -1,8 +1,8 @@
 #include "game/combat/bullet.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Clock.h"
-#include "engine/Scene.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/time/Clock.h"
+#include "engine/scene/Scene.h"
 #include "game/playfield/GamePrefs.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/gameControler.h"

@@ -1,8 +1,8 @@
 #pragma once
 // One shot in flight (tag "Shot"): climbs 60 units a second and leaves at the top of the
 // field or as soon as the player is hit. Contacts are its collisions component's.
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace game {
 

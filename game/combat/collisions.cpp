@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/combat/TrackBall.h"
 #include "game/playfield/HeadorTail.h"
 #include "game/playfield/RemoveHedge.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 #include "game/combat/CollisionGeometry.h"
 
 namespace engine {

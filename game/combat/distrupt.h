@@ -5,8 +5,8 @@
 // waves. Moves a fixed distance per fixed step, whatever the step's duration.
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace engine {
 class AudioSource;

@@ -1,9 +1,9 @@
 #include "game/combat/shoting.h"
 
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Preferences.h"
-#include "engine/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/input/Input.h"
+#include "engine/storage/Preferences.h"
+#include "engine/scene/Scene.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/gameControler.h"
 

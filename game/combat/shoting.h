@@ -4,8 +4,8 @@
 // two shots are in flight, at least 0.15 s apart.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace engine {
 class Object;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class Scene;

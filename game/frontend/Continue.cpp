@@ -1,8 +1,8 @@
 #include "game/frontend/Continue.h"
 
-#include "engine/Clock.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/playfield/AdGlue.h"

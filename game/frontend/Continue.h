@@ -10,8 +10,8 @@
 // could not be served at once, or a glue without ads) grants it on the next frame.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace game {
 

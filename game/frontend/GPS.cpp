@@ -1,6 +1,6 @@
 #include "game/frontend/GPS.h"
 
-#include "engine/Settings.h"
+#include "engine/storage/Settings.h"
 #include "platform/Log.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/frontend/GameOverCaption.h"
 
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/gameControler.h"
 

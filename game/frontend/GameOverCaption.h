@@ -5,7 +5,7 @@
 // title of a view (no game played yet) both texts stay empty.
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace game {
 

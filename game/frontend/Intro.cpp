@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 #include "engine/Engine.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #pragma once
 // The splash scene's clock: six seconds after the scene started it loads the game scene.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace game {
 

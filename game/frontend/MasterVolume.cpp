@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/Object.h"
-#include "engine/Preferences.h"
+#include "engine/scene/Object.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/Slider.h"
 #include "game/playfield/GamePrefs.h"
 #include "game/playfield/SceneVocabulary.h"

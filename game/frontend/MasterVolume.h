@@ -4,8 +4,8 @@
 // starts at the stored value, and every move is stored in the frame it happens.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace game {
 

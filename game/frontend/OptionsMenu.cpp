@@ -1,7 +1,7 @@
 #include "game/frontend/OptionsMenu.h"
 
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #pragma once
 // The options panel: the master-volume slider (MasterVolume, checkNoise) and the auto-fire
 // toggle (autoFire), with two buttons that close it.
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Button handlers of a panel are bound in its template, where no copy exists yet; they find
 // the panel's components from the pressed element at the time of the press.
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 namespace game {
 

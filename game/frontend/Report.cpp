@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "engine/Preferences.h"
+#include "engine/storage/Preferences.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "platform/AppInfo.h"
+#include "platform/system/AppInfo.h"
 
 namespace game {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
-#include "platform/Analytics.h"
-#include "platform/LocalClock.h"
+#include "engine/scene/Component.h"
+#include "platform/system/Analytics.h"
+#include "platform/system/LocalClock.h"
 
 namespace engine {
 class Preferences;

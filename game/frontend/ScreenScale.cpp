@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace game {
 

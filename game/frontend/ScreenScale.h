@@ -3,7 +3,7 @@
 // orthographic half-height; a screen at 9:16 or wider keeps the authored half-height (and
 // shows more at the sides). The fit is made when the camera starts and again whenever the
 // screen changes size (a desktop window being resized, a rotation).
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // so a missing or broken table shows in the log.
 #include <optional>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "game/frontend/GPS.h"
 #include "game/playfield/SocialHooks.h"
 

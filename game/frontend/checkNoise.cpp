@@ -1,8 +1,8 @@
 #include "game/frontend/checkNoise.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "game/playfield/GamePrefs.h"
 #include "game/playfield/SceneVocabulary.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Re-applies the master volume to the crawler's sounds, the one kind of sound that follows
 // the slider while it plays (every other sound takes the volume when it is created).
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace ui {

@@ -1,8 +1,8 @@
 #pragma once
 // On the lives display (tag "lives"): removes the spare-life icons "Life1" and "Life2" as
 // the controller counts hits, and the whole display at the third.
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The lives message: on its text element, flies in from the right to the middle of the
 // screen, holds for `delay` seconds, flies out to the left and removes its parent (the
 // whole message). Positions are screen pixels of the text's pivot.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
 
 namespace game {

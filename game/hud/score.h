@@ -2,8 +2,8 @@
 // Keeps the score and high-score texts ("PlayerScore", "PlayerHScore") current and records
 // a new best in the preference "HighScore" (0 when absent), flushing the store whenever no
 // ship is in play.
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace game {
 

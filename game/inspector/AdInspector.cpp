@@ -5,8 +5,8 @@
 
 #include "ads/facade/OrbelAds.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/Element.h"

@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/vocabulary/DatabaseIds.h"
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 class OrbelAds;
 

@@ -1,7 +1,7 @@
 #include "game/playfield/EndOfLine.h"
 
-#include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
 
 namespace game {
 

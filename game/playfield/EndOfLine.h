@@ -1,6 +1,6 @@
 #pragma once
 // Replaces its object by a copy of `replace` on the first key press or touch.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class Object;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {

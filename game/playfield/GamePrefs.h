@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Preferences.h"
+#include "engine/storage/Preferences.h"
 
 namespace engine {
 class AudioSource;

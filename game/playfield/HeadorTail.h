@@ -6,9 +6,9 @@
 // fixed step, so every distance is per step.
 #include <array>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace engine {
 class AudioSource;

@@ -2,9 +2,9 @@
 // One hedge (tag "Wall"): counts hits, shows the scheme's hit tint after the first and
 // goes after the second, follows the colour scheme, is restored while the player's hit is
 // handled and removes itself when a new game starts.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace engine {
 struct Sprite;

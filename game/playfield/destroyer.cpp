@@ -1,6 +1,6 @@
 #include "game/playfield/destroyer.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // neighbours through GetChildren) and it removes itself once it has none left.
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class Object;

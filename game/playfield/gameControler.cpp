@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/AudioSource.h"
-#include "engine/Clock.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/time/Clock.h"
 #include "engine/Engine.h"
-#include "engine/Preferences.h"
+#include "engine/storage/Preferences.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "game/playfield/AdGlue.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/SocialHooks.h"

@@ -4,9 +4,9 @@
 // points, runs the title loop while no game is on, and hands a lost game to the continue
 // panel. Other scripts find it by the object name "MasterMind" and read its public fields.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 #include "game/playfield/GamePrefs.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "game/playfield/spawnshroom.h"
 
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 // Keeps one hedge row stocked: two hedges at random x at least 1 unit apart, placed again
 // only once both are gone. Objects tagged "addWall" that cross the row's trigger plant a
 // hedge into an empty slot at their x.
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace engine {
 class Object;

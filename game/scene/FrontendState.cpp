@@ -1,7 +1,7 @@
 #include "game/scene/FrontendState.h"
 
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"

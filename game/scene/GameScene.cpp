@@ -1,7 +1,7 @@
 #include "game/scene/GameScene.h"
 
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Dispatcher.h"
 #include "game/combat/CombatState.h"
 #include "game/frontend/Report.h"

@@ -1,9 +1,9 @@
 #include "game/scene/HedgeSeeder.h"
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/playfield/spawnshroom.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // Scene data of the giver: it rests unseen at the top for a while, then falls down the field
 // at a random x as an "addWall" object, so hedge rows with an empty slot get a hedge where
 // it crosses them; at the bottom it removes itself and the controller places a new giver.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace game {
 

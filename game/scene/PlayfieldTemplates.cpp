@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/AudioSource.h"
-#include "engine/Button.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Button.h"
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/StepInterpolation.h"
-#include "engine/TriggerBox2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/time/StepInterpolation.h"
+#include "engine/scene/TriggerBox2D.h"
 #include "engine/ui/Focusable.h"
 #include "game/frontend/GameOverCaption.h"
 #include "game/frontend/ships/ShipSelectTemplates.h"

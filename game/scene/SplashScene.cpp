@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Files.h"
-#include "platform/JsonParse.h"
+#include "platform/files/Files.h"
+#include "platform/files/JsonParse.h"
 
 namespace platform::adsdk {
 namespace {

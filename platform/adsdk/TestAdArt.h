@@ -1,7 +1,7 @@
 #pragma once
 // How the simulated SDK's test ads look: where they sit on a screen of a given size (used
 // for drawing and for taps alike) and how they are drawn with plain rectangles and text.
-#include "platform/Renderer.h"
+#include "platform/video/Renderer.h"
 #include "platform/adsdk/AdSdkTypes.h"
 
 namespace platform::adsdk {

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/AppInfo.h"
-#include "platform/Files.h"
-#include "platform/JsonParse.h"
+#include "platform/system/AppInfo.h"
+#include "platform/files/Files.h"
+#include "platform/files/JsonParse.h"
 #include "platform/Log.h"
 
 namespace platform::device {

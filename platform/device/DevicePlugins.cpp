@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "platform/device/DesktopDeviceFile.h"
 
 namespace platform::device {

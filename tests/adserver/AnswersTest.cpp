@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "platform/Image.h"
+#include "platform/video/Image.h"
 #include "platform/Log.h"
 #include "tests/adserver/ServerFixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "apps/orbel-ad-server/AdCatalog.h"
 #include "apps/orbel-ad-server/WeightedChoice.h"
-#include "platform/Image.h"
+#include "platform/video/Image.h"
 #include "tests/adserver/ServerFixture.h"
 
 namespace adserver::test {

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/Http.h"
+#include "platform/http/Http.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/fixtures/http/TlsServer.h"
 

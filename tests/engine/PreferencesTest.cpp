@@ -15,9 +15,9 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/Preferences.h"
-#include "platform/FileWriteQueue.h"
-#include "platform/Files.h"
+#include "engine/storage/Preferences.h"
+#include "platform/files/FileWriteQueue.h"
+#include "platform/files/Files.h"
 #include "platform/Log.h"
 
 using engine::Preferences;

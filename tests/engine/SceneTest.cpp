@@ -1,9 +1,9 @@
 // Object lifetime, lookups, templates and callbacks.
 #include <gtest/gtest.h>
 
-#include "engine/Overlay.h"
-#include "engine/TriggerBox2D.h"
-#include "platform/Renderer.h"
+#include "engine/render/Overlay.h"
+#include "engine/scene/TriggerBox2D.h"
+#include "platform/video/Renderer.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;

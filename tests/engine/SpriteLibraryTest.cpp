@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/SpriteLibrary.h"
-#include "platform/Image.h"
+#include "engine/render/SpriteLibrary.h"
+#include "platform/video/Image.h"
 #include "platform/Log.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/SpriteRenderer.h"
-#include "engine/StepInterpolation.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/time/StepInterpolation.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {

@@ -8,18 +8,18 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/MouseTouches.h"
+#include "engine/input/MouseTouches.h"
 #include "engine/Random.h"
-#include "engine/Settings.h"
-#include "engine/SoundLibrary.h"
-#include "engine/SpriteLibrary.h"
+#include "engine/storage/Settings.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Resources.h"
-#include "platform/Audio.h"
-#include "platform/Image.h"
-#include "platform/Links.h"
+#include "platform/audio/Audio.h"
+#include "platform/video/Image.h"
+#include "platform/system/Links.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Window.h"
+#include "platform/files/Paths.h"
+#include "platform/video/Window.h"
 
 namespace fs = std::filesystem;
 

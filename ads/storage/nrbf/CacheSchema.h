@@ -12,7 +12,7 @@
 #include "ads/storage/CacheObject.h"
 #include "ads/storage/nrbf/NrbfReader.h"
 #include "ads/storage/nrbf/NrbfTree.h"
-#include "platform/HttpLimits.h"
+#include "platform/http/HttpLimits.h"
 
 namespace nrbf {
 
@@ -26,7 +26,7 @@ inline const std::string kListClassPrefix = "System.Collections.Generic.List`1[[
 inline const std::string kListClassSuffix = "]]";
 
 // Caps on what one cache file may hold, the same for the writer and the binder, and tied to
-// what the downloads that fill the caches may carry (platform/HttpLimits.h):
+// what the downloads that fill the caches may carry (platform/http/HttpLimits.h):
 //  - a list holds what one server answer can list. The smallest entry of any list answer is a
 //    GetAds entry "<Ad><Priority>1</Priority><Type/></Ad>" of 38 bytes, so one answer within
 //    the answer cap holds at most maxBodyBytes / 38 entries (27,594 for 1 MiB); the list cap

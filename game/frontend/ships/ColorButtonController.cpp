@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/ships/MasterMind.h"
 #include "game/frontend/ships/NewSales.h"
 #include "game/playfield/GamePrefs.h"
-#include "platform/AppInfo.h"
+#include "platform/system/AppInfo.h"
 
 namespace game {
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/ObjectRef.h"
 #include "game/frontend/ships/InstalledApps.h"
 #include "game/frontend/ships/SiblingGames.h"
 #include "game/playfield/SceneVocabulary.h"

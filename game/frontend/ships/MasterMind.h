@@ -2,7 +2,7 @@
 // The view switcher on "Main Camera": builds the game view when created and toggles between
 // it and the ship-select view. Exactly one of the two exists at a time; a new game view
 // brings a new controller in its title loop.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
 
 namespace game {

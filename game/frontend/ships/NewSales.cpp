@@ -1,12 +1,12 @@
 #include "game/frontend/ships/NewSales.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/ships/ColorButtonController.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "platform/Links.h"
+#include "platform/system/Links.h"
 #include "platform/Log.h"
 
 namespace game {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 #include "game/frontend/ships/SalesReporter.h"
 #include "game/frontend/ships/SiblingGames.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Input.h"
-#include "engine/Object.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Scaler.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 // height ratios every frame (a rotation or a window resize changes it at once). The
 // ship-select screens are laid out edge to edge in reference units, so a blend of the two
 // ratios would cut the grid off on a wide or a very tall screen.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
 
 namespace game {

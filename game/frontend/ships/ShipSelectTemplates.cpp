@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Element.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "engine/Settings.h"
+#include "engine/storage/Settings.h"
 #include "platform/Log.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/frontend/ships/buttonsScript.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "game/frontend/ships/MasterMind.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/playfield/gameControler.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The title screen's button panel (tag "buttons"): start a game, switch to ship selection.
 // Its buttons call these handlers on the panel they belong to.
-#include "engine/Component.h"
-#include "engine/ObjectRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "game/frontend/ships/sales.h"
 
-#include "engine/Preferences.h"
-#include "engine/Scene.h"
+#include "engine/storage/Preferences.h"
+#include "engine/scene/Scene.h"
 #include "game/playfield/AdGlue.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "platform/Links.h"
+#include "platform/system/Links.h"
 #include "platform/Log.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "ads/admob/AdMobAdModule.h"
 #include "ads/admob/AdMobBridge.h"
 #include "ads/core/OrbelAdHandlers.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "platform/adsdk/SimulatedAdSdk.h"
 #include "platform/adsdk/TestAdArt.h"
 #include "tests/ads/core/HandlerRows.h"

@@ -3,9 +3,9 @@
 // beside the test binary.
 #include "tests/ads/admob/AdMobFixture.h"
 
-#include "platform/Files.h"
-#include "platform/Image.h"
-#include "platform/Renderer.h"
+#include "platform/files/Files.h"
+#include "platform/video/Image.h"
+#include "platform/video/Renderer.h"
 
 using namespace admobtest;
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "platform/Http.h"
+#include "platform/http/Http.h"
 
 namespace adcoretest {
 

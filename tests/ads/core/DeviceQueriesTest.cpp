@@ -5,9 +5,9 @@
 
 #include "ads/core/GetAppInfo.h"
 #include "ads/core/NetworkCheck.h"
-#include "platform/AppInfo.h"
+#include "platform/system/AppInfo.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "platform/device/DesktopDeviceFile.h"
 #include "tests/ads/core/CoreFixture.h"
 

@@ -12,8 +12,8 @@
 
 #include "ads/core/OrbelAdEvents.h"
 #include "ads/core/OrbelAdHandlers.h"
-#include "platform/Http.h"
-#include "platform/Paths.h"
+#include "platform/http/Http.h"
+#include "platform/files/Paths.h"
 #include "tests/ads/core/CoreFixture.h"
 
 namespace adcoretest {

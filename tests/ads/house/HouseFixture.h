@@ -19,7 +19,7 @@
 #include "ads/house/RecordingHouseAdViews.h"
 #include "ads/storage/FileManager.h"
 #include "apps/orbel-ad-server/AdServer.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "platform/device/DesktopDeviceFile.h"
 #include "tests/ads/core/CoreFixture.h"
 #include "tests/ads/core/HandlerRows.h"

@@ -20,11 +20,11 @@
 #include "ads/house/OrbelHouseAdViews.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
 #include "engine/Engine.h"
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Selectable.h"
-#include "platform/Image.h"
-#include "platform/Paths.h"
+#include "platform/video/Image.h"
+#include "platform/files/Paths.h"
 #include "platform/device/DesktopDeviceFile.h"
 
 namespace viewtest {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "ads/house/OrbelBanner.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Dispatcher.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layer.h"

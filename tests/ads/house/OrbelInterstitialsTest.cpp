@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "ads/house/OrbelInterstitials.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"

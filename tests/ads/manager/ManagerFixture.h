@@ -20,10 +20,10 @@
 
 #include "ads/facade/OrbelAds.h"
 #include "ads/manager/ModuleFactory.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Engine.h"
-#include "engine/Routine.h"
-#include "platform/Paths.h"
+#include "engine/time/Routine.h"
+#include "platform/files/Paths.h"
 #include "tests/ads/core/CoreFixture.h"
 #include "tests/ads/core/HandlerRows.h"
 #include "tests/ads/house/HouseFixture.h"

@@ -12,9 +12,9 @@
 #include "ads/storage/FileManager.h"
 #include "ads/storage/nrbf/CacheSchema.h"
 #include "ads/vocabulary/LocalFiles.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "tests/ads/storage/NrbfBytes.h"
 
 namespace fs = std::filesystem;

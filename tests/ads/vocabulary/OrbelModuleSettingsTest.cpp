@@ -7,7 +7,7 @@
 
 #include "ads/vocabulary/OrbelModuleSettings.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 using OrbelDatabaseIds::Device;
 

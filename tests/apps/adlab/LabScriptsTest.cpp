@@ -9,7 +9,7 @@
 
 #include "apps/adlab/LabRun.h"
 #include "apps/adlab/LabScript.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/Log.h"
 #include "tests/apps/adlab/AssetView.h"
 

@@ -3,8 +3,8 @@
 #include "tests/ads/manager/ManagerFixture.h"
 
 #include "apps/adlab/SampleAdManager.h"
-#include "engine/Button.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/input/Button.h"
+#include "engine/render/SpriteRenderer.h"
 
 using namespace managertest;
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "apps/skitterax/AppOptions.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 namespace app {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "apps/skitterax/AppOptions.h"
 #include "apps/skitterax/InputScript.h"
-#include "platform/Files.h"
-#include "platform/Image.h"
+#include "platform/files/Files.h"
+#include "platform/video/Image.h"
 
 namespace app {
 namespace {

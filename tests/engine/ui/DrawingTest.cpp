@@ -9,8 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "platform/Files.h"
-#include "platform/Image.h"
+#include "platform/files/Files.h"
+#include "platform/video/Image.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using skxtest::RecordingRenderer;

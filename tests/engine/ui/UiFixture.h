@@ -9,7 +9,7 @@
 #include "engine/ui/HitTesting.h"
 #include "engine/ui/Layer.h"
 #include "engine/ui/Scaler.h"
-#include "platform/Renderer.h"
+#include "platform/video/Renderer.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace skxtest {

@@ -2,7 +2,7 @@
 // interstitial and readyToPlay, the crawler waves' sound, and a game without a facade.
 #include "tests/ads/manager/ManagerFixture.h"
 
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "game/adglue/AddsTemp.h"
 #include "platform/Log.h"
 

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/skitterax/AppOptions.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "tests/ads/core/CoreFixture.h"
 #include "tests/apps/adlab/AssetView.h"
 

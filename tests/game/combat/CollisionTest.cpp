@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/combat/CollisionGeometry.h"
 #include "game/combat/TrackBall.h"
 #include "game/combat/collisions.h"

@@ -1,6 +1,6 @@
 #include "tests/game/combat/CombatFixture.h"
 
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace skxtest {
 

@@ -1,7 +1,7 @@
 // The disruptor's bounces, its wave speeds, its fixed step length and its leaving.
 #include <gtest/gtest.h>
 
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "game/combat/distrupt.h"
 #include "tests/game/combat/CombatFixture.h"
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "game/playfield/gameControler.h"
 #include "game/scene/Scenes.h"

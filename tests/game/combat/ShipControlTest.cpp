@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/Toggle.h"
 #include "game/combat/TrackBall.h"

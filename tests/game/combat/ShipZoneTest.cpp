@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/combat/TrackBall.h"
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/gameControler.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "apps/skitterax/InputScript.h"
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "game/scene/Scenes.h"
 

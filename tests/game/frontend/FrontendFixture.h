@@ -3,7 +3,7 @@
 // press buttons the way scripted runs do, and an ad glue whose answers the test scripts.
 #include <string>
 
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "game/frontend/ButtonAction.h"
 #include "game/frontend/Continue.h"

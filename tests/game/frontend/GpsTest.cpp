@@ -9,7 +9,7 @@
 #include "game/frontend/GPS.h"
 #include "game/frontend/SocialTemp.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace {
 

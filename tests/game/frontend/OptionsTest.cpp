@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/Preferences.h"
+#include "engine/storage/Preferences.h"
 #include "game/frontend/Report.h"
-#include "platform/Analytics.h"
-#include "platform/LocalClock.h"
+#include "platform/system/Analytics.h"
+#include "platform/system/LocalClock.h"
 #include "tests/game/frontend/FrontendFixture.h"
 
 namespace {

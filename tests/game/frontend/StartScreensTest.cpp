@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/frontend/ScreenScale.h"
 #include "game/scene/Scenes.h"
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Text.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/Preferences.h"
+#include "engine/storage/Preferences.h"
 #include "tests/game/playfield/PlayfieldFixture.h"
 
 namespace {

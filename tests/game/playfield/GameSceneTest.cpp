@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "game/frontend/ButtonAction.h"
 #include "game/playfield/HeadorTail.h"
 #include "game/playfield/spawnshroom.h"

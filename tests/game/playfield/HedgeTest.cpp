@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TriggerBox2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/TriggerBox2D.h"
 #include "game/playfield/EndOfLine.h"
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/destroyer.h"

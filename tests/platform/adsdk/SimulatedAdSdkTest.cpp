@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/Log.h"
-#include "platform/Renderer.h"
+#include "platform/video/Renderer.h"
 #include "platform/adsdk/SimulatedAdSdk.h"
 #include "platform/adsdk/SimulatedAds.h"
 #include "platform/adsdk/TestAdArt.h"

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "platform/Analytics.h"
-#include "platform/Files.h"
+#include "platform/system/Analytics.h"
+#include "platform/files/Files.h"
 #include "platform/Log.h"
 
 namespace {

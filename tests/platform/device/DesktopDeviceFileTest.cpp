@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/AppInfo.h"
+#include "platform/system/AppInfo.h"
 #include "platform/Log.h"
 #include "platform/device/DesktopDeviceFile.h"
 #include "platform/device/DevicePlugins.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/video/Image.h"
 #include "platform/Log.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Links.h"
+#include "platform/system/Links.h"
 #include "platform/Log.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Window.h"
+#include "platform/video/Window.h"
 
 TEST(RasteriserName, SoftwareRasterisersAreRecognisedAndHardwareIsNot) {
     struct Case {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileWriteQueue.h"
+#include "platform/files/FileWriteQueue.h"
 
 using platform::FileWriteQueue;
 namespace fs = std::filesystem;

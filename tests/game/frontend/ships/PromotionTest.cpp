@@ -7,8 +7,8 @@
 #include "game/frontend/Report.h"
 #include "game/frontend/ships/sales.h"
 #include "game/playfield/AdGlue.h"
-#include "platform/Analytics.h"
-#include "platform/AppInfo.h"
+#include "platform/system/Analytics.h"
+#include "platform/system/AppInfo.h"
 #include "platform/Log.h"
 #include "tests/game/frontend/ships/ShipSelectFixture.h"
 

@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "engine/Button.h"
+#include "engine/input/Button.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Element.h"
-#include "engine/SpriteLibrary.h"
+#include "engine/render/SpriteLibrary.h"
 #include "game/playfield/GamePrefs.h"
-#include "platform/AppInfo.h"
-#include "platform/Paths.h"
+#include "platform/system/AppInfo.h"
+#include "platform/files/Paths.h"
 #include "platform/device/DesktopDeviceFile.h"
 
 namespace skxtest {

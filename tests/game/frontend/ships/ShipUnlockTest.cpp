@@ -2,7 +2,7 @@
 // device reports installed, and what a selection changes in play.
 #include <gtest/gtest.h>
 
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -6,7 +6,7 @@
 
 #include "game/frontend/ships/SiblingGames.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "tests/game/frontend/ships/ShipSelectFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/skitterax/AppOptions.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "tests/game/frontend/ships/ShipSelectFixture.h"
 
 namespace app {

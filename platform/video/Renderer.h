@@ -1,0 +1,77 @@
+#pragma once
+// Drawing interface the engine renders through: textured quads, filled rectangles and
+// text, in pixels with the origin at the top left. One implementation draws with SDL's
+// renderer API (a window, or SDL's software renderer on a surface for headless runs);
+// the null twin draws nothing.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/video/Image.h"
+
+namespace platform {
+
+using TextureId = int;  // 0 = none
+
+struct Tint {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+struct Quad {
+    TextureId texture = 0;
+    float centerX = 0, centerY = 0;  // destination centre, pixels
+    float width = 0, height = 0;     // destination size, pixels
+    float angleDegrees = 0;          // clockwise on screen
+    bool flipX = false;
+    bool flipY = false;
+    Tint tint;
+    // Source rectangle in texels; width 0 = the whole texture.
+    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// A rectangle of whole pixels, origin at the top left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual TextureId createTexture(const Image& image) = 0;
+    virtual void destroyTexture(TextureId id) = 0;
+    virtual void clear(Tint color) = 0;
+    virtual void draw(const Quad& quad) = 0;
+    virtual void fillRect(float x, float y, float w, float h, Tint color) = 0;
+    // Draws one line of text with its baseline box centred vertically on y.
+    virtual void drawText(const std::string& text, float x, float y, float pixelHeight, Tint color,
+                          TextAlign align) = 0;
+    // Limits every later draw call to `clip` (nothing: the whole target) until changed.
+    virtual void setClip(std::optional<PixelRect> clip) { (void)clip; }
+    virtual void present() = 0;
+    // Saves what has been drawn since the last clear as PNG.
+    virtual bool screenshot(const std::string& path) = 0;
+
+    // Unique for the life of the process, so texture caches can tell renderers apart even
+    // when a new one is made at a dead one's address.
+    std::uint64_t instanceId() const { return instanceId_; }
+
+private:
+    static std::uint64_t nextInstanceId() {
+        static std::atomic<std::uint64_t> next{1};
+        return next++;
+    }
+    std::uint64_t instanceId_ = nextInstanceId();
+};
+
+std::unique_ptr<Renderer> makeNullRenderer(int width, int height);
+// A renderer on an off-screen surface (SDL's software renderer), for headless runs.
+std::unique_ptr<Renderer> makeSoftwareRenderer(int width, int height);
+
+}  // namespace platform

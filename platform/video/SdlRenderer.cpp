@@ -1,0 +1,219 @@
+#include "platform/video/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+// Debian's fonts-dejavu-core.
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr std::size_t kTextCacheSize = 256;
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void initTtf() {
+    static bool done = false;
+    if (!done) {
+        done = true;
+        if (TTF_Init() != 0) Log::error("platform", std::string("text rendering unavailable: ") + TTF_GetError());
+    }
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    initTtf();
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
+    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+}
+
+int SdlRenderer::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+TextureId SdlRenderer::createTexture(const Image& image) {
+    if (image.width <= 0 || image.height <= 0) return 0;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (texture == nullptr) {
+        Log::error("platform", std::string("cannot create texture: ") + SDL_GetError());
+        return 0;
+    }
+    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    TextureId id = nextTexture_++;
+    textures_[id] = texture;
+    return id;
+}
+
+void SdlRenderer::destroyTexture(TextureId id) {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    SDL_DestroyTexture(it->second);
+    textures_.erase(it);
+}
+
+void SdlRenderer::clear(Tint color) {
+    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::draw(const Quad& quad) {
+    auto it = textures_.find(quad.texture);
+    if (it == textures_.end()) return;
+    SDL_Texture* texture = it->second;
+    SDL_SetTextureColorMod(texture, channel(quad.tint.r), channel(quad.tint.g), channel(quad.tint.b));
+    SDL_SetTextureAlphaMod(texture, channel(quad.tint.a));
+    SDL_Rect src{quad.srcX, quad.srcY, quad.srcW, quad.srcH};
+    SDL_FRect dst{quad.centerX - quad.width * 0.5f, quad.centerY - quad.height * 0.5f, quad.width, quad.height};
+    int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, texture, quad.srcW > 0 ? &src : nullptr, &dst, quad.angleDegrees, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::fillRect(float x, float y, float w, float h, Tint color) {
+    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+    SDL_FRect rect{x, y, w, h};
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+TTF_Font* SdlRenderer::font(int pixelHeight) {
+    auto it = fonts_.find(pixelHeight);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(kFontPath, pixelHeight);
+    if (f == nullptr) Log::error("platform", std::string("cannot open font ") + kFontPath + ": " + TTF_GetError());
+    fonts_[pixelHeight] = f;
+    return f;
+}
+
+void SdlRenderer::trimTextCache() {
+    while (texts_.size() > kTextCacheSize) {
+        auto oldest = std::min_element(texts_.begin(), texts_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        SDL_DestroyTexture(oldest->second.texture);
+        texts_.erase(oldest);
+    }
+}
+
+void SdlRenderer::drawText(const std::string& text, float x, float y, float pixelHeight, Tint color,
+                           TextAlign align) {
+    if (text.empty() || pixelHeight < 1) return;
+    int size = std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, 512);
+    auto key = std::make_pair(text, size);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TTF_Font* f = font(size);
+        if (f == nullptr) return;
+        // Rendered white; the colour is applied as a modulation so one texture serves all tints.
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (surface == nullptr) return;
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        // Marked used before the cache is trimmed, so that the trim evicts an older text and
+        // never the one being drawn (a new entry marked 0 was the oldest of all).
+        CachedText cached{texture, surface->w, surface->h, ++useCounter_};
+        SDL_FreeSurface(surface);
+        if (texture == nullptr) return;
+        texts_.emplace(key, cached);
+        trimTextCache();
+        it = texts_.find(key);
+    } else {
+        it->second.lastUsed = ++useCounter_;
+    }
+    SDL_Texture* texture = it->second.texture;
+    SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
+    SDL_SetTextureAlphaMod(texture, channel(color.a));
+    float w = static_cast<float>(it->second.w);
+    float h = static_cast<float>(it->second.h);
+    float left = align == TextAlign::Left ? x : align == TextAlign::Center ? x - w * 0.5f : x - w;
+    SDL_FRect dst{left, y - h * 0.5f, w, h};
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+}
+
+void SdlRenderer::setClip(std::optional<PixelRect> clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void SdlRenderer::present() {
+    if (surface_ == nullptr) SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderer::screenshot(const std::string& path) {
+    int w = width(), h = height();
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) != 0) {
+        Log::error("platform", std::string("cannot read pixels for screenshot: ") + SDL_GetError());
+        return false;
+    }
+    return savePng(image, path.c_str());
+}
+
+std::unique_ptr<Renderer> makeSoftwareRenderer(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        Log::error("platform", std::string("cannot create off-screen surface: ") + SDL_GetError());
+        return makeNullRenderer(width, height);
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) {
+        Log::error("platform", std::string("cannot create software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return makeNullRenderer(width, height);
+    }
+    return std::make_unique<SdlRenderer>(renderer, surface);
+}
+
+namespace {
+
+class NullRenderer : public Renderer {
+public:
+    NullRenderer(int w, int h) : w_(w), h_(h) {}
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    TextureId createTexture(const Image&) override { return next_++; }
+    void destroyTexture(TextureId) override {}
+    void clear(Tint) override {}
+    void draw(const Quad&) override {}
+    void fillRect(float, float, float, float, Tint) override {}
+    void drawText(const std::string&, float, float, float, Tint, TextAlign) override {}
+    void present() override {}
+    bool screenshot(const std::string&) override { return false; }
+
+private:
+    int w_, h_;
+    TextureId next_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> makeNullRenderer(int width, int height) { return std::make_unique<NullRenderer>(width, height); }
+
+}  // namespace platform
