@@ -17,7 +17,7 @@
 
 class SampleAdManager : public engine::Component {
 public:
-    // Makes the provider modules' factory when the component starts (see AddsTemp).
+    // Makes the provider modules' factory when the component starts (see AdGlueComponent).
     using Modules = std::function<ModuleFactory(engine::Component& host)>;
 
     explicit SampleAdManager(Modules modules = {}, OrbelAds::Options options = {});

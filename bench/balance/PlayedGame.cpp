@@ -6,9 +6,9 @@
 
 #include "engine/input/Button.h"
 #include "engine/Engine.h"
-#include "game/combat/TrackBall.h"
+#include "game/combat/PlayerShip.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 #include "game/scene/Scenes.h"
 
 namespace balance {
@@ -40,7 +40,7 @@ public:
             return input;
         }
         TouchPhase phase = TouchPhase::Stationary;
-        if (const game::TrackBall* ball = ship != nullptr ? ship->get<game::TrackBall>() : nullptr;
+        if (const game::PlayerShip* ball = ship != nullptr ? ship->get<game::PlayerShip>() : nullptr;
             ball != nullptr && ball->goodToMove) {
             const Zone zone{ball->minX, ball->maxX, ball->minY, ball->maxY};
             const Vec2 at = ship->position().xy();
@@ -117,7 +117,7 @@ GameResult playGame(const GameSetup& setup) {
     while (!pressStart(engine.scene())) engine.frame(dt, {});
     engine.frame(dt, {});
 
-    const auto& gc = *engine.scene().find(game::names::MasterMind)->get<game::gameControler>();
+    const auto& gc = *engine.scene().find(game::names::MasterMind)->get<game::GameController>();
     const double start = engine.time().gameSecondsExact();
     Bot bot(engine, setup.policy);
     GameResult result;

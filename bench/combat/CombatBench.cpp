@@ -10,13 +10,13 @@
 #include "engine/Engine.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/CombatTemplates.h"
-#include "game/combat/TrackBall.h"
-#include "game/combat/shoting.h"
-#include "game/combat/collisions.h"
-#include "game/playfield/HeadorTail.h"
+#include "game/combat/PlayerShip.h"
+#include "game/combat/Shooting.h"
+#include "game/combat/Contacts.h"
+#include "game/playfield/CrawlerSegment.h"
 #include "game/playfield/RemoveHedge.h"
-#include "game/playfield/destroyer.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/CrawlerWave.h"
+#include "game/playfield/GameController.h"
 
 namespace {
 
@@ -26,13 +26,13 @@ using engine::Vec3;
 struct Field {
     engine::Engine engine{{}, {}, 3};
     engine::Scene& scene = engine.scene();
-    std::vector<game::collisions*> movers;
+    std::vector<game::Contacts*> movers;
 
     explicit Field(int hedges) {
         engine.loadAssets(SKX_SOURCE_ASSETS);
         scene.create("Main Camera");
         Object& master = scene.create("MasterMind");
-        auto& gc = master.add<game::gameControler>();
+        auto& gc = master.add<game::GameController>();
         scene.start(master);
         gc.setEnabled(false);
         // Hedges on the rows 18.5 .. 1.5, in the columns between the crawler's lanes.
@@ -43,7 +43,7 @@ struct Field {
         }
         // A 12-segment wave on row 0.25 (between hedge rows) and four lone heads lower down.
         Object& wave = scene.create("TheMachine(Clone)");
-        wave.add<game::destroyer>();
+        wave.add<game::CrawlerWave>();
         for (int i = 0; i < 12; ++i) segment({-6.0f + static_cast<float>(i), 0.25f, 0}, &wave);
         for (int i = 0; i < 4; ++i) segment({-9.0f + 6.0f * static_cast<float>(i), -3.25f, 0}, nullptr);
         scene.start(wave);
@@ -53,8 +53,8 @@ struct Field {
         for (float x : {-9.0f, 9.0f}) keep(scene.spawn(shot, {x, -9.8f, 0}, 0));
         keep(scene.spawn(game::buildDisruptorTemplate(engine), {10, -15, 0}, 0));
         Object& ship = scene.spawn(game::buildShipTemplate(engine, shot), {0, -11, 0}, 0);
-        ship.get<game::TrackBall>()->setEnabled(false);
-        ship.get<game::shoting>()->setEnabled(false);
+        ship.get<game::PlayerShip>()->setEnabled(false);
+        ship.get<game::Shooting>()->setEnabled(false);
     }
     void spawnHedge(Vec3 at) {
         Object& h = scene.create("Hedge(Clone)");
@@ -69,24 +69,24 @@ struct Field {
         Object& s = scene.create("Segment(Clone)", parent);
         s.setPosition(at);
         s.add<engine::SpriteRenderer>(engine.sprites().get("head-0"));
-        auto& crawler = s.add<game::HeadorTail>();
+        auto& crawler = s.add<game::CrawlerSegment>();
         crawler.head0 = crawler.head1 = crawler.head2 = crawler.head3 = engine.sprites().get("head-0");
         crawler.body0 = crawler.body1 = crawler.body2 = crawler.body3 = engine.sprites().get("body-0");
         game::addCrawlerCollisions(s);
         if (parent == nullptr) scene.start(s);
     }
     void freeze(Object& o) {
-        o.get<game::HeadorTail>()->setEnabled(false);
+        o.get<game::CrawlerSegment>()->setEnabled(false);
         keep(o);
     }
     void keep(Object& o) {
-        auto* c = o.get<game::collisions>();
+        auto* c = o.get<game::Contacts>();
         c->setEnabled(false);  // the benchmark runs the pass itself
         movers.push_back(c);
     }
     // Every mover steps a little, back and forth, then runs its pass.
     void pass(float step) {
-        for (game::collisions* c : movers) {
+        for (game::Contacts* c : movers) {
             Object& o = c->object();
             o.setPosition(o.position() + Vec3{step, 0, 0});
             c->pass();
@@ -97,7 +97,7 @@ struct Field {
 void CollisionPass(benchmark::State& state) {
     Field field(static_cast<int>(state.range(0)));
     field.engine.frame(1.0 / 144.0, {});
-    const int score = field.scene.find("MasterMind")->get<game::gameControler>()->score;
+    const int score = field.scene.find("MasterMind")->get<game::GameController>()->score;
     float step = 0.01f;
     field.pass(step);  // scratch lists reach their size
     long allocated = 0;
@@ -107,7 +107,7 @@ void CollisionPass(benchmark::State& state) {
         field.pass(step);
         allocated += benchalloc::allocations() - before;
     }
-    if (field.scene.find("MasterMind")->get<game::gameControler>()->score != score) {
+    if (field.scene.find("MasterMind")->get<game::GameController>()->score != score) {
         state.SkipWithError("a contact happened; the field is not as laid out");
     }
     state.counters["movers"] = static_cast<double>(field.movers.size());

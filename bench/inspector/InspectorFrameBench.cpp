@@ -12,7 +12,7 @@
 #include "bench/manager/InFlightAds.h"
 #include "engine/Engine.h"
 #include "engine/scene/Object.h"
-#include "game/adglue/AddsTemp.h"
+#include "game/adglue/AdGlueComponent.h"
 #include "game/inspector/AdInspector.h"
 #include "game/inspector/InspectorFacts.h"
 #include "game/inspector/InspectorLines.h"
@@ -30,13 +30,13 @@ struct Game {
     Folders folders{"skx-inspector-bench"};
     InFlightHttpClient http;
     engine::Engine engine{{nullptr, &http}, {}, 1};
-    game::AddsTemp* glue = nullptr;
+    game::AdGlueComponent* glue = nullptr;
     game::AdInspector* inspector = nullptr;
 
     explicit Game(bool withInspector) {
         platform::Log::setStderrThreshold(platform::LogLevel::Error);
         engine::Object& camera = engine.scene().create("Main Camera");
-        glue = &camera.add<game::AddsTemp>();
+        glue = &camera.add<game::AdGlueComponent>();
         if (withInspector) inspector = &camera.add<game::AdInspector>();
         while (!glue->ads || !glue->ads->ads->adsReady) engine.frame(1.0 / 60.0, {});
         for (int i = 0; i < 60; ++i) engine.frame(1.0 / 60.0, {});

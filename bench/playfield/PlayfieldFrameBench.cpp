@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 #include "game/scene/Scenes.h"
 
 namespace {
@@ -14,7 +14,7 @@ void PlayfieldFrame(benchmark::State& state) {
     game::registerScenes(engine, {});
     engine.loadScene(game::gameSceneIndex);
     engine::Scene& scene = engine.scene();
-    auto& gc = *scene.find(game::names::MasterMind)->get<game::gameControler>();
+    auto& gc = *scene.find(game::names::MasterMind)->get<game::GameController>();
     for (int i = 0; i < 144; ++i) engine.frame(0.02, {});  // rows stocked
     gc.startGame();
     gc.x = 7;  // the next wave is 8: four extra heads and a full RoboNuke

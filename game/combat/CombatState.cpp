@@ -1,8 +1,8 @@
 #include "game/combat/CombatState.h"
 
 #include "engine/Engine.h"
-#include "game/combat/TrackBall.h"
-#include "game/combat/distrupt.h"
+#include "game/combat/PlayerShip.h"
+#include "game/combat/Disruptor.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {
@@ -15,7 +15,7 @@ nlohmann::json positionOf(const engine::Object& o) {
 
 void writeShip(engine::Engine& engine, nlohmann::json& state) {
     const engine::Object* ship = engine.scene().find(names::ShipClone);
-    const TrackBall* ball = ship != nullptr ? ship->get<TrackBall>() : nullptr;
+    const PlayerShip* ball = ship != nullptr ? ship->get<PlayerShip>() : nullptr;
     if (ball == nullptr) {
         state["ship"] = nullptr;
         return;
@@ -36,7 +36,7 @@ void writeShots(engine::Engine& engine, nlohmann::json& state) {
 
 void writeDisruptor(engine::Engine& engine, nlohmann::json& state) {
     const engine::Object* evil = engine.scene().findWithTag(tags::Evil);
-    const distrupt* mover = evil != nullptr ? evil->get<distrupt>() : nullptr;
+    const Disruptor* mover = evil != nullptr ? evil->get<Disruptor>() : nullptr;
     if (mover == nullptr) {
         state["disruptor"] = nullptr;
         return;

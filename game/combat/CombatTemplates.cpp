@@ -6,11 +6,11 @@
 #include "engine/Engine.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/StepInterpolation.h"
-#include "game/combat/TrackBall.h"
-#include "game/combat/bullet.h"
-#include "game/combat/collisions.h"
-#include "game/combat/distrupt.h"
-#include "game/combat/shoting.h"
+#include "game/combat/PlayerShip.h"
+#include "game/combat/Shot.h"
+#include "game/combat/Contacts.h"
+#include "game/combat/Disruptor.h"
+#include "game/combat/Shooting.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {
@@ -25,7 +25,7 @@ constexpr int shipOrder = 4;
 constexpr int disruptorOrder = 4;
 
 // The ship art is 2.4 units across; drawn at half size (1.2, a little more than a crawler
-// segment) it fits the screen at the sides of its zone (see TrackBall).
+// segment) it fits the screen at the sides of its zone (see PlayerShip).
 constexpr float shipScale = 0.5f;
 // Margin by which movers shrink the ship's rectangle: the ship's 0.6 half-size less 0.2
 // leaves the 0.8 × 0.8 contact box the full-size art had with the usual 0.8 margin.
@@ -36,7 +36,7 @@ constexpr float shipMargin = 0.2f;
 // steers under the crawler (and pays the disruptor no heed) alive past wave 2 for a while.
 constexpr float shotWidthScale = 1.6f;
 
-void setShipMargin(collisions& contacts) {
+void setShipMargin(Contacts& contacts) {
     contacts.playerErrorX = shipMargin;
     contacts.playerErrorY = shipMargin;
 }
@@ -51,8 +51,8 @@ const Object& buildShotTemplate(Engine& engine) {
     shot.transform().setLocalScale({shotWidthScale, 1, 1});
     shot.add<engine::SpriteRenderer>(sprite(engine, "shot"), shotOrder);
     shot.add<engine::AudioSource>("shot", 0.3f);
-    shot.add<bullet>();
-    shot.add<collisions>().worry = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Tail),
+    shot.add<Shot>();
+    shot.add<Contacts>().worry = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Tail),
                                     std::string(tags::Evil)};
     return shot;
 }
@@ -63,9 +63,9 @@ const Object& buildShipTemplate(Engine& engine, const Object& shot) {
     ship.transform().setLocalScale({shipScale, shipScale, 1});
     ship.add<engine::SpriteRenderer>(sprite(engine, "ship-0"), shipOrder);
     ship.add<engine::AudioSource>("hit", 0.7f);
-    auto& ball = ship.add<TrackBall>();
+    auto& ball = ship.add<PlayerShip>();
     for (int i = 0; i < shipCount; ++i) ball.ships[static_cast<std::size_t>(i)] = sprite(engine, "ship-" + std::to_string(i));
-    ship.add<shoting>().shot = &shot;
+    ship.add<Shooting>().shot = &shot;
     return ship;
 }
 
@@ -74,20 +74,20 @@ const Object& buildDisruptorTemplate(Engine& engine) {
     disruptor.setTag(std::string(tags::Evil));
     disruptor.add<engine::SpriteRenderer>(sprite(engine, "disruptor-0"), disruptorOrder);
     disruptor.add<engine::AudioSource>("buzz", 0.35f);
-    auto& mover = disruptor.add<distrupt>();
+    auto& mover = disruptor.add<Disruptor>();
     mover.head0 = sprite(engine, "disruptor-0");
     mover.head1 = sprite(engine, "disruptor-1");
     mover.head2 = sprite(engine, "disruptor-2");
     mover.head3 = sprite(engine, "disruptor-3");
     disruptor.add<engine::StepInterpolation>();  // moves in fixed steps
-    auto& contacts = disruptor.add<collisions>();
+    auto& contacts = disruptor.add<Contacts>();
     contacts.worry = {std::string(tags::Shot), std::string(tags::Player)};
     setShipMargin(contacts);
     return disruptor;
 }
 
 void addCrawlerCollisions(Object& segmentTemplate) {
-    auto& contacts = segmentTemplate.add<collisions>();
+    auto& contacts = segmentTemplate.add<Contacts>();
     contacts.worry = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Player)};
     setShipMargin(contacts);
 }

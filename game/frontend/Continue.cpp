@@ -8,7 +8,7 @@
 #include "game/playfield/AdGlue.h"
 #include "game/playfield/GamePrefs.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 #include "platform/Log.h"
 
 namespace game {
@@ -21,7 +21,7 @@ void Continue::start() {
     Score = engine::ObjectRef(scene().findWithTag(tags::ShowScore));
     HighScore = engine::ObjectRef(scene().findWithTag(tags::ShowHighScore));
     if (AdGlue* g = glue()) g->showBanner();
-    const gameControler* gc = controller();
+    const GameController* gc = controller();
     setText(Score, std::to_string(gc != nullptr ? gc->score : 0));
     setText(HighScore, std::to_string(storedHighScore(prefs()).value_or(0)));
     showCountdown(static_cast<int>(offerSeconds));
@@ -65,7 +65,7 @@ void Continue::weAre() {
 void Continue::weAreNot() {
     if (object().removed()) return;
     if (AdGlue* g = glue()) g->Interstitial();
-    if (gameControler* gc = controller()) gc->GameOv();
+    if (GameController* gc = controller()) gc->GameOv();
     scene().remove(object());
 }
 
@@ -75,7 +75,7 @@ void Continue::DisableButtons() {
     }
 }
 
-gameControler* Continue::controller() const { return masterMind.get<gameControler>(); }
+GameController* Continue::controller() const { return masterMind.get<GameController>(); }
 
 AdGlue* Continue::glue() const { return masterMindII.get<AdGlue>(); }
 
@@ -85,7 +85,7 @@ bool Continue::readyToPlay() const {
 }
 
 void Continue::grant() {
-    if (gameControler* gc = controller()) gc->conitune();
+    if (GameController* gc = controller()) gc->conitune();
     scene().remove(object());
 }
 

@@ -16,7 +16,7 @@
 namespace game {
 
 class AdGlue;
-class gameControler;
+class GameController;
 
 class Continue : public engine::ComponentOf<Continue> {
 public:
@@ -42,7 +42,7 @@ public:
     void DisableButtons();
 
 private:
-    gameControler* controller() const;
+    GameController* controller() const;
     AdGlue* glue() const;
     bool readyToPlay() const;
     void grant();

@@ -3,7 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 
 namespace game {
 namespace {
@@ -19,7 +19,7 @@ engine::TextRenderer* childText(engine::Object& parent, const std::string& name)
 
 void GameOverCaption::start() {
     engine::Object* master = scene().find(names::MasterMind);
-    const gameControler* gc = master != nullptr ? master->get<gameControler>() : nullptr;
+    const GameController* gc = master != nullptr ? master->get<GameController>() : nullptr;
     // A finished game leaves the controller in its title loop with the third hit counted;
     // a view that has not played yet starts there with no hit.
     if (gc == nullptr || !gc->GameOver || gc->hit < 3) return;

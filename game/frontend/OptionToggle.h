@@ -1,6 +1,6 @@
 #pragma once
 // A UI toggle that the game's scripts see as their two-state widget (game::Toggle), so
-// autoFire on the same object finds it and reads or sets it.
+// AutoFireToggle on the same object finds it and reads or sets it.
 #include <memory>
 
 #include "engine/ui/Toggle.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The options panel: the master-volume slider (MasterVolume, checkNoise) and the auto-fire
-// toggle (autoFire), with two buttons that close it.
+// The options panel: the master-volume slider (MasterVolume, CrawlerVolume) and the auto-fire
+// toggle (AutoFireToggle), with two buttons that close it.
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectRef.h"
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Texture.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ void LivesDisplayKeeper::start() {
 }
 
 void LivesDisplayKeeper::update() {
-    const gameControler* gc = mM.get<gameControler>();
+    const GameController* gc = mM.get<GameController>();
     if (gc == nullptr) return;
     engine::Object* display = scene().findWithTag(tags::Lives);
     if (display == nullptr && gc->hit == 0 && livesDisplay != nullptr) {

@@ -16,7 +16,7 @@
 #include "engine/ui/Scaler.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchBlocker.h"
-#include "game/adglue/AddsTemp.h"
+#include "game/adglue/AdGlueComponent.h"
 #include "game/inspector/InspectorFacts.h"
 #include "game/inspector/InspectorLines.h"
 #include "platform/Log.h"
@@ -71,7 +71,7 @@ const char* slotName(AdType type) {
 }  // namespace
 
 OrbelAds* AdInspector::facade() const {
-    const AddsTemp* glue = object().get<AddsTemp>();
+    const AdGlueComponent* glue = object().get<AdGlueComponent>();
     return glue != nullptr ? glue->ads.get() : nullptr;
 }
 

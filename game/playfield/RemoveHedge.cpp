@@ -5,7 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 
 namespace game {
 namespace {
@@ -26,7 +26,7 @@ void RemoveHedge::start() {
 }
 
 void RemoveHedge::update() {
-    const gameControler* gc = gameControl.get<gameControler>();
+    const GameController* gc = gameControl.get<GameController>();
     if (gc != nullptr && gc->newGame) scene().remove(object());
     if (gc != nullptr && gc->nextLevelorHit) levelComp();
     if (hitCnt == 2) {
@@ -50,7 +50,7 @@ void RemoveHedge::levelComp() {
 }
 
 void RemoveHedge::showScheme() {
-    const gameControler* gc = gameControl.get<gameControler>();
+    const GameController* gc = gameControl.get<GameController>();
     const int slot = schemeSlot(gc != nullptr ? gc->getLevel() : 0);
     const std::array<const engine::Sprite*, 4> sprites{head0, head1, head2, head3};
     if (renderer_ != nullptr) renderer_->sprite = sprites[static_cast<std::size_t>(slot)];

@@ -1,5 +1,5 @@
 #pragma once
-// The achievement and leaderboard hooks the controller calls on "Main Camera" (SocialTemp
+// The achievement and leaderboard hooks the controller calls on "Main Camera" (OfflineSocialHooks
 // implements them); a call is skipped while "Main Camera" carries none.
 namespace game {
 

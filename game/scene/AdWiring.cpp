@@ -8,7 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/Engine.h"
 #include "engine/scene/Object.h"
-#include "game/adglue/AddsTemp.h"
+#include "game/adglue/AdGlueComponent.h"
 #include "game/inspector/AdInspector.h"
 #include "game/playfield/SceneVocabulary.h"
 
@@ -29,7 +29,7 @@ nlohmann::json providerOrNull(const std::string& provider) {
 
 void writeAds(engine::Engine& engine, nlohmann::json& state) {
     engine::Object* camera = engine.scene().find(names::MainCamera);
-    const AddsTemp* glue = camera != nullptr ? camera->get<AddsTemp>() : nullptr;
+    const AdGlueComponent* glue = camera != nullptr ? camera->get<AdGlueComponent>() : nullptr;
     if (glue == nullptr) {
         state["ads"] = nullptr;
         return;
@@ -50,8 +50,8 @@ void writeAds(engine::Engine& engine, nlohmann::json& state) {
 
 void addAdStateWriter(engine::Engine& engine) { engine.addStateWriter(writeAds); }
 
-AddsTemp& addAdGlue(engine::Object& mainCamera) {
-    AddsTemp& glue = mainCamera.add<AddsTemp>(gameModules);
+AdGlueComponent& addAdGlue(engine::Object& mainCamera) {
+    AdGlueComponent& glue = mainCamera.add<AdGlueComponent>(gameModules);
     mainCamera.add<AdInspector>();
     return glue;
 }

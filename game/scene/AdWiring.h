@@ -1,5 +1,5 @@
 #pragma once
-// Puts the ad glue on "Main Camera": an AddsTemp whose module factory holds the house-ad
+// Puts the ad glue on "Main Camera": an AdGlueComponent whose module factory holds the house-ad
 // module (drawn by the real house-ad views in this scene) and the network module over the
 // simulated ad SDK. Where the ads' server is and how the SDK behaves are the settings
 // assets' business ("OrbelAdSettings", "OrbelAdSettings.AdMob").
@@ -10,9 +10,9 @@ class Object;
 
 namespace game {
 
-class AddsTemp;
+class AdGlueComponent;
 
-AddsTemp& addAdGlue(engine::Object& mainCamera);
+AdGlueComponent& addAdGlue(engine::Object& mainCamera);
 
 // Dump state "ads": whether the framework runs ("facade"), the provider now serving the
 // banner and the interstitial slots (null when none), whether an interstitial is on screen

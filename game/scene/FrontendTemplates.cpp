@@ -14,14 +14,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TemplateParts.h"
 #include "engine/ui/Text.h"
-#include "game/combat/autoFire.h"
+#include "game/combat/AutoFireToggle.h"
 #include "game/frontend/ButtonAction.h"
 #include "game/frontend/Continue.h"
 #include "game/frontend/MasterVolume.h"
 #include "game/frontend/OptionToggle.h"
 #include "game/frontend/OptionsMenu.h"
 #include "game/frontend/PanelParts.h"
-#include "game/frontend/checkNoise.h"
+#include "game/frontend/CrawlerVolume.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {
@@ -101,7 +101,7 @@ void makeVolumeSlider(Engine& engine, Object& box) {
     // Stores the value first, so that the crawler's sounds take the new one.
     slider.addListener([](Object& self, float) {
         if (auto* volume = componentAbove<MasterVolume>(self)) volume->storeIfMoved();
-        if (auto* noise = componentAbove<checkNoise>(self)) noise->PlayMusic();
+        if (auto* noise = componentAbove<CrawlerVolume>(self)) noise->PlayMusic();
     });
     const Vec2 left{0, 0.5f};
     makeElement(engine, "VolumeTrack", o, left, left, {0, 0}, {width, 16}).add<ui::Image>().color = quietColour;
@@ -121,9 +121,9 @@ void makeAutoFireToggle(Engine& engine, Object& box) {
     // On as made: a first run fires whenever a finger is down.
     toggle.ui::Toggle::setIsOn(true, false);
     toggle.addListener([](Object& self, bool) {
-        if (auto* store = self.get<autoFire>()) store->Auto();
+        if (auto* store = self.get<AutoFireToggle>()) store->Auto();
     });
-    o.add<autoFire>();
+    o.add<AutoFireToggle>();
     makeElement(engine, "AutoFireCheck", o, centre, centre, {0, 0}, {60, 60}).add<ui::Image>().color = titleColour;
 }
 
@@ -199,7 +199,7 @@ const Object& makeOptionsPanelTemplate(Engine& engine) {
     Object& panel = makePanelRoot(engine, "OptionsPanel", optionsLayerOrder);
     panel.add<OptionsMenu>();
     panel.add<MasterVolume>().sliderName = "VolumeSlider";
-    panel.add<checkNoise>();
+    panel.add<CrawlerVolume>();
     Object& box = makeBox(engine, "OptionsBox", panel, 960, "OPTIONS");
     makeVolumeSlider(engine, box);
     makeAutoFireToggle(engine, box);

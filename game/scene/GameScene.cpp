@@ -6,8 +6,8 @@
 #include "game/combat/CombatState.h"
 #include "game/frontend/Report.h"
 #include "game/frontend/ScreenScale.h"
-#include "game/frontend/SocialTemp.h"
-#include "game/frontend/ships/MasterMind.h"
+#include "game/frontend/OfflineSocialHooks.h"
+#include "game/frontend/ships/ViewSwitcher.h"
 #include "game/frontend/ships/ShipSelectTemplates.h"
 #include "game/frontend/ships/ShipsStateWriter.h"
 #include "game/frontend/ships/SiblingGames.h"
@@ -33,7 +33,7 @@ void makeMainCamera(engine::Scene& scene, const GameConfig& config) {
     cam.orthographicSize = viewHalfHeight;
     cam.backgroundColor = {0.04f, 0.04f, 0.09f, 1};
     camera.add<ScreenScale>();
-    camera.add<SocialTemp>();
+    camera.add<OfflineSocialHooks>();
     auto& reports = camera.add<ReportServices>();
     reports.analytics = config.analytics;
     reports.clock = config.localClock;
@@ -50,7 +50,7 @@ void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConf
     PlayfieldTemplates playfield = makePlayfieldTemplates(engine);
     // The view switcher on "Main Camera" builds the game view now, not at the first frame.
     engine::Object& camera = *scene.find(names::MainCamera);
-    auto& views = camera.add<MasterMind>();
+    auto& views = camera.add<ViewSwitcher>();
     views.theGame = &makeGameViewTemplate(engine, playfield);
     views.swapShips = &makeShipSelectTemplate(engine, SiblingGames::load());
     scene.start(camera);

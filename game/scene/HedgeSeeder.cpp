@@ -4,14 +4,14 @@
 #include "engine/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/playfield/spawnshroom.h"
+#include "game/playfield/HedgeRow.h"
 
 namespace game {
 
 void HedgeSeeder::start() {
     restLeft_ = rest;
     engine::Vec3 p = object().position();
-    p.x = random().range(-spawnshroom::rowHalfWidth, spawnshroom::rowHalfWidth);
+    p.x = random().range(-HedgeRow::rowHalfWidth, HedgeRow::rowHalfWidth);
     object().setPosition(p);
     startY_ = p.y;
     // Unseen while it waits at the top: resting there it would sit among the top rows like

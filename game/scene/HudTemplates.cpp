@@ -10,9 +10,9 @@
 #include "engine/ui/TemplateParts.h"
 #include "engine/ui/Text.h"
 #include "game/hud/LivesDisplayKeeper.h"
-#include "game/hud/death.h"
-#include "game/hud/flashyText.h"
-#include "game/hud/score.h"
+#include "game/hud/SpareLifeIcons.h"
+#include "game/hud/FlashingText.h"
+#include "game/hud/ScoreDisplay.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {
@@ -73,7 +73,7 @@ Object& makeHudTemplate(Engine& engine, Object& view) {
     makeLayer(hud, hudLayerOrder);
     makeCorner(engine, hud, 0, "SCORE", "ScoreCaption", names::PlayerScore, scoreColour);
     makeCorner(engine, hud, 1, "HIGH SCORE", "HighScoreCaption", names::PlayerHScore, highScoreColour);
-    hud.add<score>();
+    hud.add<ScoreDisplay>();
     hud.add<LivesDisplayKeeper>().livesDisplay = &makeLivesDisplayTemplate(engine);
     return hud;
 }
@@ -87,7 +87,7 @@ const Object& makeLivesDisplayTemplate(Engine& engine) {
     e.pivot = {0, 0};
     e.anchoredPosition = {margin + 110, bottomInset + numberHeight - 3};
     e.size = {2 * iconSide + 8, iconSide};
-    lives.add<death>();
+    lives.add<SpareLifeIcons>();
     const Vec2 left{0, 0.5f};
     makeElement(engine, std::string(names::Life1), lives, left, left, {0, 0}, {iconSide, iconSide}).add<ui::Image>();
     makeElement(engine, std::string(names::Life2), lives, left, left, {iconSide + 8, 0}, {iconSide, iconSide})
@@ -101,7 +101,7 @@ const Object& makeLivesMessageTemplate(Engine& engine) {
     // Anchored at the bottom-left corner, so its position is its distance from there.
     Object& text = makeElement(engine, "LivesText", message, {0, 0}, {0.5f, 0.5f}, {0, 0}, {1000, 160});
     addText(text, "", 110, {1, 0.85f, 0.3f, 1}, ui::Text::Align::Center);
-    text.add<flashyText>().delay = livesMessageHold;
+    text.add<FlashingText>().delay = livesMessageHold;
     return message;
 }
 

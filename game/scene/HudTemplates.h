@@ -22,7 +22,7 @@ inline constexpr float livesMessageHold = 1.0f;
 engine::Object& makeHudTemplate(engine::Engine& engine, engine::Object& view);
 // "Lives" (tag "lives", component `death`) with the ship icons "Life1" and "Life2".
 const engine::Object& makeLivesDisplayTemplate(engine::Engine& engine);
-// "LivesMessage": its own layer holding the text "LivesText" with `flashyText`.
+// "LivesMessage": its own layer holding the text "LivesText" with `FlashingText`.
 const engine::Object& makeLivesMessageTemplate(engine::Engine& engine);
 
 }  // namespace game

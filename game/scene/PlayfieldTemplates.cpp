@@ -11,13 +11,13 @@
 #include "engine/ui/Focusable.h"
 #include "game/frontend/GameOverCaption.h"
 #include "game/frontend/ships/ShipSelectTemplates.h"
-#include "game/frontend/ships/buttonsScript.h"
-#include "game/playfield/HeadorTail.h"
+#include "game/frontend/ships/TitleButtons.h"
+#include "game/playfield/CrawlerSegment.h"
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/destroyer.h"
-#include "game/playfield/gameControler.h"
-#include "game/playfield/spawnshroom.h"
+#include "game/playfield/CrawlerWave.h"
+#include "game/playfield/GameController.h"
+#include "game/playfield/HedgeRow.h"
 #include "game/scene/FrontendTemplates.h"
 #include "game/scene/HedgeSeeder.h"
 #include "game/scene/HudTemplates.h"
@@ -43,7 +43,7 @@ constexpr int titleOrder = 5;
 
 const engine::Sprite* sprite(Engine& engine, const std::string& name) { return engine.sprites().get(name); }
 
-void setSchemeSprites(Engine& engine, HeadorTail& segment) {
+void setSchemeSprites(Engine& engine, CrawlerSegment& segment) {
     segment.head0 = sprite(engine, "head-0");
     segment.head1 = sprite(engine, "head-1");
     segment.head2 = sprite(engine, "head-2");
@@ -59,7 +59,7 @@ Object& makeSegment(Engine& engine, const char* name, Object* parent, float spee
     segment.add<engine::SpriteRenderer>(sprite(engine, "body-0"), segmentOrder);
     segment.add<engine::AudioSource>("crawl", 0.5f);
     segment.add<engine::StepInterpolation>();  // moves in fixed steps
-    auto& crawler = segment.add<HeadorTail>();
+    auto& crawler = segment.add<CrawlerSegment>();
     setSchemeSprites(engine, crawler);
     crawler.speed = speed;
     crawler.delay = delay;
@@ -79,7 +79,7 @@ void addTitleLine(Engine& engine, Object& title, const char* name, float below, 
 }
 
 void pressStart(Object& button) {
-    if (buttonsScript* panel = buttonsScript::of(button)) panel->itStarts();
+    if (TitleButtons* panel = TitleButtons::of(button)) panel->itStarts();
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ const Object& makeWaveTemplate(Engine& engine, const char* name, int segments, f
                                const Object& hedge) {
     Object& wave = engine.templates().make(name);
     wave.setTag(std::string(tags::Machine));
-    wave.add<destroyer>();
+    wave.add<CrawlerWave>();
     // Side by side, ending at the right edge: the rightmost is the head.
     for (int i = 0; i < segments; ++i) {
         Object& segment = makeSegment(engine, "Segment", &wave, speed, delay, hedge);
@@ -121,13 +121,13 @@ const Object& makeRoboNukeTemplate(Engine& engine, const Object& hedge) {
     Object& nuke = engine.templates().make("RoboNuke");
     nuke.setTag(std::string(tags::Machine));
     nuke.transform().setLocalPosition({0, entryRow, 0});
-    nuke.add<destroyer>();
+    nuke.add<CrawlerWave>();
     // Four heads stacked two rows apart, the highest first (trimmed first on early waves);
     // they zig-zag straight down their column, wearing its hedges away.
     for (int i = 3; i >= 0; --i) {
         Object& head = makeSegment(engine, "NukeHead", &nuke, 6.25f, 8, hedge);
         head.transform().setLocalPosition({0, 2.0f * static_cast<float>(i), 0});
-        head.get<HeadorTail>()->centDrop = true;
+        head.get<CrawlerSegment>()->centDrop = true;
         head.get<engine::SpriteRenderer>()->color = {1, 0.75f, 0.45f, 1};
     }
     return nuke;
@@ -156,7 +156,7 @@ const Object& makeTitleTemplate(Engine& engine) {
 const Object& makeButtonPanelTemplate(Engine& engine) {
     Object& panel = engine.templates().make("Buttons");
     panel.setTag(std::string(tags::Buttons));
-    panel.add<buttonsScript>();
+    panel.add<TitleButtons>();
     addShipsButton(engine, panel);
     engine::addTextButton(engine.templates().make("StartButton", &panel), "[ START ]", 1.6f, "startGame", {10, 3},
                           pressStart)
@@ -186,7 +186,7 @@ const Object& makeGameViewTemplate(Engine& engine, const PlayfieldTemplates& pla
 
     Object& master = engine.templates().make(std::string(names::MasterMind), &view);
     master.add<engine::AudioSource>("score", 0.5f);
-    auto& controller = master.add<gameControler>();
+    auto& controller = master.add<GameController>();
     controller.enemy = playfield.theMachine;
     controller.slow = playfield.theFasterMachine;
     controller.newEnemy = playfield.newEnemy;
@@ -196,7 +196,7 @@ const Object& makeGameViewTemplate(Engine& engine, const PlayfieldTemplates& pla
     controller.Button = playfield.buttonPanel;
     controller.ship = &makeShipTemplate(engine);
     controller.distr = &makeDisruptorTemplate(engine);
-    controller.flashyText = &makeLivesMessageTemplate(engine);
+    controller.FlashingText = &makeLivesMessageTemplate(engine);
     makeHudTemplate(engine, view);
     controller.box = &makeContinuePanelTemplate(engine);
     // At 10 the disruptor always waits for its phase; waves only lower it from there.
@@ -205,7 +205,7 @@ const Object& makeGameViewTemplate(Engine& engine, const PlayfieldTemplates& pla
     for (float y = topHedgeRow; y >= lowestHedgeRow; y -= 1.0f) {
         Object& row = engine.templates().make("HedgeRow", &view);
         row.transform().setLocalPosition({0, y, 0});
-        row.add<spawnshroom>().wall = playfield.hedge;
+        row.add<HedgeRow>().wall = playfield.hedge;
         row.add<engine::TriggerBox2D>(engine::Vec2{fieldWidth, 0.1f});
     }
     return view;

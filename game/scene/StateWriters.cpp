@@ -3,12 +3,12 @@
 #include "engine/Engine.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Text.h"
-#include "game/hud/flashyText.h"
-#include "game/hud/score.h"
-#include "game/playfield/HeadorTail.h"
+#include "game/hud/FlashingText.h"
+#include "game/hud/ScoreDisplay.h"
+#include "game/playfield/CrawlerSegment.h"
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 #include "game/scene/AdWiring.h"
 
 namespace game {
@@ -19,7 +19,7 @@ std::uint64_t idOf(const engine::Object& o) { return o.sequence(); }
 
 void writeController(engine::Engine& engine, nlohmann::json& state) {
     engine::Object* master = engine.scene().find(names::MasterMind);
-    const gameControler* gc = master != nullptr ? master->get<gameControler>() : nullptr;
+    const GameController* gc = master != nullptr ? master->get<GameController>() : nullptr;
     if (gc == nullptr) {
         state["controller"] = nullptr;
         return;
@@ -44,7 +44,7 @@ void writeSegmentsAndHedges(engine::Engine& engine, nlohmann::json& state) {
     nlohmann::json segments = nlohmann::json::array();
     nlohmann::json hedges = nlohmann::json::array();
     for (const engine::Object* o : engine.scene().objects()) {
-        if (const auto* s = o->get<HeadorTail>()) {
+        if (const auto* s = o->get<CrawlerSegment>()) {
             segments.push_back({{"id", idOf(*o)},
                                 {"tag", o->tag()},
                                 {"left", s->left},
@@ -68,8 +68,8 @@ void writeHud(engine::Engine& engine, nlohmann::json& state) {
     nlohmann::json hud = nlohmann::json::object();
     nlohmann::json messages = nlohmann::json::array();
     for (const engine::Object* o : engine.scene().objects()) {
-        if (const auto* s = o->get<score>()) hud["score"] = {{"myScore", s->myScore}, {"highScore", s->highScore}};
-        if (const auto* f = o->get<flashyText>()) {
+        if (const auto* s = o->get<ScoreDisplay>()) hud["score"] = {{"myScore", s->myScore}, {"highScore", s->highScore}};
+        if (const auto* f = o->get<FlashingText>()) {
             const auto* element = o->get<ui::Element>();
             const auto* text = o->get<ui::Text>();
             engine::Vec2 p = element != nullptr ? element->screenPosition() : engine::Vec2{};

@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/frontend/ships/MasterMind.h"
+#include "game/frontend/ships/ViewSwitcher.h"
 #include "game/frontend/ships/NewSales.h"
 #include "game/playfield/GamePrefs.h"
 #include "platform/system/AppInfo.h"
@@ -56,7 +56,7 @@ void ColorButtonController::pressShip(int b) {
 
 void ColorButtonController::closeApp() {
     if (engine::Object* camera = scene().find(names::MainCamera)) {
-        if (auto* views = camera->get<MasterMind>()) views->changeView();
+        if (auto* views = camera->get<ViewSwitcher>()) views->changeView();
     }
 }
 

@@ -23,8 +23,8 @@
 #include "game/frontend/ships/NewSales.h"
 #include "game/frontend/ships/ScreenFit.h"
 #include "game/frontend/ships/SiblingGames.h"
-#include "game/frontend/ships/buttonsScript.h"
-#include "game/frontend/ships/sales.h"
+#include "game/frontend/ships/TitleButtons.h"
+#include "game/frontend/ships/PromotionScreen.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {
@@ -128,7 +128,7 @@ void addShipsButton(Engine& engine, Object& buttonPanel) {
     // Panel-local world units: the start button stands at 0, the options button at -3.5.
     o.transform().setLocalPosition({0, -5.8f, 0});
     engine::addTextButton(o, "[ SHIPS ]", 1.2f, "shipSelect", {10, 2.4f}, [](Object& self) {
-        if (buttonsScript* panel = buttonsScript::of(self)) panel->tryNew();
+        if (TitleButtons* panel = TitleButtons::of(self)) panel->tryNew();
     });
 }
 
@@ -165,18 +165,18 @@ const Object& makeSalesPanelTemplate(Engine& engine, const SiblingGames& sibling
 const Object& makePromotionScreenTemplate(Engine& engine, const SiblingGames& siblings) {
     Object& screen = engine.templates().make("PromotionScreen");
     makeLayer(screen, promotionScreenLayerOrder);
-    auto& promotion = screen.add<sales>();
+    auto& promotion = screen.add<PromotionScreen>();
     promotion.editionLink = siblings.editionLink;
     promotion.siblingLink = siblings.siblingLink;
     makeBackdrop(engine, screen, "PromotionBackdrop", backdropColour).add<ui::Button>();
     addText(makeElement(engine, "PromotionHeading", screen, {0.5f, 1}, {0, -200}, {1000, 120}), "MORE GAMES", 90,
             goldColour);
     makeButton(engine, "Edition", screen, {0.5f, 0.5f}, {0, 160}, {760, 150}, "ANOTHER EDITION",
-               [](Object& self) { if (auto* s = componentAbove<sales>(self)) s->openEdition(); });
+               [](Object& self) { if (auto* s = componentAbove<PromotionScreen>(self)) s->openEdition(); });
     makeButton(engine, "Sibling", screen, {0.5f, 0.5f}, {0, -40}, {760, 150}, "A SIBLING GAME",
-               [](Object& self) { if (auto* s = componentAbove<sales>(self)) s->openSibling(); });
+               [](Object& self) { if (auto* s = componentAbove<PromotionScreen>(self)) s->openSibling(); });
     makeButton(engine, "GoBack", screen, {0.5f, 0}, {0, 170}, {480, 130}, "BACK",
-               [](Object& self) { if (auto* s = componentAbove<sales>(self)) s->goBack(); });
+               [](Object& self) { if (auto* s = componentAbove<PromotionScreen>(self)) s->goBack(); });
     return screen;
 }
 

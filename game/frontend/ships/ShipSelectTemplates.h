@@ -20,7 +20,7 @@ inline constexpr int promotionScreenLayerOrder = 50;
 const engine::Object& makeSalesPanelTemplate(engine::Engine& engine, const SiblingGames& siblings);
 const engine::Object& makePromotionScreenTemplate(engine::Engine& engine, const SiblingGames& siblings);
 // The title panel's "[ SHIPS ]" button (action "shipSelect"), under its start and options
-// buttons; the panel carries a buttonsScript.
+// buttons; the panel carries a TitleButtons.
 void addShipsButton(engine::Engine& engine, engine::Object& buttonPanel);
 // "ShipSelect": buttons "B0" … "B10", the preview "Ship", "HighScore", "Back" and "MoreGames".
 const engine::Object& makeShipSelectTemplate(engine::Engine& engine, const SiblingGames& siblings);

@@ -3,7 +3,7 @@
 #include "tests/ads/manager/ManagerFixture.h"
 
 #include "engine/audio/AudioSource.h"
-#include "game/adglue/AddsTemp.h"
+#include "game/adglue/AdGlueComponent.h"
 #include "platform/Log.h"
 
 using namespace managertest;
@@ -25,7 +25,7 @@ public:
         engine::Object& machine = rig.engine.scene().create("TheMachine(Clone)");
         machine.setTag("Machine");
         sound = &rig.engine.scene().create("segment", &machine).add<engine::AudioSource>("crawl", 0.5f);
-        glue = &rig.engine.scene().create("Main Camera").add<game::AddsTemp>(
+        glue = &rig.engine.scene().create("Main Camera").add<game::AdGlueComponent>(
             [this](engine::Component&) { return recordingFactory(world); }, OrbelAds::Options{"", kTestLimits});
         rig.engine.frame(1.0 / 60.0, {});  // starts the glue
     }
@@ -40,10 +40,10 @@ public:
     EngineRig rig;
     ModuleWorld world;
     engine::AudioSource* sound = nullptr;
-    game::AddsTemp* glue = nullptr;
+    game::AdGlueComponent* glue = nullptr;
 };
 
-TEST(AddsTemp, InterstitialAtEverySecondStart) {
+TEST(AdGlueComponent, InterstitialAtEverySecondStart) {
     ScriptedAdServer web;
     for (int type = 0; type < 3; ++type) web.set("ServeAds:" + std::to_string(type), "<Served_Ad>AdMob</Served_Ad>");
     struct Case {
@@ -72,7 +72,7 @@ TEST(AddsTemp, InterstitialAtEverySecondStart) {
     }
 }
 
-TEST(AddsTemp, ContinueOfflineWithoutHouseAdsIsGrantedAfterTheProbes) {
+TEST(AdGlueComponent, ContinueOfflineWithoutHouseAdsIsGrantedAfterTheProbes) {
     const std::string dead = deadBase();
     nlohmann::json asset = ManagerRig::asset(dead, {dead + "a", dead + "b"});
     asset["AndroidEnabled"] = false;
@@ -84,7 +84,7 @@ TEST(AddsTemp, ContinueOfflineWithoutHouseAdsIsGrantedAfterTheProbes) {
     EXPECT_TRUE(start.world.calls.empty());
 }
 
-TEST(AddsTemp, WavesAreSilentWhileTheInterstitialIsUp) {
+TEST(AdGlueComponent, WavesAreSilentWhileTheInterstitialIsUp) {
     ScriptedAdServer web;
     web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
     for (std::optional<float> volume : {std::optional<float>(0.8f), std::optional<float>()}) {
@@ -115,7 +115,7 @@ public:
     float loudest = 0;
 };
 
-TEST(AddsTemp, AWaveSpawnedUnderTheInterstitialStartsSilentAndGetsItsSoundBack) {
+TEST(AdGlueComponent, AWaveSpawnedUnderTheInterstitialStartsSilentAndGetsItsSoundBack) {
     ScriptedAdServer web;
     web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
     const std::pair<const char*, std::function<void(GlueRig&)>> ends[] = {
@@ -150,12 +150,12 @@ TEST(AddsTemp, AWaveSpawnedUnderTheInterstitialStartsSilentAndGetsItsSoundBack) 
     }
 }
 
-TEST(AddsTemp, AGameStartedUnderAShownInterstitialGetsTheWavesSoundBack) {
+TEST(AdGlueComponent, AGameStartedUnderAShownInterstitialGetsTheWavesSoundBack) {
     ScriptedAdServer web;
     web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
     // GameStarting, and the controller's own calls through the glue's interface.
-    const std::pair<const char*, std::function<void(game::AddsTemp&)>> starts[] = {
-        {"GameStarting", [](game::AddsTemp& glue) { glue.GameStarting(); }},
+    const std::pair<const char*, std::function<void(game::AdGlueComponent&)>> starts[] = {
+        {"GameStarting", [](game::AdGlueComponent& glue) { glue.GameStarting(); }},
         {"controller", [](game::AdGlue& glue) {
              glue.hideBanner();
              glue.DestroyInterstital();
@@ -172,7 +172,7 @@ TEST(AddsTemp, AGameStartedUnderAShownInterstitialGetsTheWavesSoundBack) {
     }
 }
 
-TEST(AddsTemp, GameStartingDestroysTheBannerBeforeTheInterstitialCleanUp) {
+TEST(AdGlueComponent, GameStartingDestroysTheBannerBeforeTheInterstitialCleanUp) {
     ScriptedAdServer web;
     web.set("ServeAds:0", "<Served_Ad>AdMob</Served_Ad>");
     GlueRig start(ManagerRig::asset(web.base()));
@@ -183,17 +183,17 @@ TEST(AddsTemp, GameStartingDestroysTheBannerBeforeTheInterstitialCleanUp) {
     EXPECT_EQ(start.manager().currentShownBanner(), "");
 }
 
-TEST(AddsTemp, WithoutAFacadeTheGameRunsWithoutAdsAndAContinueIsGrantedAtOnce) {
+TEST(AdGlueComponent, WithoutAFacadeTheGameRunsWithoutAdsAndAContinueIsGrantedAtOnce) {
     platform::LogCapture log;
     nlohmann::json asset = ManagerRig::asset(deadBase());
     asset.erase("AndroidAppId");
     GlueRig start(asset);
     EXPECT_EQ(start.glue->ads, nullptr);
-    EXPECT_EQ(log.count("AddsTemp: the ad framework could not start"), 1);
+    EXPECT_EQ(log.count("AdGlueComponent: the ad framework could not start"), 1);
     // The error's text names a menu this build has not; the line after it names the field here.
     const std::vector<platform::LogCapture::Line> lines = log.lines();
     const auto error = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
-        return line.text.find("AddsTemp: the ad framework could not start") != std::string::npos;
+        return line.text.find("AdGlueComponent: the ad framework could not start") != std::string::npos;
     });
     ASSERT_NE(error, lines.end());
     ASSERT_NE(error + 1, lines.end());

@@ -5,11 +5,11 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/CollisionGeometry.h"
-#include "game/combat/TrackBall.h"
-#include "game/combat/collisions.h"
-#include "game/playfield/HeadorTail.h"
+#include "game/combat/PlayerShip.h"
+#include "game/combat/Contacts.h"
+#include "game/playfield/CrawlerSegment.h"
 #include "game/playfield/RemoveHedge.h"
-#include "game/playfield/destroyer.h"
+#include "game/playfield/CrawlerWave.h"
 #include "tests/game/combat/CombatFixture.h"
 
 namespace {
@@ -70,7 +70,7 @@ TEST(ContactGeometry, HalfSizeAndMarginFollowTheOwnScale) {
     skxtest::CombatFixture f;
     Object& ship = f.actor("Ship(Clone)", "Player", {0, -11, 0}, 2.5f, 2.5f);
     ship.transform().setLocalScale({2, 0.5f, 1});
-    auto& c = ship.add<game::collisions>();
+    auto& c = ship.add<game::Contacts>();
     f.begin(ship);
     EXPECT_FLOAT_EQ(c.size.x, 2.5f);
     EXPECT_FLOAT_EQ(c.size.y, 0.625f);
@@ -97,13 +97,13 @@ public:
         if (parent != nullptr) o.setParent(parent);
         segment(o);
         begin(o);
-        o.get<game::HeadorTail>()->setEnabled(false);
+        o.get<game::CrawlerSegment>()->setEnabled(false);
         return o;
     }
     // A body segment: the left one of a two-segment crawler.
     Object& body(Vec3 at) {
         Object& wave = scene.create("TheMachine(Clone)");
-        wave.add<game::destroyer>();
+        wave.add<game::CrawlerWave>();
         Object* parts[2];
         for (int i = 0; i < 2; ++i) {
             parts[i] = &actor("Segment(Clone)", "Tail", {at.x + static_cast<float>(i), at.y, 0}, 1, 1);
@@ -111,34 +111,34 @@ public:
             segment(*parts[i]);
         }
         begin(wave);
-        for (Object* p : parts) p->get<game::HeadorTail>()->setEnabled(false);
+        for (Object* p : parts) p->get<game::CrawlerSegment>()->setEnabled(false);
         return *parts[0];
     }
     // Segments and hedges show their scheme's sprite; here all are one unit square.
     const engine::Sprite* unit() { return box("unit", 1, 1); }
     void segment(Object& o) {
-        auto& crawler = o.add<game::HeadorTail>();
+        auto& crawler = o.add<game::CrawlerSegment>();
         crawler.head0 = crawler.head1 = crawler.head2 = crawler.head3 = unit();
         crawler.body0 = crawler.body1 = crawler.body2 = crawler.body3 = unit();
-        o.add<game::collisions>().worry = {"Wall", "Head", "Player"};
+        o.add<game::Contacts>().worry = {"Wall", "Head", "Player"};
     }
     Object& shot(Vec3 at) {
         Object& o = actor("Shot(Clone)", "Shot", at, 0.25f, 0.75f);
-        o.add<game::collisions>().worry = {"Wall", "Head", "Tail", "evil"};
+        o.add<game::Contacts>().worry = {"Wall", "Head", "Tail", "evil"};
         return begin(o);
     }
     Object& disruptor(Vec3 at) {
         Object& o = actor("Disruptor(Clone)", "evil", at, 2, 1.1f);
-        o.add<game::collisions>().worry = {"Shot", "Player"};
+        o.add<game::Contacts>().worry = {"Shot", "Player"};
         return begin(o);
     }
     Object& ship(Vec3 at) {
         Object& o = actor("Ship(Clone)", "Player", at, 2.4f, 2.4f);
-        o.add<game::TrackBall>();
+        o.add<game::PlayerShip>();
         return begin(o);
     }
     static void move(Object& o, Vec3 by) { o.setPosition(o.position() + by); }
-    static game::HeadorTail& crawler(Object& o) { return *o.get<game::HeadorTail>(); }
+    static game::CrawlerSegment& crawler(Object& o) { return *o.get<game::CrawlerSegment>(); }
     static int hits(Object& o) { return o.get<game::RemoveHedge>()->hitCnt; }
 };
 
@@ -261,7 +261,7 @@ TEST(InteractionTable, EachPairOfTagsHasItsEffect) {
              Object& s = t.shot({0, -1, 0});
              t.move(s, up);
              return [&, r = s.ref()] {
-                 EXPECT_TRUE(p.get<game::TrackBall>()->playing);
+                 EXPECT_TRUE(p.get<game::PlayerShip>()->playing);
                  EXPECT_TRUE(r);
              };
          }},
@@ -349,7 +349,7 @@ TEST(InteractionTable, ContactWithTheShipCostsOneLifeOncePerShip) {
         t.move(mover, {0.5f, 0, 0});
         t.frame();
         EXPECT_EQ(t.gc->hit, 1);
-        EXPECT_FALSE(ship.get<game::TrackBall>()->goodToMove);
+        EXPECT_FALSE(ship.get<game::PlayerShip>()->goodToMove);
         t.move(mover, {0.3f, 0, 0});
         t.frame();
         EXPECT_EQ(t.gc->hit, 1) << "one life per ship";

@@ -7,7 +7,7 @@ namespace skxtest {
 CombatFixture::CombatFixture() {
     scene.create("Main Camera");
     engine::Object& master = scene.create("MasterMind");
-    gc = &master.add<game::gameControler>();
+    gc = &master.add<game::GameController>();
     scene.start(master);
     gc->setEnabled(false);
     gc->GameOver = false;

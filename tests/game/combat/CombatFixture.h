@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 
 namespace skxtest {
 
@@ -15,7 +15,7 @@ struct CombatFixture {
 
     engine::Engine engine{{}, {}, 5};
     engine::Scene& scene = engine.scene();
-    game::gameControler* gc = nullptr;
+    game::GameController* gc = nullptr;
 
     CombatFixture();
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
-#include "game/combat/distrupt.h"
+#include "game/combat/Disruptor.h"
 #include "tests/game/combat/CombatFixture.h"
 
 namespace {
@@ -13,14 +13,14 @@ using engine::Vec3;
 struct Zone : skxtest::CombatFixture {
     Object* ship = nullptr;
     Object* evil = nullptr;
-    game::distrupt* d = nullptr;
+    game::Disruptor* d = nullptr;
 
     void place(Vec3 disruptorAt, Vec3 shipAt, int wave = 6) {
         gc->x = wave;
         ship = &begin(actor("Ship(Clone)", "Player", shipAt, 2.5f, 2.5f));
         Object& o = actor("Disruptor(Clone)", "evil", disruptorAt, 2, 1);
         o.add<engine::AudioSource>("buzz");
-        d = &o.add<game::distrupt>();
+        d = &o.add<game::Disruptor>();
         evil = &begin(o);
     }
     // One frame holding exactly one fixed step.

@@ -12,7 +12,7 @@
 
 #include "engine/input/Button.h"
 #include "engine/Engine.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 #include "game/scene/Scenes.h"
 
 namespace {
@@ -36,7 +36,7 @@ Timeline play(double fps) {
             if (b != nullptr && b->action == "startGame" && !o->removed() && !pressed) pressed = (b->press(), true);
         }
     }
-    auto& gc = *engine.scene().find("MasterMind")->get<game::gameControler>();
+    auto& gc = *engine.scene().find("MasterMind")->get<game::GameController>();
     gc.on = true;
     const double start = engine.time().gameSecondsExact();
     Timeline t;

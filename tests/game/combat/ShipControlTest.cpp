@@ -7,10 +7,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/Toggle.h"
-#include "game/combat/TrackBall.h"
-#include "game/combat/autoFire.h"
-#include "game/combat/bullet.h"
-#include "game/combat/shoting.h"
+#include "game/combat/PlayerShip.h"
+#include "game/combat/AutoFireToggle.h"
+#include "game/combat/Shot.h"
+#include "game/combat/Shooting.h"
 #include "tests/game/combat/CombatFixture.h"
 
 namespace {
@@ -21,17 +21,17 @@ using skxtest::CombatFixture;
 class ShipTest : public ::testing::Test, public CombatFixture {
 protected:
     engine::Object* ship = nullptr;
-    game::TrackBall* ball = nullptr;
-    game::shoting* gun = nullptr;
+    game::PlayerShip* ball = nullptr;
+    game::Shooting* gun = nullptr;
 
     void makeShip(engine::Vec3 at = {0, -11, 0}) {
         engine::Object& shot = engine.templates().make("Shot");
         shot.setTag("Shot");
         shot.add<engine::SpriteRenderer>(box("shot", 0.25f, 0.75f));
-        shot.add<game::bullet>();
+        shot.add<game::Shot>();
         engine::Object& s = actor("Ship(Clone)", "Player", at, 2.4f, 2.4f);
-        ball = &s.add<game::TrackBall>();
-        gun = &s.add<game::shoting>();
+        ball = &s.add<game::PlayerShip>();
+        gun = &s.add<game::Shooting>();
         gun->shot = &shot;
         ship = &begin(s);
     }
@@ -175,7 +175,7 @@ TEST_F(ShipTest, TheStoredShipPicksTheSpriteAndBadIndicesShowShipZero) {
     };
     const Row rows[] = {{0, -1}, {1, 1}, {10, 10}, {11, -1}, {-1, -1}, {1000, -1}};
     for (const Row& r : rows) {
-        game::TrackBall look;
+        game::PlayerShip look;
         for (int i = 0; i < game::shipCount; ++i) {
             look.ships[static_cast<std::size_t>(i)] = box("ship" + std::to_string(i), 1, 1);
         }
@@ -185,7 +185,7 @@ TEST_F(ShipTest, TheStoredShipPicksTheSpriteAndBadIndicesShowShipZero) {
     // The whole path: a controller holding 7 shows ship 7 on a new ship.
     gc->shipSprite = 7;
     engine::Object& s = actor("Ship(Clone)", "Player", {0, -11, 0}, 2.4f, 2.4f);
-    auto& b = s.add<game::TrackBall>();
+    auto& b = s.add<game::PlayerShip>();
     for (int i = 0; i < game::shipCount; ++i) b.ships[static_cast<std::size_t>(i)] = box("ship" + std::to_string(i), 1, 1);
     begin(s);
     EXPECT_EQ(s.get<engine::SpriteRenderer>()->sprite, engine.sprites().get("ship7"));
@@ -272,7 +272,7 @@ TEST(FiringCadence, ShotsLeaveTheSameNumberOfFramesApartAtEachRateEvenLateInAGam
         engine::Object& shot = f.engine.templates().make("Shot");
         shot.setTag("Shot");
         engine::Object& ship = f.actor("Ship(Clone)", "Player", {0, -11, 0}, 2.4f, 2.4f);
-        ship.add<game::shoting>().shot = &shot;
+        ship.add<game::Shooting>().shot = &shot;
         f.begin(ship);
         // Half an hour of game clock first: there a float's step is about 0.1 ms.
         for (int i = 0; i < 5400; ++i) f.engine.frame(1.0 / 3, {});
@@ -319,7 +319,7 @@ TEST_F(FiringTest, TapModeFiresOnQuickReleasesAndOnAStillSecondFinger) {
         engine::Object& shot = f.engine.templates().make("Shot");
         shot.setTag("Shot");
         engine::Object& s = f.actor("Ship(Clone)", "Player", {0, -11, 0}, 2.4f, 2.4f);
-        s.add<game::shoting>().shot = &shot;
+        s.add<game::Shooting>().shot = &shot;
         f.begin(s);
         f.frames(144);  // the game clock well past the tap window of a touch at 0
         for (engine::Object* o : f.scene.findAllWithTag("Shot")) f.scene.remove(*o);
@@ -370,7 +370,7 @@ TEST_F(FiringTest, APlayerHitForcesFiringOnAndClearsTheShotsInFlight) {
 
 struct TestToggle : engine::ComponentOf<TestToggle>, game::Toggle {
     bool on = true;
-    game::autoFire* bound = nullptr;  // the change handler, as the panel binds it
+    game::AutoFireToggle* bound = nullptr;  // the change handler, as the panel binds it
     bool isOn() const override { return on; }
     void setIsOn(bool value) override {
         on = value;
@@ -397,7 +397,7 @@ TEST(AutoFireToggle, KeepsThePreferenceAndTheToggleInStep) {
         engine::Object& o = f.scene.create("AutoFireToggle");
         auto& toggle = o.add<TestToggle>();
         toggle.on = r.authored;
-        auto& store = o.add<game::autoFire>();
+        auto& store = o.add<game::AutoFireToggle>();
         f.begin(o);
         EXPECT_EQ(store.autoSet, &toggle) << r.what;
         EXPECT_EQ(toggle.on, r.shownAfterStart) << r.what;

@@ -8,10 +8,10 @@
 #include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/combat/TrackBall.h"
+#include "game/combat/PlayerShip.h"
 #include "game/playfield/RemoveHedge.h"
-#include "game/playfield/gameControler.h"
-#include "game/playfield/spawnshroom.h"
+#include "game/playfield/GameController.h"
+#include "game/playfield/HedgeRow.h"
 #include "game/scene/Scenes.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct PlayedGame {
         game::registerScenes(engine, {});
         engine.loadScene(game::gameSceneIndex);
     }
-    game::gameControler& gc() const { return *scene.find("MasterMind")->get<game::gameControler>(); }
+    game::GameController& gc() const { return *scene.find("MasterMind")->get<game::GameController>(); }
     Object* ship() const { return scene.find("Ship(Clone)"); }
     void frame(std::vector<Touch> touches = {}) {
         engine::InputSnapshot input;
@@ -71,7 +71,7 @@ TEST(ShipZone, AShipParkedAtTheTopOrBottomOfItsZoneIsHitThereInTheFirstWave) {
             g.park(dx, dy);
             Object* ship = g.ship();
             ASSERT_NE(ship, nullptr);
-            const auto* ball = ship->get<game::TrackBall>();
+            const auto* ball = ship->get<game::PlayerShip>();
             const engine::Vec3 parked = ship->position();
             EXPECT_FLOAT_EQ(parked.y, dy < 0 ? ball->minY : ball->maxY);
             // Four minutes of play at most; a crawler reaches the bottom well within one.
@@ -92,15 +92,15 @@ TEST(ShipZone, AShotFromTheSideOfTheZoneReachesAHedgeAtTheEdgeOfItsRow) {
         // moved to the middle; hedges of other rows kept out of the shots' column.
         Object* lowest = nullptr;
         for (Object* o : g.scene.objects()) {
-            if (o->get<game::spawnshroom>() != nullptr && (lowest == nullptr || o->position().y < lowest->position().y)) {
+            if (o->get<game::HedgeRow>() != nullptr && (lowest == nullptr || o->position().y < lowest->position().y)) {
                 lowest = o;
             }
         }
         ASSERT_NE(lowest, nullptr);
-        auto* row = lowest->get<game::spawnshroom>();
+        auto* row = lowest->get<game::HedgeRow>();
         ASSERT_TRUE(row->cubeSpawn && row->cube);
         Object* edge = row->cubeSpawn.get();
-        edge->setPosition({side * game::spawnshroom::rowHalfWidth, lowest->position().y, 0});
+        edge->setPosition({side * game::HedgeRow::rowHalfWidth, lowest->position().y, 0});
         row->cube.get()->setPosition({0, lowest->position().y, 0});
         for (Object* o : g.scene.findAllWithTag("Wall")) {
             if (o != edge && std::abs(o->position().x) > 9) o->setPosition({0, o->position().y, 0});
@@ -112,7 +112,7 @@ TEST(ShipZone, AShotFromTheSideOfTheZoneReachesAHedgeAtTheEdgeOfItsRow) {
         }
         Object* ship = g.ship();
         ASSERT_NE(ship, nullptr);
-        const auto* ball = ship->get<game::TrackBall>();
+        const auto* ball = ship->get<game::PlayerShip>();
         EXPECT_FLOAT_EQ(ship->position().x, side > 0 ? ball->maxX : ball->minX);
         EXPECT_EQ(edge->get<game::RemoveHedge>()->hitCnt, 1) << "side " << side;
         // The whole ship is on the 540 × 960 screen: 21 units above and below the centre,

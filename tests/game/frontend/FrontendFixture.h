@@ -9,7 +9,7 @@
 #include "game/frontend/Continue.h"
 #include "game/playfield/AdGlue.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 #include "game/scene/Scenes.h"
 
 namespace skxtest {
@@ -50,8 +50,8 @@ struct FrontendFixture {
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.frame(frameSeconds, {});
     }
-    game::gameControler& gc() const {
-        return *scene.find(game::names::MasterMind)->get<game::gameControler>();
+    game::GameController& gc() const {
+        return *scene.find(game::names::MasterMind)->get<game::GameController>();
     }
     ScriptedGlue& addGlue() { return scene.find(game::names::MainCamera)->add<ScriptedGlue>(); }
     // A world button (the title's) by its action.

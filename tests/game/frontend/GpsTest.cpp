@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "game/frontend/GPS.h"
-#include "game/frontend/SocialTemp.h"
+#include "game/frontend/AchievementIds.h"
+#include "game/frontend/OfflineSocialHooks.h"
 #include "platform/Log.h"
 #include "platform/files/Paths.h"
 
@@ -17,13 +17,13 @@ namespace fs = std::filesystem;
 
 nlohmann::json fullTable() {
     nlohmann::json doc = nlohmann::json::object();
-    for (std::string_view key : game::GPS::keys) doc[std::string(key)] = "id-" + std::string(key);
+    for (std::string_view key : game::AchievementIds::keys) doc[std::string(key)] = "id-" + std::string(key);
     return doc;
 }
 
 TEST(GPS, TheTableNeedsEveryIdentifierAsAString) {
     std::string error;
-    std::optional<game::GPS> table = game::GPS::fromJson(fullTable(), error);
+    std::optional<game::AchievementIds> table = game::AchievementIds::fromJson(fullTable(), error);
     ASSERT_TRUE(table) << error;
     EXPECT_EQ(table->ids[0], "id-achievement_get_15000_points");
     EXPECT_EQ(table->ids[11], "id-leaderboard_high_score");
@@ -39,7 +39,7 @@ TEST(GPS, TheTableNeedsEveryIdentifierAsAString) {
     };
     for (const auto& [doc, why] : bad) {
         error.clear();
-        EXPECT_FALSE(game::GPS::fromJson(doc, error)) << why;
+        EXPECT_FALSE(game::AchievementIds::fromJson(doc, error)) << why;
         EXPECT_EQ(error, why);
     }
 }
@@ -72,7 +72,7 @@ TEST_F(GpsAssetTest, AMissingOrBrokenAssetIsALogLineAndTheHooksStillRun) {
         fs::remove(dir_ / "settings" / "GPS.json");
         if (text != nullptr) write(text);
         platform::LogCapture log;
-        game::SocialTemp hooks;
+        game::OfflineSocialHooks hooks;
         hooks.start();
         EXPECT_FALSE(hooks.identifiers) << line;
         EXPECT_TRUE(log.contains(line)) << line;
@@ -80,14 +80,14 @@ TEST_F(GpsAssetTest, AMissingOrBrokenAssetIsALogLineAndTheHooksStillRun) {
         hooks.SubHighScore();
     }
     write(fullTable().dump());
-    EXPECT_TRUE(game::GPS::load());
+    EXPECT_TRUE(game::AchievementIds::load());
 }
 
 TEST(GPS, TheShippedAssetHoldsTheWholeTable) {
     const fs::path saved = platform::assetPath();
     platform::setAssetPath(SKX_SOURCE_ASSETS);
     platform::LogCapture log;
-    EXPECT_TRUE(game::GPS::load());
+    EXPECT_TRUE(game::AchievementIds::load());
     EXPECT_TRUE(log.lines().empty());
     platform::setAssetPath(saved);
 }

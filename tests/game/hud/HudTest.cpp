@@ -14,21 +14,21 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/combat/TrackBall.h"
-#include "game/combat/distrupt.h"
-#include "game/hud/flashyText.h"
+#include "game/combat/PlayerShip.h"
+#include "game/combat/Disruptor.h"
+#include "game/hud/FlashingText.h"
 #include "game/frontend/PanelParts.h"
-#include "game/frontend/ships/buttonsScript.h"
-#include "game/hud/score.h"
-#include "game/playfield/HeadorTail.h"
+#include "game/frontend/ships/TitleButtons.h"
+#include "game/hud/ScoreDisplay.h"
+#include "game/playfield/CrawlerSegment.h"
 #include "game/playfield/SceneVocabulary.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 #include "game/scene/Scenes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using game::gameControler;
+using game::GameController;
 
 constexpr double frameSeconds = 1.0 / 144.0;
 
@@ -63,7 +63,7 @@ protected:
     }
     fs::path prefsFile() const { return dir_ / "prefs.json"; }
     engine::Scene& scene() { return engine_->scene(); }
-    gameControler& gc() { return *scene().find(game::names::MasterMind)->get<gameControler>(); }
+    GameController& gc() { return *scene().find(game::names::MasterMind)->get<GameController>(); }
     std::string text(std::string_view name) {
         engine::Object* o = scene().find(name);
         return o != nullptr && o->get<ui::Text>() != nullptr ? o->get<ui::Text>()->text : "<none>";
@@ -171,7 +171,7 @@ TEST_F(HudTest, TheFirstTwoHitsAnnounceTheLivesLeftAndTheThirdNothing) {
         gc().imHit();
         for (engine::Object* o : scene().objects()) {
             if (o->name() == "LivesText" && !o->removed() && o->parent()->name() == "LivesMessage(Clone)") {
-                auto* fly = o->get<game::flashyText>();
+                auto* fly = o->get<game::FlashingText>();
                 if (fly != nullptr && fly->lives == gc().hit) said.push_back(o->get<ui::Text>()->text);
             }
         }
@@ -190,7 +190,7 @@ TEST_F(HudTest, TheMessageFliesInHoldsFliesOutAndRemovesItself) {
             if (o->name() == "LivesText" && !o->removed()) textObject = o;
         }
         ASSERT_NE(textObject, nullptr);
-        auto& fly = *textObject->get<game::flashyText>();
+        auto& fly = *textObject->get<game::FlashingText>();
         auto& element = *textObject->get<ui::Element>();
         EXPECT_FLOAT_EQ(fly.speed, 1.5f * w);
         EXPECT_NEAR(element.screenPosition().x, w + 700.0f, 1e-2);
@@ -235,14 +235,14 @@ TEST_F(HudTest, ADragStartingOnTheHudStillSteersTheShip) {
 // The lowest world height anything of the field reaches: the ship at the bottom of its zone,
 // a crawler segment on its lowest row (half a row below its bottom zone), the disruptor on
 // its floor.
-float fieldBottom(const gameControler& gc) {
+float fieldBottom(const GameController& gc) {
     auto halfHeight = [](const engine::Object& o) {
         const auto* look = o.get<engine::SpriteRenderer>();
         return look != nullptr && look->sprite != nullptr ? look->sprite->worldSize().y * o.transform().localScale().y / 2 : 0;
     };
-    const float ship = gc.ship->get<game::TrackBall>()->minY - halfHeight(*gc.ship);
-    const float crawler = game::HeadorTail::bottomZone - 0.5f - 0.5f;
-    const float disruptor = game::distrupt::bottom - halfHeight(*gc.distr);
+    const float ship = gc.ship->get<game::PlayerShip>()->minY - halfHeight(*gc.ship);
+    const float crawler = game::CrawlerSegment::bottomZone - 0.5f - 0.5f;
+    const float disruptor = game::Disruptor::bottom - halfHeight(*gc.distr);
     return std::min({ship, crawler, disruptor});
 }
 
@@ -259,13 +259,13 @@ TEST_F(HudTest, TheHudCoversNoPartOfTheFieldOnAnyScreenShape) {
         const std::string where = std::to_string(s.w) + "x" + std::to_string(s.h);
         const float half = scene().find(game::names::MainCamera)->get<engine::Camera>()->orthographicSize;
         const float ppu = static_cast<float>(s.h) / (2 * half);
-        const float fieldLeft = s.w / 2.0f - (game::HeadorTail::sideTurn + 0.5f) * ppu;
-        const float fieldRight = s.w / 2.0f + (game::HeadorTail::sideTurn + 0.5f) * ppu;
+        const float fieldLeft = s.w / 2.0f - (game::CrawlerSegment::sideTurn + 0.5f) * ppu;
+        const float fieldRight = s.w / 2.0f + (game::CrawlerSegment::sideTurn + 0.5f) * ppu;
         const float fieldLow = s.h / 2.0f + fieldBottom(gc()) * ppu;  // UI pixels grow upward
         int drawn = 0;
         for (engine::Object* o : scene().objects()) {
             const auto* e = o->get<ui::Element>();
-            if (e == nullptr || !o->activeInHierarchy() || game::componentAbove<game::score>(*o) == nullptr) continue;
+            if (e == nullptr || !o->activeInHierarchy() || game::componentAbove<game::ScoreDisplay>(*o) == nullptr) continue;
             const auto* text = o->get<ui::Text>();
             const bool visible = (text != nullptr && !text->text.empty()) || o->get<ui::Image>() != nullptr;
             if (!visible) continue;
@@ -305,7 +305,7 @@ TEST_F(HudTest, TheTitleAfterAGameSaysGameOverWithTheFinalScore) {
     EXPECT_EQ(titleLine("GameOverText"), "");
     EXPECT_EQ(titleLine("GameOverScore"), "");
     auto pressStart = [&] {
-        scene().find("Buttons(Clone)")->get<game::buttonsScript>()->itStarts();
+        scene().find("Buttons(Clone)")->get<game::TitleButtons>()->itStarts();
         frames(2);
     };
     for (int points : {2150, 300}) {

@@ -220,7 +220,7 @@ TEST_F(ControllerTest, PreferenceValuesOfTheWrongTypeOrRangeReadAsAbsent) {
             if constexpr (std::is_same_v<T, std::string>) e.prefs().setString("Ship", v);
         }, *row.ship);
         engine::Object& master = e.scene().create("MasterMind");
-        auto& controller = master.add<game::gameControler>();
+        auto& controller = master.add<game::GameController>();
         e.scene().start(master);
         EXPECT_EQ(controller.shipSprite, row.shipSprite) << row.what;
         EXPECT_EQ(e.prefs().intValue("Ship"), row.storedShip) << row.what;

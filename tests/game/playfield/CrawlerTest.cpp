@@ -4,25 +4,25 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "game/playfield/HeadorTail.h"
-#include "game/playfield/destroyer.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/CrawlerSegment.h"
+#include "game/playfield/CrawlerWave.h"
+#include "game/playfield/GameController.h"
 
 namespace {
 
 using engine::Object;
-using game::HeadorTail;
+using game::CrawlerSegment;
 
 class CrawlerTest : public ::testing::Test {
 protected:
     engine::Engine engine{{}, {}, 3};
     engine::Scene& scene = engine.scene();
-    game::gameControler* gc = nullptr;
+    game::GameController* gc = nullptr;
     const Object* hedge = nullptr;
 
     CrawlerTest() {
         Object& master = scene.create("MasterMind");
-        gc = &master.add<game::gameControler>();
+        gc = &master.add<game::GameController>();
         gc->GameOver = false;  // no title loop, no demo crawler
         scene.start(master);
         Object& h = engine.templates().make("Hedge");
@@ -33,17 +33,17 @@ protected:
     // A wave container with segments at these x (in this child order) on row y.
     Object& spawnWave(const std::vector<float>& xs, float y = 5.5f, float speed = 5) {
         Object& wave = engine.templates().make("Wave");
-        wave.add<game::destroyer>();
+        wave.add<game::CrawlerWave>();
         for (float x : xs) {
             Object& s = engine.templates().make("Segment", &wave);
             s.transform().setLocalPosition({x, y, 0});
-            auto& c = s.add<HeadorTail>();
+            auto& c = s.add<CrawlerSegment>();
             c.speed = speed;
             c.wall = hedge;
         }
         return scene.spawn(wave, {0, 0, 0}, 0);
     }
-    static HeadorTail& seg(const Object* o) { return *o->get<HeadorTail>(); }
+    static CrawlerSegment& seg(const Object* o) { return *o->get<CrawlerSegment>(); }
     void steps(int n) {
         for (int i = 0; i < n; ++i) engine.frame(0.02, {});
     }

@@ -5,8 +5,8 @@
 
 #include "engine/input/Button.h"
 #include "game/frontend/ButtonAction.h"
-#include "game/playfield/HeadorTail.h"
-#include "game/playfield/spawnshroom.h"
+#include "game/playfield/CrawlerSegment.h"
+#include "game/playfield/HedgeRow.h"
 #include "tests/game/playfield/PlayfieldFixture.h"
 
 namespace {
@@ -87,7 +87,7 @@ TEST_F(GameSceneTest, AWaveWhoseOnlyHeadIsShotIsNotClearedAndItsDisruptorStillCo
     // (two frames in three at 144 a second, each a third of a step): until its follower is
     // promoted at the next step, the wave has body segments and no "Head".
     while (engine.time().stepFraction() > 0.3f) frames(1);
-    scene.findWithTag("Head")->get<game::HeadorTail>()->killMe();
+    scene.findWithTag("Head")->get<game::CrawlerSegment>()->killMe();
     frames(1);  // the head goes at the end of this frame
     ASSERT_EQ(scene.findWithTag("Head"), nullptr);
     frames(1);
@@ -113,17 +113,17 @@ TEST_F(GameSceneTest, TheGiverPlantsOnEveryRowItPasses) {
     ASSERT_NE(giver, nullptr);
     const float giverX = giver->position().x;
     const engine::ObjectRef falling = giver->ref();
-    std::vector<game::spawnshroom*> rows;
+    std::vector<game::HedgeRow*> rows;
     for (engine::Object* o : scene.objects()) {
-        if (auto* row = o->get<game::spawnshroom>()) rows.push_back(row);
+        if (auto* row = o->get<game::HedgeRow>()) rows.push_back(row);
     }
     ASSERT_EQ(rows.size(), 26u);
-    for (game::spawnshroom* row : rows) scene.remove(*row->cube.get());
+    for (game::HedgeRow* row : rows) scene.remove(*row->cube.get());
     frames(1);
-    for (game::spawnshroom* row : rows) ASSERT_FALSE(row->cube);
+    for (game::HedgeRow* row : rows) ASSERT_FALSE(row->cube);
     frames(144 * 4);  // 26.5 units down at 10 a second
     EXPECT_FALSE(falling) << "the giver has reached the bottom";
-    for (game::spawnshroom* row : rows) {
+    for (game::HedgeRow* row : rows) {
         const float rowY = row->object().position().y;
         ASSERT_TRUE(row->cube) << "no hedge planted on row " << rowY;
         EXPECT_FLOAT_EQ(row->cube.get()->position().x, giverX) << "row " << rowY;
@@ -173,7 +173,7 @@ TEST_F(GameSceneTest, DumpStateCarriesControllerSegmentsHedgesAndPrefs) {
     EXPECT_EQ(state["prefs"]["Ship"], 0) << "the controller stores Ship when absent";
     const std::uint64_t id = state["segments"][0]["id"];
     bool found = false;
-    for (const engine::Object* o : scene.objects()) found = found || (o->sequence() == id && o->get<game::HeadorTail>());
+    for (const engine::Object* o : scene.objects()) found = found || (o->sequence() == id && o->get<game::CrawlerSegment>());
     EXPECT_TRUE(found) << "segment ids are the dump's object ids";
 }
 

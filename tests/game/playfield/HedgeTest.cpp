@@ -7,11 +7,11 @@
 #include "engine/Engine.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/TriggerBox2D.h"
-#include "game/playfield/EndOfLine.h"
+#include "game/playfield/ReplaceOnInput.h"
 #include "game/playfield/RemoveHedge.h"
-#include "game/playfield/destroyer.h"
-#include "game/playfield/gameControler.h"
-#include "game/playfield/spawnshroom.h"
+#include "game/playfield/CrawlerWave.h"
+#include "game/playfield/GameController.h"
+#include "game/playfield/HedgeRow.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ class HedgeTest : public ::testing::Test {
 protected:
     engine::Engine engine{{}, {}, 5};
     engine::Scene& scene = engine.scene();
-    game::gameControler* gc = nullptr;
+    game::GameController* gc = nullptr;
     const Object* hedge = nullptr;
 
     HedgeTest() {
         Object& master = scene.create("MasterMind");
-        gc = &master.add<game::gameControler>();
+        gc = &master.add<game::GameController>();
         gc->GameOver = false;
         scene.start(master);
         Object& h = engine.templates().make("Hedge");
@@ -42,7 +42,7 @@ protected:
     Object& spawnRow(float y) {
         Object& row = scene.create("Row");
         row.setPosition({0, y, 0});
-        row.add<game::spawnshroom>().wall = hedge;
+        row.add<game::HedgeRow>().wall = hedge;
         scene.start(row);
         return row;
     }
@@ -112,7 +112,7 @@ TEST_F(HedgeTest, AddWallObjectsPlantIntoEmptySlotsOnly) {
     row.add<engine::TriggerBox2D>(engine::Vec2{23.7f, 0.1f});
     frames(40);
     for (Object* w : scene.findAllWithTag("Wall")) scene.remove(*w);
-    auto& rows = *row.get<game::spawnshroom>();
+    auto& rows = *row.get<game::HedgeRow>();
     rows.start = false;  // stop restocking so only planting fills the row
     frames(1);
     Object& seed = scene.create("Seed");
@@ -142,7 +142,7 @@ TEST_F(HedgeTest, ANewGameClearsEveryHedgeAndRowsRestock) {
 
 TEST_F(HedgeTest, EmptyWaveContainerGoesOnTheFollowingFrame) {
     Object& wave = scene.create("Wave");
-    wave.add<game::destroyer>();
+    wave.add<game::CrawlerWave>();
     Object& child = scene.create("Seg", &wave);
     scene.start(wave);
     frames(1);
@@ -157,7 +157,7 @@ TEST_F(HedgeTest, EndOfLineReplacesItsObjectOnTheFirstPress) {
     Object& next = engine.templates().make("Next");
     Object& sign = scene.create("Sign");
     sign.setPosition({2, 3, 4});
-    sign.add<game::EndOfLine>().replace = &next;
+    sign.add<game::ReplaceOnInput>().replace = &next;
     frames(2);
     EXPECT_EQ(scene.find("Next(Clone)"), nullptr);
     engine::InputSnapshot press;

@@ -9,7 +9,7 @@ ControllerFixture::ControllerFixture() {
     engine::TemplateStore& t = engine.templates();
     scene.create("Main Camera");
     engine::Object& master = scene.create("MasterMind");
-    gc = &master.add<game::gameControler>();
+    gc = &master.add<game::GameController>();
     // Each wave holds one head so that the controller sees it alive until it is cleared.
     for (const char* name : {"TheMachine", "TheFasterMachine"}) {
         engine::Object& wave = t.make(name);
@@ -20,7 +20,7 @@ ControllerFixture::ControllerFixture() {
     gc->ship = &t.make("Ship");
     gc->giver = &t.make("Giver");
     gc->title = &t.make("Title");
-    gc->flashyText = &t.make("Lives");
+    gc->FlashingText = &t.make("Lives");
     engine::Object& distr = t.make("Disruptor");
     distr.setTag("evil");
     gc->distr = &distr;
@@ -58,8 +58,8 @@ GameSceneFixture::GameSceneFixture() {
     engine.loadScene(game::gameSceneIndex);
 }
 
-game::gameControler& GameSceneFixture::gc() const {
-    return *scene.find(game::names::MasterMind)->get<game::gameControler>();
+game::GameController& GameSceneFixture::gc() const {
+    return *scene.find(game::names::MasterMind)->get<game::GameController>();
 }
 
 }  // namespace skxtest

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 
 namespace skxtest {
 
@@ -13,7 +13,7 @@ namespace skxtest {
 struct ControllerFixture {
     engine::Engine engine{{}, {}, 7};
     engine::Scene& scene = engine.scene();
-    game::gameControler* gc = nullptr;
+    game::GameController* gc = nullptr;
 
     ControllerFixture();
     void frames(int n, double seconds = 1.0 / 60.0) {
@@ -30,7 +30,7 @@ struct GameSceneFixture {
     engine::Scene& scene = engine.scene();
 
     GameSceneFixture();
-    game::gameControler& gc() const;
+    game::GameController& gc() const;
     void frames(int n, double seconds = 1.0 / 144.0) {
         for (int i = 0; i < n; ++i) engine.frame(seconds, {});
     }

@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/Report.h"
-#include "game/frontend/ships/sales.h"
+#include "game/frontend/ships/PromotionScreen.h"
 #include "game/playfield/AdGlue.h"
 #include "platform/system/Analytics.h"
 #include "platform/system/AppInfo.h"
@@ -181,7 +181,7 @@ TEST_F(Promotion, ThePromotionScreenPausesTheAdsAndOpensItsTwoLinks) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(engine().prefs().intValue("GameCount"), 0);
     EXPECT_EQ(glue.calls, (std::vector<std::string>{"hideBanner", "DestroyInterstital"}));
-    auto* promotion = screen->get<game::sales>();
+    auto* promotion = screen->get<game::PromotionScreen>();
     promotion->openLink = [this](const std::string& url) {
         opened.push_back(url);
         return true;

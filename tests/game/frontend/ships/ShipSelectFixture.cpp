@@ -119,9 +119,9 @@ game::NewSales* ShipSelectFixture::panel() {
     return o != nullptr && !o->removed() ? o->get<game::NewSales>() : nullptr;
 }
 
-game::gameControler* ShipSelectFixture::controller() {
+game::GameController* ShipSelectFixture::controller() {
     engine::Object* o = scene().find("MasterMind");
-    return o != nullptr && !o->removed() ? o->get<game::gameControler>() : nullptr;
+    return o != nullptr && !o->removed() ? o->get<game::GameController>() : nullptr;
 }
 
 int ShipSelectFixture::countTag(const std::string& tag) {

@@ -12,7 +12,7 @@
 #include "game/frontend/ships/ColorButtonController.h"
 #include "game/frontend/ships/NewSales.h"
 #include "game/frontend/ships/SalesReporter.h"
-#include "game/playfield/gameControler.h"
+#include "game/playfield/GameController.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/Scenes.h"
 
@@ -59,7 +59,7 @@ public:
     engine::Engine& engine() { return *engine_; }
     game::ColorButtonController* ships();
     game::NewSales* panel();
-    game::gameControler* controller();
+    game::GameController* controller();
     int countTag(const std::string& tag);
     bool interactable(int ship);
     std::optional<int> storedShip();

@@ -26,7 +26,7 @@ TEST_F(ViewSwitch, ShipSelectionClearsTheTitleLoopAndBackGivesAFreshOne) {
     ASSERT_GT(countTag("Wall"), 0);
     ASSERT_GT(countTag("Head") + countTag("Tail"), 0);
     ASSERT_NE(scene().find("Title(Clone)"), nullptr);
-    game::gameControler* before = controller();
+    game::GameController* before = controller();
     ASSERT_NE(before, nullptr);
     const int wavesBefore = before->x;
     ASSERT_GT(wavesBefore, 0) << "the colour scheme has cycled";

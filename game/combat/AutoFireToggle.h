@@ -1,0 +1,20 @@
+#pragma once
+// On the options panel's auto-fire toggle: keeps the preference "AutoFire" and the toggle
+// in step. 1 (the default) fires whenever a finger is down, 0 fires on taps.
+#include "engine/scene/Component.h"
+
+namespace game {
+
+class Toggle;
+
+class AutoFireToggle : public engine::ComponentOf<AutoFireToggle> {
+public:
+    Toggle* autoSet = nullptr;  // the own toggle, found when created
+
+    void start() override;
+    // Stores the toggle's state; bound to the toggle's change event. (The script's name for
+    // this, "auto", is a reserved word here.)
+    void Auto();
+};
+
+}  // namespace game

@@ -1,0 +1,150 @@
+#include "game/combat/Contacts.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/scene/Scene.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/combat/PlayerShip.h"
+#include "game/playfield/CrawlerSegment.h"
+#include "game/playfield/RemoveHedge.h"
+#include "game/playfield/SceneVocabulary.h"
+#include "game/playfield/GameController.h"
+
+namespace game {
+namespace {
+
+constexpr int hedgePoints = 50;
+constexpr int disruptorPoints = 300;
+constexpr int nukeHedgeHits = 2;  // a RoboNuke head wears a hedge down at once
+constexpr float movedEpsilon = 1e-10f;
+
+}  // namespace
+
+engine::Vec2 halfSizeOf(const engine::Object& object) {
+    const auto* renderer = object.get<engine::SpriteRenderer>();
+    if (renderer == nullptr || renderer->sprite == nullptr) return {};
+    engine::Vec2 size = renderer->sprite->worldSize();
+    engine::Vec3 scale = object.transform().localScale();
+    return {std::abs(scale.x) * size.x * 0.5f, std::abs(scale.y) * size.y * 0.5f};
+}
+
+void Contacts::start() {
+    MasterMind = engine::ObjectRef(scene().find(names::MasterMind));
+    size = halfSizeOf(object());
+    engine::Vec3 scale = object().transform().localScale();
+    playerErrorX *= scale.x;
+    playerErrorY *= scale.y;
+    lastPos = object().position();
+    worryKinds_.clear();
+    for (const std::string& tag : worry) worryKinds_.push_back(kindOf(tag));
+}
+
+void Contacts::update() { pass(); }
+
+void Contacts::pass() {
+    const engine::Vec3 own = object().position();
+    position = own.xy();
+    const bool moved = (own - lastPos).sqrMagnitude() >= movedEpsilon;
+    // Something already removed this frame (a shot used up, a disruptor shot down) is gone
+    // for the player, though it stays findable until the frame ends; letting it act or be
+    // hit again would score one contact twice.
+    if (moved && !object().removed()) {
+        const Kind ownKind = kindOf(object());
+        for (std::size_t i = 0; i < worryKinds_.size(); ++i) {
+            const Kind otherKind = worryKinds_[i];
+            // Pairs without an effect need no test.
+            if (!pairHasEffect(ownKind, otherKind)) continue;
+            scene().findAllWithTag(worry[i], scratch_);
+            for (engine::Object* other : scratch_) {
+                if (other == &object() || other->removed()) continue;
+                if (touches(*other, ownKind, otherKind)) apply(ownKind, *other, otherKind);
+            }
+        }
+    }
+    lastPos = own;
+}
+
+bool Contacts::touches(const engine::Object& other, Kind ownKind, Kind otherKind) const {
+    return contact(position, size, ownKind == Kind::Player, other.position().xy(), halfSizeOf(other),
+                   otherKind == Kind::Player, {playerErrorX, playerErrorY});
+}
+
+void Contacts::apply(Kind ownKind, engine::Object& other, Kind otherKind) {
+    if (otherKind == Kind::Player) {
+        if (auto* ship = other.get<PlayerShip>()) ship->Hit();
+        return;
+    }
+    switch (ownKind) {
+        case Kind::Head:
+            turnAtObstacle(other, otherKind);
+            break;
+        case Kind::Shot:
+            if (otherKind == Kind::Wall) {
+                award(hedgePoints, false);
+                if (auto* hedge = other.get<RemoveHedge>()) hedge->killMe(1);
+            } else if (otherKind == Kind::Evil) {
+                award(disruptorPoints, true);
+                scene().remove(other);
+            } else if (auto* segment = other.get<CrawlerSegment>()) {
+                segment->killMe();  // scores there, unless the head is mid-drop
+            }
+            scene().remove(object());
+            break;
+        case Kind::Evil:
+            award(disruptorPoints, true);
+            scene().remove(other);
+            scene().remove(object());
+            break;
+        default:
+            break;
+    }
+}
+
+void Contacts::turnAtObstacle(engine::Object& other, Kind otherKind) {
+    auto* self = object().get<CrawlerSegment>();
+    const engine::Object* parent = object().parent();
+    if (otherKind == Kind::Wall && parent != nullptr && parent->name().find(names::RoboNuke) != std::string::npos) {
+        if (auto* hedge = other.get<RemoveHedge>()) hedge->killMe(nukeHedgeHits);
+    }
+    if (self == nullptr || self->inv || !MargineOfError(other.position().y, position.y)) return;
+    self->Dropping();
+    if (otherKind == Kind::Head) {
+        if (auto* head = other.get<CrawlerSegment>()) head->InvLeft();
+    }
+}
+
+void Contacts::award(int points, bool sound) const {
+    if (GameController* gc = controller()) gc->addPoints(points, sound);
+}
+
+GameController* Contacts::controller() const { return MasterMind.get<GameController>(); }
+
+Contacts::Kind Contacts::kindOf(const engine::Object& object) { return kindOf(object.tag()); }
+
+Contacts::Kind Contacts::kindOf(const std::string& tag) {
+    if (tag == tags::Head) return Kind::Head;
+    if (tag == tags::Tail) return Kind::Tail;
+    if (tag == tags::Wall) return Kind::Wall;
+    if (tag == tags::Shot) return Kind::Shot;
+    if (tag == tags::Player) return Kind::Player;
+    if (tag == tags::Evil) return Kind::Evil;
+    return Kind::Other;
+}
+
+bool Contacts::pairHasEffect(Kind own, Kind other) {
+    switch (own) {
+        case Kind::Head:
+            return other == Kind::Wall || other == Kind::Head || other == Kind::Player;
+        case Kind::Tail:
+            return other == Kind::Player;
+        case Kind::Shot:
+            return other == Kind::Wall || other == Kind::Head || other == Kind::Tail || other == Kind::Evil;
+        case Kind::Evil:
+            return other == Kind::Shot || other == Kind::Player;
+        default:
+            return false;
+    }
+}
+
+}  // namespace game

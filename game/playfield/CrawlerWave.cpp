@@ -1,0 +1,13 @@
+#include "game/playfield/CrawlerWave.h"
+
+#include "engine/scene/Scene.h"
+
+namespace game {
+
+void CrawlerWave::update() {
+    if (object().children().empty()) scene().remove(object());
+}
+
+const std::vector<engine::Object*>& CrawlerWave::GetChildren() const { return object().children(); }
+
+}  // namespace game
