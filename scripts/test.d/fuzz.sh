@@ -12,6 +12,8 @@
 #                                    600), keeping the grown corpus in build-fuzz/corpus/NAME
 #                                    and failing inputs in build-fuzz/artifacts/long/NAME
 #                                    (scripts/fuzz-long.sh runs this)
+#   scripts/test.d/fuzz.sh --build   builds the targets and stops (scripts/test.sh starts this
+#                                    early, in the background)
 #
 # Arguments after the mode name targets to run (default: all). FUZZ_RUNS and FUZZ_SEED change
 # the fixed run (defaults below; a target whose every run is slow names its own count in
@@ -20,10 +22,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 mode=short
-if [ "${1:-}" = "--long" ]; then
-  mode=long
-  shift
-fi
+case "${1:-}" in
+  --long) mode=long; shift ;;
+  --build) mode=build; shift ;;
+esac
 
 build=build-fuzz
 runs=${FUZZ_RUNS:-60000}
@@ -43,16 +45,18 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 # Line tables are all the debug information the sanitizers' reports need (-g costs a seventh
-# more compile time). No precompiled headers here: this build checks that the libraries it
-# compiles include what they use.
+# more compile time), and -O1 compiles a fifth faster than -O2 with the sanitizers' code in.
+# No precompiled headers here: this build checks that the libraries it compiles include what
+# they use.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DSKX_FUZZ=ON -DSKX_TESTS=OFF -DSKX_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DSKX_FUZZ=ON -DSKX_TESTS=OFF -DSKX_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
 targets=()
 for name in "${names[@]}"; do targets+=("${name}_fuzz"); done
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+[ "$mode" = build ] && exit 0
 
 # copy_inputs FROM TO: the committed inputs of one target as the bytes the target is given.
 copy_inputs() {
