@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "ads/house/OrbelHouseAdViews.h"
-#include "apps/skitterax/InputScript.h"
+#include "apps/common/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/input/MouseTouches.h"
 #include "engine/scene/Object.h"

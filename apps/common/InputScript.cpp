@@ -1,4 +1,4 @@
-#include "apps/skitterax/InputScript.h"
+#include "apps/common/InputScript.h"
 
 #include <fcntl.h>
 #include <unistd.h>
