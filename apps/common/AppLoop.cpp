@@ -34,8 +34,8 @@ engine::InputSnapshot merged(engine::InputSnapshot scripted, engine::InputSnapsh
 
 }  // namespace
 
-AppLoop::AppLoop(std::string tool, const RunOptions& options, Press press)
-    : tool_(std::move(tool)), options_(options), press_(std::move(press)) {}
+AppLoop::AppLoop(std::string tool, const RunOptions& options, Press press, std::ostream& err)
+    : tool_(std::move(tool)), options_(options), err_(err), press_(std::move(press)) {}
 
 AppLoop::~AppLoop() = default;
 
@@ -44,20 +44,20 @@ bool AppLoop::open() {
         std::string error;
         script_ = InputScript::read(options_.inputScript, error);
         if (!script_) {
-            std::cerr << tool_ << ": " << error << "\n";
+            err_ << tool_ << ": " << error << "\n";
             return false;
         }
     }
     if (!options_.dumpFile.empty()) {
         dump_.open(options_.dumpFile, std::ios::trunc);
         if (!dump_) {
-            std::cerr << tool_ << ": cannot write " << options_.dumpFile << "\n";
+            err_ << tool_ << ": cannot write " << options_.dumpFile << "\n";
             return false;
         }
     }
     times_ = std::make_unique<FrameTimes>(options_.frameTimesFile);
     if (times_->failed()) {
-        std::cerr << tool_ << ": cannot write " << options_.frameTimesFile << "\n";
+        err_ << tool_ << ": cannot write " << options_.frameTimesFile << "\n";
         return false;
     }
     return true;
@@ -80,7 +80,6 @@ engine::InputSnapshot AppLoop::scriptInput(engine::Engine& engine, std::uint64_t
 
 void AppLoop::runFrame(engine::Engine& engine, LoopClient& client, std::uint64_t frame, double seconds,
                        engine::InputSnapshot input, const std::function<void()>& draw) {
-    client.beforeFrame(engine, frame);
     if (times_->wanted()) times_->begin();
     engine.frame(seconds, std::move(input));
     if (draw) draw();
@@ -111,7 +110,7 @@ bool AppLoop::takeScreenshots(engine::Engine& engine, std::uint64_t frame) {
         const int width = engine.input().screen().width;
         const int height = engine.input().screen().height;
         if (width <= 0 || height <= 0) {
-            std::cerr << tool_ << ": no screenshot of frame " << frame << ": the screen is " << width << " x " << height
+            err_ << tool_ << ": no screenshot of frame " << frame << ": the screen is " << width << " x " << height
                       << "\n";
             return false;
         }
@@ -125,7 +124,7 @@ bool AppLoop::takeScreenshots(engine::Engine& engine, std::uint64_t frame) {
 
 int AppLoop::endCode() const {
     if (!walk_.holding) return 0;
-    std::cerr << tool_ << ": the run ended with the input script held at frame " << walk_.frame << " awaiting "
+    err_ << tool_ << ": the run ended with the input script held at frame " << walk_.frame << " awaiting "
               << script_->await(walk_.frame)->describe() << "\n";
     return 3;
 }
@@ -135,6 +134,7 @@ int AppLoop::runHeadless(engine::Engine& engine, LoopClient& client, const platf
     const float dpi = engine.input().screen().dpi;
     HeadlessPacer pacer(options_.pace, frameSeconds);
     for (std::uint64_t frame = 1; !client.done(frame - 1, options_); ++frame) {
+        client.beforeFrame(engine, frame);
         engine::InputSnapshot input = scriptInput(engine, frame, true, dpi);
         runFrame(engine, client, frame, frameSeconds, std::move(input), {});
         if (!takeScreenshots(engine, frame)) return 1;
@@ -164,6 +164,7 @@ int AppLoop::runWindow(engine::Engine& engine, platform::Window& window, LoopCli
         // The window's size is the screen's: resizing it is how a rotation is tried out, so
         // the script's screen changes are left to the player here.
         engine.input().setScreen(engine::screenOfSize(window.width(), window.height(), screenDpi()));
+        client.beforeFrame(engine, frame);
         engine::InputSnapshot input = mouse.snapshot(events, window.height());
         if (script_) input = merged(scriptInput(engine, frame, false, screenDpi()), std::move(input));
         const auto now = Clock::now();

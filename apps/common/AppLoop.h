@@ -5,6 +5,7 @@
 // screenshots. What differs between the apps comes in through a LoopClient.
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +35,8 @@ namespace app {
 class LoopClient {
 public:
     virtual ~LoopClient() = default;
-    // Just before the engine runs frame `frame` (1-based) and just after.
+    // Before frame `frame` (1-based) is run, ahead of the input script's calls for it; and
+    // just after the engine's frame.
     virtual void beforeFrame(engine::Engine&, std::uint64_t /*frame*/) {}
     virtual void afterFrame(engine::Engine&, std::uint64_t /*frame*/) {}
     // Headless: whether the run is over after `framesRun` frames (default: --frames of them).
@@ -50,8 +52,8 @@ public:
     // Presses what an input script's "call" names; false when there is nothing of that name.
     using Press = std::function<bool(engine::Scene&, const std::string&)>;
 
-    // `tool` names the program in its error lines and the tag of its log lines.
-    AppLoop(std::string tool, const RunOptions& options, Press press = {});
+    // `tool` names the program in its error lines (written to `err`) and tags its log lines.
+    AppLoop(std::string tool, const RunOptions& options, Press press = {}, std::ostream& err = std::cerr);
     ~AppLoop();
 
     // Reads the input script and opens the output files; false with the reason on standard
@@ -83,6 +85,7 @@ private:
 
     std::string tool_;
     const RunOptions& options_;
+    std::ostream& err_;
     Press press_;
     std::optional<InputScript> script_;
     ScriptWalk walk_;

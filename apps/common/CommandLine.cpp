@@ -50,9 +50,10 @@ void CommandLine::addHeadless(RunOptions& options) {
     cli_.add_flag("--headless", options.headless, "run without a window");
 }
 
-void CommandLine::addFrames(RunOptions& options) {
+void CommandLine::addFrames(RunOptions& options, bool window) {
     options_ = &options;
-    cli_.add_option("--frames", options.frames, "frames to run (a window runs until it is closed unless given)")
+    cli_.add_option("--frames", options.frames,
+                    window ? "frames to run (a window runs until it is closed unless given)" : "frames to run")
         ->check(CLI::PositiveNumber);
     cli_.add_option("--fps", options.fps, "frame rate of a headless run")->check(CLI::Range(1.0, 1000.0));
 }

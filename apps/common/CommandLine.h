@@ -23,7 +23,7 @@ public:
     // The shared options; each app adds those its run takes, with its own defaults already
     // in `options`.
     void addHeadless(RunOptions& options);
-    void addFrames(RunOptions& options);  // --frames, --fps
+    void addFrames(RunOptions& options, bool window = true);  // --frames, --fps
     void addPace(RunOptions& options);    // --pace off|requests|real
     void addSeed(RunOptions& options, const std::string& what);
     void addDataDir(RunOptions& options, const std::string& what);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "apps/skitterax/InputScript.h"
+#include "apps/common/InputScript.h"
 
 namespace app {
 namespace {
