@@ -53,6 +53,22 @@ TEST(InputScript, MalformedEntriesAreRejectedNamingTheEntry) {
     }
 }
 
+// An error says where: the line and column of a syntax error, or where the refused entry
+// starts, with its index and what is wrong with it.
+TEST(InputScript, ErrorsNameTheLineAndColumn) {
+    const BadScript cases[] = {
+        {"[{\"frame\": 1, \"call\": \"startGame\"},\n {\"frame\": 2,\n  \"touches\": 5}\n]",
+         "line 2, column 2: input script entry 1: \"touches\" must be an array"},
+        {"[{\"frame\": 1},\n {\"frame\": 2,, }]", "not valid JSON: line 2, column 14: syntax error"},
+        {"[\n\n    [\"frame\", 3]]", "line 3, column 5: input script entry 0: needs \"frame\""},
+    };
+    for (const BadScript& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
 // A script may come through a pipe; what holds more than the cap (an endless source) is
 // refused with an error that says so.
 TEST(InputScript, ReadsAFileOrAPipeUpToTheCap) {
