@@ -39,82 +39,70 @@ bool addScreenshot(const std::string& text, std::vector<std::pair<std::uint64_t,
     }
 }
 
-CommandLine::CommandLine(std::string tool, const std::string& description)
-    : tool_(std::move(tool)), cli_(description, tool_) {
+CommandLine::CommandLine(std::string tool, const std::string& description, RunOptions& options)
+    : tool_(std::move(tool)), cli_(description, tool_), options_(options) {
     cli_.option_defaults()->always_capture_default();
     cli_.set_version_flag("--version", tool_ + " " + SKX_VERSION);
 }
 
-void CommandLine::addHeadless(RunOptions& options) {
-    options_ = &options;
-    cli_.add_flag("--headless", options.headless, "run without a window");
+void CommandLine::addHeadless() {
+    cli_.add_flag("--headless", options_.headless, "run without a window");
 }
 
-void CommandLine::addFrames(RunOptions& options, bool window) {
-    options_ = &options;
-    cli_.add_option("--frames", options.frames,
+void CommandLine::addFrames(bool window) {
+    cli_.add_option("--frames", options_.frames,
                     window ? "frames to run (a window runs until it is closed unless given)" : "frames to run")
         ->check(CLI::PositiveNumber);
-    cli_.add_option("--fps", options.fps, "frame rate of a headless run")->check(CLI::Range(1.0, 1000.0));
+    cli_.add_option("--fps", options_.fps, "frame rate of a headless run")->check(CLI::Range(1.0, 1000.0));
 }
 
-void CommandLine::addPace(RunOptions& options) {
-    options_ = &options;
-    pace_ = paceName(options.pace);
+void CommandLine::addPace() {
+    pace_ = paceName(options_.pace);
     cli_.add_option("--pace", pace_,
                     "headless: off (frames as fast as they run), requests (frames take real time while a "
                     "request is in flight) or real (every frame takes real time)")
         ->check(CLI::IsMember({"off", "requests", "real"}));
 }
 
-void CommandLine::addSeed(RunOptions& options, const std::string& what) {
-    options_ = &options;
-    cli_.add_option("--seed", options.seed, what);
+void CommandLine::addSeed(const std::string& what) {
+    cli_.add_option("--seed", options_.seed, what);
 }
 
-void CommandLine::addDataDir(RunOptions& options, const std::string& what) {
-    options_ = &options;
-    cli_.add_option("--data-dir", options.dataDir, what);
+void CommandLine::addDataDir(const std::string& what) {
+    cli_.add_option("--data-dir", options_.dataDir, what);
 }
 
-void CommandLine::addAssets(RunOptions& options) {
-    options_ = &options;
-    cli_.add_option("--assets", options.assetDir, "folder of the shipped data files (default: the build's or the install's)");
+void CommandLine::addAssets() {
+    cli_.add_option("--assets", options_.assetDir, "folder of the shipped data files (default: the build's or the install's)");
 }
 
-void CommandLine::addInput(RunOptions& options) {
-    options_ = &options;
-    cli_.add_option("--input", options.inputScript,
+void CommandLine::addInput() {
+    cli_.add_option("--input", options_.inputScript,
                     "input script (JSON: touches, keys, calls, screen changes, awaits), in a window too");
 }
 
-void CommandLine::addDump(RunOptions& options) {
-    options_ = &options;
-    cli_.add_option("--dump", options.dumpFile, "write one JSON line per dumped frame here");
-    cli_.add_option("--dump-every", options.dumpEvery, "dump every K-th frame")->check(CLI::PositiveNumber);
+void CommandLine::addDump() {
+    cli_.add_option("--dump", options_.dumpFile, "write one JSON line per dumped frame here");
+    cli_.add_option("--dump-every", options_.dumpEvery, "dump every K-th frame")->check(CLI::PositiveNumber);
 }
 
-void CommandLine::addFrameTimes(RunOptions& options) {
-    options_ = &options;
-    cli_.add_option("--frame-times", options.frameTimesFile,
+void CommandLine::addFrameTimes() {
+    cli_.add_option("--frame-times", options_.frameTimesFile,
                     "write each frame's main-thread CPU time and game phase here (one JSON line a frame)");
 }
 
-void CommandLine::addScreenshots(RunOptions& options) {
-    options_ = &options;
+void CommandLine::addScreenshots() {
     cli_.add_option("--screenshot", screenshots_, "headless: FRAME:out.png, a PNG of that frame (repeatable)");
 }
 
-void CommandLine::addAdServer(RunOptions& options, const std::string& what) {
-    options_ = &options;
-    cli_.add_option("--ad-server", options.adServer, what + "; http:// or https://, a \"/\" is added when it lacks one");
+void CommandLine::addAdServer(const std::string& what) {
+    cli_.add_option("--ad-server", options_.adServer, what + "; http:// or https://, a \"/\" is added when it lacks one");
 }
 
-void CommandLine::addScreen(RunOptions& options, bool withDpi, const std::string& dpiWhat) {
-    options_ = &options;
-    cli_.add_option("--width", options.width, "screen width in pixels")->check(CLI::Range(64, 8192));
-    cli_.add_option("--height", options.height, "screen height in pixels")->check(CLI::Range(64, 8192));
-    if (withDpi) cli_.add_option("--dpi", options.dpi, dpiWhat)->check(CLI::Range(1.0f, 2000.0f));
+void CommandLine::addScreen(bool withDpi, const std::string& dpiWhat) {
+    cli_.add_option("--width", options_.width, "screen width in pixels")->check(CLI::Range(64, 8192));
+    cli_.add_option("--height", options_.height, "screen height in pixels")->check(CLI::Range(64, 8192));
+    if (withDpi) cli_.add_option("--dpi", options_.dpi, dpiWhat)->check(CLI::Range(1.0f, 2000.0f));
 }
 
 void CommandLine::addLogLevel() {
@@ -137,8 +125,7 @@ std::optional<int> CommandLine::finish() {
     if (logLevelAdded_) {
         platform::Log::setStderrThreshold(platform::parseLogLevel(logLevel_).value_or(platform::LogLevel::Info));
     }
-    if (options_ == nullptr) return std::nullopt;
-    RunOptions& o = *options_;
+    RunOptions& o = options_;
     o.framesGiven = cli_.get_option_no_throw("--frames") != nullptr && cli_.count("--frames") > 0;
     o.sizeGiven = cli_.get_option_no_throw("--width") != nullptr && cli_.count("--width") + cli_.count("--height") > 0;
     if (!pace_.empty()) o.pace = paceNames().at(pace_);

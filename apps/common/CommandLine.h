@@ -14,26 +14,26 @@ namespace app {
 
 class CommandLine {
 public:
-    // `tool` names the program in --version and in its error lines.
-    CommandLine(std::string tool, const std::string& description);
+    // `tool` names the program in --version and in its error lines; the shared options
+    // fill `options`, which holds the app's own defaults already.
+    CommandLine(std::string tool, const std::string& description, RunOptions& options);
 
     CLI::App& cli() { return cli_; }
     const std::string& tool() const { return tool_; }
 
-    // The shared options; each app adds those its run takes, with its own defaults already
-    // in `options`.
-    void addHeadless(RunOptions& options);
-    void addFrames(RunOptions& options, bool window = true);  // --frames, --fps
-    void addPace(RunOptions& options);    // --pace off|requests|real
-    void addSeed(RunOptions& options, const std::string& what);
-    void addDataDir(RunOptions& options, const std::string& what);
-    void addAssets(RunOptions& options);
-    void addInput(RunOptions& options);
-    void addDump(RunOptions& options);  // --dump, --dump-every
-    void addFrameTimes(RunOptions& options);
-    void addScreenshots(RunOptions& options);
-    void addAdServer(RunOptions& options, const std::string& what);
-    void addScreen(RunOptions& options, bool withDpi, const std::string& dpiWhat = "screen density in dots per inch");
+    // The shared options; each app adds those its run takes.
+    void addHeadless();
+    void addFrames(bool window = true);  // --frames, --fps
+    void addPace();                      // --pace off|requests|real
+    void addSeed(const std::string& what);
+    void addDataDir(const std::string& what);
+    void addAssets();
+    void addInput();
+    void addDump();  // --dump, --dump-every
+    void addFrameTimes();
+    void addScreenshots();
+    void addAdServer(const std::string& what);
+    void addScreen(bool withDpi, const std::string& dpiWhat = "screen density in dots per inch");
     void addLogLevel();
 
     // Parses the command line and applies what needs more than CLI11's checks. Nothing when
@@ -47,7 +47,7 @@ private:
 
     std::string tool_;
     CLI::App cli_;
-    RunOptions* options_ = nullptr;
+    RunOptions& options_;
     std::vector<std::string> screenshots_;
     std::string pace_;
     std::string logLevel_;

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     adview::AdViewOptions options;
-    app::CommandLine line("orbel-adview", "Shows one house ad as the game would, printing the view's events");
+    app::CommandLine line("orbel-adview", "Shows one house ad as the game would, printing the view's events", options);
     CLI::App& cli = line.cli();
     std::string type = "banner";
     std::string catalog;
@@ -19,17 +19,17 @@ int main(int argc, char** argv) {
     auto* fromRecord = cli.add_option("--record", recordFile, "cache file of house ads (as orbel-cache write makes)");
     fromCatalog->excludes(fromRecord);
     cli.add_option("--ad", adId, "id of the ad (default: the first of its type)");
-    line.addScreen(options, true);
+    line.addScreen(true);
     cli.add_flag("--over-title", options.overTitle, "show the ad over the game's title screen");
     cli.add_flag("--open-links", options.openLinks, "window: open the ad's link on a tap (default: print it only)");
-    line.addHeadless(options);
-    line.addFrames(options);
-    line.addPace(options);
-    line.addAssets(options);
-    line.addInput(options);
-    line.addDump(options);
-    line.addFrameTimes(options);
-    line.addScreenshots(options);
+    line.addHeadless();
+    line.addFrames();
+    line.addPace();
+    line.addAssets();
+    line.addInput();
+    line.addDump();
+    line.addFrameTimes();
+    line.addScreenshots();
     if (std::optional<int> code = line.parse(argc, argv)) return *code;
 
     if (!options.assetDir.empty()) platform::setAssetPath(options.assetDir);

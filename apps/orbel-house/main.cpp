@@ -9,18 +9,18 @@
 int main(int argc, char** argv) {
     HarnessOptions options;
     app::CommandLine line("orbel-house",
-                          "House-ad module alone against an ad server, headless, printing what it does frame by frame");
+                          "House-ad module alone against an ad server, headless, printing what it does frame by frame", options);
     CLI::App& cli = line.cli();
     std::string catalog;
     std::string device = "Google";
     std::vector<std::string> calls;
-    line.addAdServer(options, "ad server base address (default: the reference server, in-process)");
+    line.addAdServer("ad server base address (default: the reference server, in-process)");
     cli.add_option("--catalog", catalog, "catalogue folder for the in-process reference server");
-    line.addDataDir(options, "data folder holding OrbelAds/ (default: a fresh temporary one); reuse it for a second start");
+    line.addDataDir("data folder holding OrbelAds/ (default: a fresh temporary one); reuse it for a second start");
     cli.add_option("--device", device, "Google, Apple or Amazon")->check(CLI::IsMember({"Google", "Apple", "Amazon"}));
-    line.addFrames(options, false);
-    line.addPace(options);
-    line.addSeed(options, "seed of the module's and the server's weighted choices");
+    line.addFrames(false);
+    line.addPace();
+    line.addSeed("seed of the module's and the server's weighted choices");
     cli.add_option("--call", calls, "FRAME:ACTION, repeatable; ACTION is an iAdModule operation or "
                                     "tapBanner, tapInterstitial, closeInterstitial, failBanner, failInterstitial");
     // Exit 2 for a command line that cannot be run, 1 for a run that cannot start.
