@@ -86,7 +86,7 @@ engine::Task<void> OrbelAdModule::ProcessLocalAds(AdType adType, house::Catalogu
         auto [still, sheet] = co_await downloadImages(ad.bannerLocation, ad.mobileLocation);
         if (!record) {
             loadedAds.push_back(std::make_shared<OrbelLocalAd>(ad.id, ad.link, ad.version, ad.priority, ad.width,
-                                                               ad.height, ad.delay, std::move(still),
+                                                               ad.height, ad.delay.stored(), std::move(still),
                                                                std::move(sheet), ad.wifi));
             budget.add(*loadedAds.back());
         } else {
@@ -95,7 +95,7 @@ engine::Task<void> OrbelAdModule::ProcessLocalAds(AdType adType, house::Catalogu
             record->Ad_Priority = ad.priority;
             record->Ad_Width = ad.width;
             record->Ad_Height = ad.height;
-            record->Banner_Delay = ad.delay;
+            record->Banner_Delay = ad.delay.stored();
             record->Ad_Banner = std::move(still);
             record->Ad_Animated = std::move(sheet);
             record->WiFiAd = ad.wifi;

@@ -100,7 +100,7 @@ engine::Task<void> OrbelAdModule::ProcessOrbelAd(AdType adType, house::ServedEnt
         co_return;
     }
     auto [still, sheet] = co_await downloadImages(doc.bannerLocation, doc.mobileLocation);
-    chosenOf(adType) = std::make_shared<OrbelLocalAd>(doc.id, doc.link, 0, 0, doc.width, doc.height, doc.delay,
+    chosenOf(adType) = std::make_shared<OrbelLocalAd>(doc.id, doc.link, 0, 0, doc.width, doc.height, doc.delay.stored(),
                                                       std::move(still), std::move(sheet), doc.wifi);
     views_->Prepare(chosenOf(adType));
 }

@@ -26,7 +26,8 @@ TEST(HouseAnswers, NumbersAreParsedStrictly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(house::parseInteger(c.text), c.integer);
-        EXPECT_EQ(house::parseDelay(c.text), c.delay);
+        const std::optional<FrameDelay> delay = house::parseDelay(c.text);
+        EXPECT_EQ(delay ? std::optional<float>(delay->stored()) : std::nullopt, c.delay);
     }
 }
 
@@ -62,7 +63,7 @@ TEST(HouseAnswers, AServedAdIsRefusedWholeForAWrongRootOrABadNumber) {
     ASSERT_TRUE(served);
     EXPECT_EQ(served->width, 400);
     EXPECT_EQ(served->height, 0);
-    EXPECT_FLOAT_EQ(served->delay, 1.5f);
+    EXPECT_FLOAT_EQ(served->delay.stored(), 1.5f);
     struct Case {
         const char* answer;
         const char* logged;
