@@ -99,21 +99,21 @@ TEST(AdMobServingTest, TenInterstitialRequestsSpendTheWindow) {
         rig.module->HideInterstitial();
     }
     EXPECT_EQ(rig.loads(AdKind::Interstitial), first + 10);
-    EXPECT_EQ(rig.bridge().currIntRequest, 10);
+    EXPECT_EQ(rig.bridge().interstitials.requests, 10);
     rig.forget();
     rig.module->ShowInterstitialAd();
     rig.frames(3);
     EXPECT_EQ(rig.loads(AdKind::Interstitial), first + 10);
     EXPECT_EQ(rig.count("OnInterstitialShown"), 0);
     EXPECT_EQ(rig.facade.seen, (Events{"OnInterstitialClosed"}));
-    EXPECT_FALSE(rig.bridge().showInterstital);
+    EXPECT_FALSE(rig.bridge().interstitials.showPending);
 
     rig.seconds(AdMobBridge::kRequestWindowSeconds);
     EXPECT_EQ(rig.count("OnInterstitialClosed"), 1) << "cancelled shows get no close of their own";
     rig.module->ShowInterstitialAd();
     rig.frames(2);
     EXPECT_EQ(rig.loads(AdKind::Interstitial), first + 11);
-    EXPECT_EQ(rig.bridge().currIntRequest, 1);
+    EXPECT_EQ(rig.bridge().interstitials.requests, 1);
 }
 
 // An SDK that never answers a load: the show ends after the bounded wait with a failed-load
@@ -190,7 +190,7 @@ TEST(AdMobServingTest, FailedRewardLoadsRetryWithinTheBudgetOfElevenRequests) {
     rig.seconds(5);
     EXPECT_EQ(rig.loads(AdKind::Rewarded), 11u);
     EXPECT_EQ(rig.facade.seen, (Events{"OnRewardClosed"}));
-    EXPECT_FALSE(rig.bridge().showReward);
+    EXPECT_FALSE(rig.bridge().rewards.showPending);
 }
 
 TEST(AdMobServingTest, RewardWatchedToTheEndPaysThenClosesOnceAndLoadsTheNext) {
