@@ -88,8 +88,8 @@ nlohmann::json houseFacts(const OrbelAdModule* house) {
                   {"roll", c.roll}};
     }
     return {{"apps", std::move(apps)},
-            {"banners", adListFacts(house->localBanners)},
-            {"interstitials", adListFacts(house->localInterstitials)},
+            {"banners", adListFacts(house->catalogue.banners)},
+            {"interstitials", adListFacts(house->catalogue.interstitials)},
             {"lastLocalChoice", std::move(choice)}};
 }
 
