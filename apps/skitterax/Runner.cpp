@@ -153,10 +153,13 @@ void showIcon(platform::Window& window) {
 // The game's side of the shared loop: the dump line and, in the window, where it stood.
 class GameLoopClient : public LoopClient {
 public:
-    nlohmann::json dumpLine(engine::Engine& engine) override { return dumpFrame(engine); }
-    void closing(platform::Window& window) override { rememberPlacement(engine_->prefs(), window.placement()); }
+    explicit GameLoopClient(engine::Preferences& prefs) : prefs_(prefs) {}
 
-    engine::Engine* engine_ = nullptr;
+    nlohmann::json dumpLine(engine::Engine& engine) override { return dumpFrame(engine); }
+    void closing(platform::Window& window) override { rememberPlacement(prefs_, window.placement()); }
+
+private:
+    engine::Preferences& prefs_;
 };
 
 // The server of --ad-server, by the one address rule; false (said on standard error) when refused.
@@ -188,8 +191,7 @@ int runHeadless(const AppOptions& options) {
     engine.input().setScreen(engine::screenOfSize(options.width, options.height, dpi));
     engine.loadAssets(platform::assetPath());
     setUpScenes(engine, options, server, analytics, options.ads);
-    GameLoopClient client;
-    client.engine_ = &engine;
+    GameLoopClient client(engine.prefs());
     return loop.runHeadless(engine, client, http.get());
 }
 
@@ -222,8 +224,7 @@ int runWindow(const AppOptions& options) {
     engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), dpi));
     engine.loadAssets(platform::assetPath());
     setUpScenes(engine, options, server, analytics, true);
-    GameLoopClient client;
-    client.engine_ = &engine;
+    GameLoopClient client(engine.prefs());
     return loop.runWindow(engine, *window, client, options.dpi);
 }
 

@@ -38,6 +38,9 @@ TEST(WindowRun, TheWindowTakesTheInputScriptsCallsAndAwaits) {
     ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
     setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // In a sanitized build: what the system's D-Bus library keeps from SDL's video start-up
+    // is not the game's leak.
+    setenv("LSAN_OPTIONS", "suppressions=" SKX_WINDOW_LEAKS, 1);
 
     std::ofstream(dir / "script.json") << R"([{"frame": 3, "call": "startGame"},
         {"frame": 4, "await": "/controller/GameOver", "equals": false}])";
