@@ -294,7 +294,7 @@ std::optional<InputScript> InputScript::parse(std::istream& in, std::string& err
     std::string syntaxError;
     try {
         doc = nlohmann::json::parse(counted, takeEntry, true);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         syntaxError = platform::describeParseError(e);
     }
     if (tooDeep) {

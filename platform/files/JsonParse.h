@@ -24,12 +24,14 @@ struct JsonParseOf {
 };
 
 // Where and why nlohmann's parser stopped: "line 3, column 5: syntax error while parsing
-// object - unexpected end of input; expected string literal".
-inline std::string describeParseError(const nlohmann::json::parse_error& error) {
+// object - unexpected end of input; expected string literal"; for a number too large for a
+// double, which the parser reports without a place, "number overflow parsing '1e999'".
+inline std::string describeParseError(const nlohmann::json::exception& error) {
     const std::string what = error.what();
     const std::string marker = "parse error at ";
-    const std::size_t at = what.find(marker);
-    return at != std::string::npos ? what.substr(at + marker.size()) : what;
+    if (const std::size_t at = what.find(marker); at != std::string::npos) return what.substr(at + marker.size());
+    const std::size_t tag = what.find("] ");
+    return tag != std::string::npos ? what.substr(tag + 2) : what;
 }
 
 // Parses `text`, leaving out every array or object nested deeper than `maxDepth` levels (the
@@ -48,7 +50,7 @@ JsonParseOf<Json> parseJsonPruned(std::string_view text, int maxDepth = kMaxJson
     };
     try {
         result.value = Json::parse(text, keepShallow, true);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
         result.value = Json(nlohmann::json::value_t::discarded);
         result.syntaxError = describeParseError(error);
     }

@@ -61,6 +61,8 @@ TEST(InputScript, ErrorsNameTheLineAndColumn) {
          "line 2, column 2: input script entry 1: \"touches\" must be an array"},
         {"[{\"frame\": 1},\n {\"frame\": 2,, }]", "not valid JSON: line 2, column 14: syntax error"},
         {"[\n\n    [\"frame\", 3]]", "line 3, column 5: input script entry 0: needs \"frame\""},
+        {"[{\"frame\": 1, \"touches\": [{\"id\": 0, \"phase\": \"began\", \"x\": 1e999, \"y\": 0}]}]",
+         "not valid JSON: number overflow"},
     };
     for (const BadScript& c : cases) {
         std::string error;

@@ -18,6 +18,7 @@ TEST(JsonParse, TextThatIsNoJsonIsRefusedNamingTheLineAndColumn) {
         {"[1,\n2,\n\n  x]", "not valid JSON: line 4, column 3: syntax error"},
         {"{\"unclosed\": [1, 2]", "not valid JSON: line 1, column 20: syntax error while parsing object"},
         {"", "not valid JSON: line 1, column 1"},
+        {"[1, 1e999]", "not valid JSON: number overflow parsing '1e999'"},
     };
     for (const Case& c : cases) {
         std::string error;
