@@ -23,7 +23,7 @@ void Continue::start() {
     if (AdGlue* g = glue()) g->showBanner();
     const GameController* gc = controller();
     setText(Score, std::to_string(gc != nullptr ? gc->score : 0));
-    setText(HighScore, std::to_string(storedHighScore(prefs()).value_or(0)));
+    setText(HighScore, std::to_string(BestScore(prefs()).value()));
     showCountdown(static_cast<int>(offerSeconds));
 }
 

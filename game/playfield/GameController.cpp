@@ -130,8 +130,7 @@ void GameController::titleLoopStep() {
     cnter = 0;
     mushroomCount = 0;
     flusher_.flush(prefs());
-    if (std::optional<int> best = storedHighScore(prefs()); best && *best == score) {
-        prefs().setInt(prefkeys::HighScore, score);
+    if (BestScore(prefs()).is(score)) {
         if (SocialHooks* hooks = social()) hooks->SubHighScore();
     }
     float p = std::fmod(tTime, 3.0f);

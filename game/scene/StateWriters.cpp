@@ -68,7 +68,7 @@ void writeHud(engine::Engine& engine, nlohmann::json& state) {
     nlohmann::json hud = nlohmann::json::object();
     nlohmann::json messages = nlohmann::json::array();
     for (const engine::Object* o : engine.scene().objects()) {
-        if (const auto* s = o->get<ScoreDisplay>()) hud["score"] = {{"myScore", s->myScore}, {"highScore", s->highScore}};
+        if (const auto* s = o->get<ScoreDisplay>()) hud["score"] = {{"myScore", s->score}, {"highScore", s->highScore}};
         if (const auto* f = o->get<FlashingText>()) {
             const auto* element = o->get<ui::Element>();
             const auto* text = o->get<ui::Text>();

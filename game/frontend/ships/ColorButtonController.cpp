@@ -21,8 +21,9 @@ constexpr float lockedArtAlpha = 0.35f;
 
 void ColorButtonController::start() {
     findParts();
-    if (!prefs().hasKey(prefkeys::HighScore)) prefs().setInt(prefkeys::HighScore, 0);
-    hs = storedHighScore(prefs()).value_or(0);
+    BestScore best(prefs());
+    best.storeZeroWhenMissing();
+    hs = best.value();
     if (auto* text = highScore.get<ui::Text>()) text->text = "High Score: " + std::to_string(hs);
     if (std::optional<int> stored = storedShip(prefs())) {
         shipSprite = *stored;
