@@ -91,7 +91,7 @@ void makeVolumeSlider(Engine& engine, Object& box) {
     // Stores the value first, so that the crawler's sounds take the new one.
     slider.addListener([](Object& self, float) {
         if (auto* volume = componentAbove<MasterVolume>(self)) volume->storeIfMoved();
-        if (auto* noise = componentAbove<CrawlerVolume>(self)) noise->PlayMusic();
+        if (auto* noise = componentAbove<CrawlerVolume>(self)) noise->applyVolume();
     });
     const Vec2 left{0, 0.5f};
     makeElement(engine, "VolumeTrack", o, left, left, {0, 0}, {width, 16}).add<ui::Image>().color = look::quiet;
@@ -111,7 +111,7 @@ void makeAutoFireToggle(Engine& engine, Object& box) {
     // On as made: a first run fires whenever a finger is down.
     toggle.ui::Toggle::setIsOn(true, false);
     toggle.addListener([](Object& self, bool) {
-        if (auto* store = self.get<AutoFireToggle>()) store->Auto();
+        if (auto* store = self.get<AutoFireToggle>()) store->storeState();
     });
     o.add<AutoFireToggle>();
     makeElement(engine, "AutoFireCheck", o, centre, centre, {0, 0}, {60, 60}).add<ui::Image>().color = look::gold;
@@ -176,11 +176,11 @@ const Object& makeContinuePanelTemplate(Engine& engine) {
     makeButton(engine, std::string(names::Coin), box, "accept", {0, -745}, {640, 140}, look::accept, "CONTINUE", 60,
                ui::Focusable::Role::Default)
         .addListener([](Object& self) {
-            if (auto* offer = componentAbove<Continue>(self)) offer->weAre();
+            if (auto* offer = componentAbove<Continue>(self)) offer->accept();
         });
     makeButton(engine, "NoThanks", box, "decline", {0, -915}, {460, 100}, look::quiet, "NO THANKS", 44)
         .addListener([](Object& self) {
-            if (auto* offer = componentAbove<Continue>(self)) offer->weAreNot();
+            if (auto* offer = componentAbove<Continue>(self)) offer->decline();
         });
     return panel;
 }
@@ -196,12 +196,12 @@ const Object& makeOptionsPanelTemplate(Engine& engine) {
     makeButton(engine, "Resume", box, "resume", {0, -660}, {560, 130}, look::accept, "RESUME", 56,
                ui::Focusable::Role::Default)
         .addListener([](Object& self) {
-            if (auto* menu = componentAbove<OptionsMenu>(self)) menu->Resume();
+            if (auto* menu = componentAbove<OptionsMenu>(self)) menu->resume();
         });
     makeButton(engine, "Back", box, "back", {0, -840}, {400, 100}, look::quiet, "BACK", 44,
                ui::Focusable::Role::Back)
         .addListener([](Object& self) {
-            if (auto* menu = componentAbove<OptionsMenu>(self)) menu->Back();
+            if (auto* menu = componentAbove<OptionsMenu>(self)) menu->back();
         });
     return panel;
 }

@@ -52,8 +52,8 @@ void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConf
     // The view switcher on "Main Camera" builds the game view now, not at the first frame.
     engine::Object& camera = *scene.find(names::MainCamera);
     auto& views = camera.add<ViewSwitcher>();
-    views.theGame = &makeGameViewTemplate(engine, playfield);
-    views.swapShips = &makeShipSelectTemplate(engine, SiblingGames::load());
+    views.gameView = &makeGameViewTemplate(engine, playfield);
+    views.shipSelectView = &makeShipSelectTemplate(engine, SiblingGames::load());
     scene.start(camera);
     addShipsStateWriter(engine);
     addPlayfieldStateWriters(engine);

@@ -122,7 +122,7 @@ void addShipsButton(Engine& engine, Object& buttonPanel) {
     // Panel-local world units: the start button stands at 0, the options button at -3.5.
     o.transform().setLocalPosition({0, -5.8f, 0});
     engine::addTextButton(o, "[ SHIPS ]", 1.2f, "shipSelect", {10, 2.4f}, [](Object& self) {
-        if (TitleButtons* panel = TitleButtons::of(self)) panel->tryNew();
+        if (TitleButtons* panel = TitleButtons::of(self)) panel->showShipSelect();
     });
 }
 
@@ -148,11 +148,11 @@ const Object& makeSalesPanelTemplate(Engine& engine, const SiblingGames& sibling
     makeElement(engine, "Icon", box, {0.5f, 1}, {0, -360}, {320, 320}).add<ui::Image>();
     addText(makeElement(engine, "Pitch", box, {0.5f, 1}, {0, -590}, {1000, 64}), "", 33, look::text);
     makeButton(engine, "Store", box, {0.5f, 0}, {-240, 300}, {440, 130}, "STORE",
-               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->OpenPlay(); });
+               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->openStore(); });
     makeButton(engine, "Trailer", box, {0.5f, 0}, {240, 300}, {440, 130}, "TRAILER",
-               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->Trailer(); });
+               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->openTrailer(); });
     makeButton(engine, "ClosePanel", box, {0.5f, 0}, {0, 120}, {440, 120}, "CLOSE",
-               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->ClosePanel(); });
+               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->closePanel(); });
     return panel;
 }
 
@@ -181,10 +181,10 @@ const Object& makeShipSelectTemplate(Engine& engine, const SiblingGames& sibling
     Object& view = engine.templates().make("ShipSelect");
     view.setTag(std::string(tags::ShipSelector));
     auto& ships = view.add<ColorButtonController>();
-    ships.salesPannel = &panel;
+    ships.promotionPanel = &panel;
     for (int b = ColorButtonController::firstSiblingShip; b < shipCount; ++b) {
         const auto& game = siblings.games[static_cast<std::size_t>(ColorButtonController::siblingOf(b))];
-        if (game) ships.orbelAppsID[static_cast<std::size_t>(shipCount - b)] = game->packageId;
+        if (game) ships.siblingPackageIds[static_cast<std::size_t>(shipCount - b)] = game->packageId;
     }
     Object& canvas = engine.templates().make("ShipSelectCanvas", &view);
     makeLayer(canvas, shipSelectLayerOrder);
@@ -198,11 +198,11 @@ const Object& makeShipSelectTemplate(Engine& engine, const SiblingGames& sibling
     // 300 units: 25 per pixel of the ship art.
     makeElement(engine, "Ship", canvas, {0.5f, 1}, {0, -470}, {300, 300}).add<ui::Image>();
     for (int b = 0; b < shipCount; ++b) {
-        ships.ships[static_cast<std::size_t>(b)] = shipTexture(engine, b);
-        makeShipButton(engine, canvas, b, ships.ships[static_cast<std::size_t>(b)]);
+        ships.shipArt[static_cast<std::size_t>(b)] = shipTexture(engine, b);
+        makeShipButton(engine, canvas, b, ships.shipArt[static_cast<std::size_t>(b)]);
     }
     makeButton(engine, "Back", canvas, {0.5f, 0}, {-260, bottomButtonsY}, {480, 130}, "BACK",
-               [](Object& self) { if (auto* s = componentAbove<ColorButtonController>(self)) s->closeApp(); });
+               [](Object& self) { if (auto* s = componentAbove<ColorButtonController>(self)) s->backToGame(); });
     makeButton(engine, "MoreGames", canvas, {0.5f, 0}, {260, bottomButtonsY}, {480, 130}, "MORE GAMES", [screen = &promotionScreen](Object& self) {
         auto* s = componentAbove<ColorButtonController>(self);
         // Once, and under the view, so it goes with it.
