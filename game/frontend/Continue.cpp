@@ -17,7 +17,7 @@ void Continue::start() {
     openedAt = time().time();
     controllerObject = engine::ObjectRef(scene().find(names::MasterMind));
     cameraObject = engine::ObjectRef(scene().find(names::MainCamera));
-    countdownText = engine::ObjectRef(scene().findWithTag(tags::Timmer));
+    countdownText = engine::ObjectRef(scene().findWithTag(tags::Countdown));
     scoreText = engine::ObjectRef(scene().findWithTag(tags::ShowScore));
     highScoreText = engine::ObjectRef(scene().findWithTag(tags::ShowHighScore));
     if (AdGlue* g = glue()) g->showBanner();

@@ -21,7 +21,7 @@ inline constexpr std::string_view ShipSelector = "shipSelector";
 inline constexpr std::string_view Sales = "Sales";
 inline constexpr std::string_view Set = "set";
 inline constexpr std::string_view AddWall = "addWall";
-inline constexpr std::string_view Timmer = "timmer";
+inline constexpr std::string_view Countdown = "timmer";
 inline constexpr std::string_view ShowScore = "showS";
 inline constexpr std::string_view ShowHighScore = "showHS";
 }  // namespace tags

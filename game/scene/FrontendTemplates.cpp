@@ -171,7 +171,7 @@ const Object& makeContinuePanelTemplate(Engine& engine) {
     makeFigure(engine, box, -200, "SCORE", "ContinueScore", tags::ShowScore, {1, 1, 1, 1});
     makeFigure(engine, box, 200, "HIGH SCORE", "ContinueHighScore", tags::ShowHighScore, look::gold);
     Object& countdown = makeElement(engine, "Countdown", box, top, centre, {0, -505}, {400, 240});
-    countdown.setTag(std::string(tags::Timmer));
+    countdown.setTag(std::string(tags::Countdown));
     addText(countdown, "15", 220, {1, 1, 1, 1});
     makeButton(engine, std::string(names::Coin), box, "accept", {0, -745}, {640, 140}, look::accept, "CONTINUE", 60,
                ui::Focusable::Role::Default)

@@ -23,7 +23,7 @@ using skxtest::ScriptedGlue;
 struct CountdownProbe : engine::ComponentOf<CountdownProbe> {
     std::vector<std::string>* seen = nullptr;
     void update() override {
-        engine::Object* t = scene().findWithTag(game::tags::Timmer);
+        engine::Object* t = scene().findWithTag(game::tags::Countdown);
         if (t != nullptr) seen->push_back(t->get<ui::Text>()->text);
     }
 };
