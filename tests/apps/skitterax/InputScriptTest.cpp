@@ -45,18 +45,7 @@ TEST(InputScript, MalformedEntriesAreRejectedNamingTheEntry) {
         {"[{\"frame\": 2, \"equals\": 3}]", "\"equals\" belongs to an \"await\""},
         {"[{\"frame\": 2, \"await\": \"/a\", \"equals\": 1}, {\"frame\": 2, \"await\": \"/b\", \"not\": 1}]",
          "entry 1: frame 2 already has an await"},
-    };
-    for (const BadScript& c : cases) {
-        std::string error;
-        EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
-        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.text << " gave: " << error;
-    }
-}
-
-// An error says where: the line and column of a syntax error, or where the refused entry
-// starts, with its index and what is wrong with it.
-TEST(InputScript, ErrorsNameTheLineAndColumn) {
-    const BadScript cases[] = {
+        // Where: the line and column of a syntax error, or where the refused entry starts.
         {"[{\"frame\": 1, \"call\": \"startGame\"},\n {\"frame\": 2,\n  \"touches\": 5}\n]",
          "line 2, column 2: input script entry 1: \"touches\" must be an array"},
         {"[{\"frame\": 1},\n {\"frame\": 2,, }]", "not valid JSON: line 2, column 14: syntax error"},
