@@ -25,6 +25,10 @@ struct Rect {
         return {left + marginX, right - marginX, bottom + marginY, top - marginY};
     }
     bool contains(float px, float py) const { return left <= px && px <= right && bottom <= py && py <= top; }
+    // Plain overlap, edges included: true whenever the corner rule below can hold.
+    bool overlaps(const Rect& other) const {
+        return left <= other.right && other.left <= right && bottom <= other.top && other.bottom <= top;
+    }
 };
 
 // The contact rule: `other`'s top-left or bottom-right corner lies in `own`, or `own`'s

@@ -80,6 +80,9 @@ void Contacts::testWhereLeft(Kind ownKind) {
 void Contacts::testAlongWay(engine::Vec2 from) {
     const Rect start = Rect::around(from, ownHalfSize);
     const engine::Vec2 travel{ownPosition.x - from.x, ownPosition.y - from.y};
+    // The box the whole way covers: a target outside it cannot be met and needs no sweep.
+    const Rect way{std::min(start.left, start.left + travel.x), std::max(start.right, start.right + travel.x),
+                   std::min(start.bottom, start.bottom + travel.y), std::max(start.top, start.top + travel.y)};
     met_.clear();
     float first = 1;
     for (std::size_t i = 0; i < watchedKinds_.size(); ++i) {
@@ -88,8 +91,9 @@ void Contacts::testAlongWay(engine::Vec2 from) {
         scene().findAllWithTag(watchedTags[i], tagged_);
         for (engine::Object* other : tagged_) {
             if (other == &object() || other->removed()) continue;
-            const std::optional<float> along =
-                firstContactAlong(start, travel, Rect::around(other->position().xy(), halfSizeOf(*other)));
+            const Rect target = Rect::around(other->position().xy(), halfSizeOf(*other));
+            if (!way.overlaps(target)) continue;
+            const std::optional<float> along = firstContactAlong(start, travel, target);
             if (!along) continue;
             met_.push_back({other, otherKind, *along});
             first = std::min(first, *along);
