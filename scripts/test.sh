@@ -40,11 +40,14 @@ fi
 # builds. It starts now at the lowest priority, so that it runs on the processor time the
 # builds and suites leave idle (the suites wait on servers, browsers and child processes for
 # much of theirs), and the fuzz step below finds it built or waits for it. In a process group
-# of its own, so that a failing run stops it too.
+# of its own (job control on while it starts), so that a failing run stops it too; in the same
+# session, as the scheduler weighs priorities only within one session's group.
 mkdir -p build-fuzz
 fuzz_build_log=$PWD/build-fuzz/background-build.log
-setsid -w nice -n 19 env FUZZ_JOBS="$jobs" bash scripts/test.d/fuzz.sh --build >"$fuzz_build_log" 2>&1 &
+set -m
+nice -n 19 env FUZZ_JOBS="$jobs" bash scripts/test.d/fuzz.sh --build >"$fuzz_build_log" 2>&1 &
 fuzz_build=$!
+set +m
 trap 'kill -- -"$fuzz_build" 2>/dev/null || true' EXIT
 
 # The optimised suite builds everything (apps and benchmarks included, so that they keep
