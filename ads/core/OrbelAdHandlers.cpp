@@ -22,11 +22,12 @@ OrbelModuleSettings OrbelAdHandlers::LoadSettings(Device CURR_DEVICE) {
     return checkOrbelModuleSettings(kPrefix, loadOrbelModuleSettings(), CURR_DEVICE);
 }
 
-OrbelAdHandlers::OrbelAdHandlers(OrbelAdEvents& CALL_BACK, engine::Component& MAIN_THREAD, Device CURR_DEVICE)
+OrbelAdHandlers::OrbelAdHandlers(OrbelAdEvents& CALL_BACK, engine::Component& MAIN_THREAD, Device CURR_DEVICE,
+                                 const AdServerConfig& SERVER)
     : reporting_(MAIN_THREAD.engine().http()),
       inspectorLog_(std::make_shared<AdInspectorLog>(MAIN_THREAD.engine().clock())),
       mainThread_(&MAIN_THREAD), adsCallBack_(&CALL_BACK) {
-    const OrbelModuleSettings settings = LoadSettings(CURR_DEVICE);
+    const OrbelModuleSettings settings = SERVER.appliedTo(LoadSettings(CURR_DEVICE));
     reporting_.ServerLoc = settings.TargetServer;
     Device device = CURR_DEVICE;
     if (device == Device::Development) {

@@ -20,6 +20,7 @@
 #include "ads/core/OrbelAdHandlers.h"
 #include "ads/manager/ModuleFactory.h"
 #include "ads/manager/OrbelAdManager.h"
+#include "ads/vocabulary/AdServerConfig.h"
 #include "ads/vocabulary/DatabaseIds.h"
 #include "platform/http/HttpLimits.h"
 
@@ -40,6 +41,8 @@ public:
         std::string installerPackageName;
         // Limits of the manager's requests and of a full-screen provider's show.
         platform::HttpLimits limits = platform::kAnswerLimits;
+        // Where the requests go, in place of the settings asset's server and probe sites.
+        AdServerConfig server;
     };
 
     // Throws the configuration errors of the router and the manager (InvalidOperationError,

@@ -38,15 +38,15 @@ OrbelModuleSettings OrbelAdModule::LoadSettings(Device CURR_DEVICE) {
 
 OrbelAdModule::OrbelAdModule(engine::Component& MONOTHREAD, OrbelAdHandlers& AD_HANDLER, Device CURRENT_DEVICE,
                              std::string TARGET_SERVER, std::shared_ptr<HouseAdViews> VIEWS)
-    : Downloads(MONOTHREAD.engine().http()),
+    : server(MONOTHREAD.engine().http()),
       mainMonoThread(MONOTHREAD),
       adHandler(AD_HANDLER),
       views_(std::move(VIEWS)) {
     if (!views_) throw std::invalid_argument("OrbelAdModule: no house-ad views");
-    inspectorLog = AD_HANDLER.inspectorLog();
+    server.inspectorLog = AD_HANDLER.inspectorLog();
     platform::Log::info("ads.house", "Orbel Ads Initilized");
     const OrbelModuleSettings settings = LoadSettings(CURRENT_DEVICE);
-    serverLoc = std::move(TARGET_SERVER);
+    server.serverLoc = std::move(TARGET_SERVER);
     device_ = OrbelDatabaseIds::memberName(CURRENT_DEVICE);
     appsUri_ = settings.AppListUri;
     adsUri_ = settings.GetLocalAdsUri;
@@ -119,7 +119,7 @@ engine::Task<void> OrbelAdModule::InitilizeOrbelAds() {
 
 engine::Task<void> OrbelAdModule::DownloadAppList() {
     platform::FormFields form = {{"App", appId_}, {"Device", device_}, {"List_Of_Apps", installedApps}};
-    CoroutineWithData<std::string> answer(mainMonoThread, DownloadString(appsUri_, std::move(form)));
+    CoroutineWithData<std::string> answer(mainMonoThread, server.DownloadString(appsUri_, std::move(form)));
     co_await answer.coroutine();
     const std::string text = answer.result().value_or("");
     if (failedAnswer(text)) co_return;
@@ -174,15 +174,15 @@ std::string OrbelAdModule::GetAllInstalledAppsCSV() {
 }
 
 engine::Task<NullableBytes> OrbelAdModule::downloadImage(std::string location) {
-    CoroutineWithData<NullableBytes> image(mainMonoThread, DownloadData(std::move(location)));
+    CoroutineWithData<NullableBytes> image(mainMonoThread, server.DownloadData(std::move(location)));
     co_await image.coroutine();
     co_return image.result() ? *image.result() : std::nullopt;
 }
 
 engine::Task<std::pair<NullableBytes, NullableBytes>> OrbelAdModule::downloadImages(std::string still,
                                                                                      std::string sheet) {
-    CoroutineWithData<NullableBytes> stillImage(mainMonoThread, DownloadData(std::move(still)));
-    CoroutineWithData<NullableBytes> sheetImage(mainMonoThread, DownloadData(std::move(sheet)));
+    CoroutineWithData<NullableBytes> stillImage(mainMonoThread, server.DownloadData(std::move(still)));
+    CoroutineWithData<NullableBytes> sheetImage(mainMonoThread, server.DownloadData(std::move(sheet)));
     co_await stillImage.coroutine();
     co_await sheetImage.coroutine();
     co_return std::pair<NullableBytes, NullableBytes>(stillImage.result() ? *stillImage.result() : std::nullopt,

@@ -35,7 +35,7 @@ namespace engine {
 class Component;
 }
 
-class OrbelAdModule : public Downloads, public iAdModule {
+class OrbelAdModule : public iAdModule {
 public:
     using AdSource = OrbelDatabaseIds::AdSource;
     using AdType = OrbelDatabaseIds::AdType;
@@ -117,6 +117,8 @@ public:
 
     std::string installedApps;  // installed sibling apps' package ids, comma-separated
     FileManager dataManager;
+    // The client for the ad server: its base address, the request limits and the inspector's log.
+    Downloads server;
     GetAppInfo appCheck;
     // What one catalogue may add to its cache file; entries past it are refused undownloaded.
     house::CatalogueLimits catalogueLimits;

@@ -45,7 +45,7 @@ engine::Task<void> OrbelAdModule::DownloadBannerAds() { return DownloadLocalAds(
 engine::Task<void> OrbelAdModule::DownloadInterstitialAds() { return DownloadLocalAds(AdType::Interstitial); }
 
 engine::Task<void> OrbelAdModule::DownloadLocalAds(AdType type) {
-    CoroutineWithData<std::string> answer(mainMonoThread, DownloadString(adsUri_, houseAdForm(type)));
+    CoroutineWithData<std::string> answer(mainMonoThread, server.DownloadString(adsUri_, houseAdForm(type)));
     co_await answer.coroutine();
     const std::string text = answer.result().value_or("");
     if (isFailedAnswer(text)) {
@@ -66,7 +66,7 @@ engine::Task<void> OrbelAdModule::ProcessLocalAds(AdType adType, house::Catalogu
     AdList& loadedAds = hadList ? *field : fresh;
     std::vector<std::string> visibleAds = LoadedAd.keptIds;
     house::CatalogueBudget budget =
-        budgetOfKept(house::CatalogueBudget(catalogueLimits, imageLimits.maxBodyBytes), loadedAds, LoadedAd);
+        budgetOfKept(house::CatalogueBudget(catalogueLimits, server.imageLimits.maxBodyBytes), loadedAds, LoadedAd);
     std::size_t leftOut = 0;
     bool changed = false;
     for (house::CatalogueEntry& ad : LoadedAd.entries) {

@@ -65,7 +65,7 @@ engine::Task<void> OrbelAdModule::FetchAndProcessInterstitial() { return FetchAn
 
 engine::Task<void> OrbelAdModule::FetchAndProcess(AdType type) {
     ++fetchesOf(type);
-    CoroutineWithData<std::string> answer(mainMonoThread, DownloadString(servedAdsUri_, houseAdForm(type)));
+    CoroutineWithData<std::string> answer(mainMonoThread, server.DownloadString(servedAdsUri_, houseAdForm(type)));
     co_await answer.coroutine();
     const std::string text = answer.result().value_or("");
     std::string miss;
@@ -119,7 +119,7 @@ void OrbelAdModule::ProcessLocalOrbelAd(AdType ADTYPE) {
         const std::string reason = "no fill: no cached house ad has a weight";
         platform::Log::warning("ads.house", "OrbelAds: " + OrbelDatabaseIds::memberName(ADTYPE) + " failed to load from OrbelAds: " +
                                reason);
-        if (inspectorLog) inspectorLog->setReason(ADTYPE, reason);
+        if (server.inspectorLog) server.inspectorLog->setReason(ADTYPE, reason);
     }
     lastLocalChoice.type = ADTYPE;
     lastLocalChoice.weights = priorities;

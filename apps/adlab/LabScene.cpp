@@ -94,7 +94,7 @@ void buildLabScene(engine::Engine& engine, engine::Scene& scene, const LabConfig
     auto& cam = camera.add<engine::Camera>();
     cam.orthographicSize = 5;
     cam.backgroundColor = kDefaultBackground;
-    auto& lab = camera.add<SampleAdManager>(labModules(config.linkOpener), OrbelAds::Options{"", config.limits});
+    auto& lab = camera.add<SampleAdManager>(labModules(config.linkOpener), OrbelAds::Options{"", config.limits, {}});
     camera.add<LabEvents>(config.sink);
     scene.create("EventSystem").add<ui::Dispatcher>();
     makeButtons(scene, lab);

@@ -27,7 +27,7 @@
 #include "platform/system/Analytics.h"
 #include "platform/system/LocalClock.h"
 #ifdef SKX_HAVE_GAME
-#include "ads/vocabulary/OrbelModuleSettings.h"
+#include "ads/vocabulary/AdServerConfig.h"
 #include "game/frontend/ButtonAction.h"
 #include "game/scene/Scenes.h"
 #endif
@@ -57,10 +57,7 @@ void setUpScenes(engine::Engine& engine, const AppOptions& options, AnalyticsSer
     if (!options.demo) {
         game::GameConfig config;
         config.ads = ads;
-        if (!options.adServer.empty()) {
-            const bool slash = options.adServer.back() == '/';
-            OrbelModuleSettings::overrideServer(slash ? options.adServer : options.adServer + "/");
-        }
+        config.adServer = AdServerConfig::forServer(options.adServer);
         config.analytics = &analytics.file;
         config.localClock = &analytics.clock;
         game::registerScenes(engine, config);

@@ -1,6 +1,7 @@
 #include "game/scene/AdWiring.h"
 
 #include <memory>
+#include <utility>
 
 #include "ads/admob/AdMobAdModule.h"
 #include "ads/house/OrbelHouseAdViews.h"
@@ -50,8 +51,10 @@ void writeAds(engine::Engine& engine, nlohmann::json& state) {
 
 void addAdStateWriter(engine::Engine& engine) { engine.addStateWriter(writeAds); }
 
-AdGlueComponent& addAdGlue(engine::Object& mainCamera) {
-    AdGlueComponent& glue = mainCamera.add<AdGlueComponent>(gameModules);
+AdGlueComponent& addAdGlue(engine::Object& mainCamera, const AdServerConfig& server) {
+    OrbelAds::Options options;
+    options.server = server;
+    AdGlueComponent& glue = mainCamera.add<AdGlueComponent>(gameModules, std::move(options));
     mainCamera.add<AdInspector>();
     return glue;
 }

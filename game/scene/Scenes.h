@@ -3,6 +3,8 @@
 // hands over to the game scene (index 1) after six seconds.
 #include <string>
 
+#include "ads/vocabulary/AdServerConfig.h"
+
 namespace engine {
 class Engine;
 }
@@ -21,6 +23,8 @@ struct GameConfig {
     // Whether "Main Camera" carries the ad glue. Off, the game runs with no ads at all (a
     // continue is granted at once), which keeps headless runs free of network timing.
     bool ads = false;
+    // Where the ads' requests go, in place of the settings asset's server and probe sites.
+    AdServerConfig adServer;
     // The analytics service and local clock the front end reports through; they outlive
     // the engine. None: events go nowhere and the system clock tells the date.
     platform::Analytics* analytics = nullptr;
