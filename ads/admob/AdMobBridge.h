@@ -123,7 +123,7 @@ public:
     bool showReward = false;
     // Load requests handed to the SDK and not answered yet (for the inspector).
     int loadsInFlight = 0;
-    // The simulated SDK's behaviour file, as the settings name it ("" with the real SDK).
+    // The simulated SDK's behaviour file, as the app named it ("" with a real SDK).
     std::string behaviourFile;
 
 private:

@@ -17,7 +17,6 @@ const settingsfields::Field<AdMobModuleSettings> kFields[] = {
     {"iOSInt", &AdMobModuleSettings::iOSInt},
     {"iOSReward", &AdMobModuleSettings::iOSReward},
     {"DevTarget", &AdMobModuleSettings::DevTarget},
-    {"SdkBehaviourFile", &AdMobModuleSettings::SdkBehaviourFile},
 };
 
 }  // namespace

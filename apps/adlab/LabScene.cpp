@@ -42,11 +42,11 @@ constexpr std::array<Operation, 8> kOperations{{
     {"AppLovin Toggle", "Force AppLovin", &SampleAdManager::ToggleAppLovinAds, true},
 }};
 
-SampleAdManager::Modules labModules(OrbelLocalAd::LinkOpener opener) {
-    return [opener = std::move(opener)](engine::Component& host) {
+SampleAdManager::Modules labModules(OrbelLocalAd::LinkOpener opener, NetworkSdk sdk) {
+    return [opener = std::move(opener), sdk = std::move(sdk)](engine::Component& host) {
         ModuleFactory modules = ModuleFactory::withHouseAds(std::make_shared<OrbelHouseAdViews>(host.engine(), opener));
-        modules.add("AdMob", [](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
-            return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device);
+        modules.add("AdMob", [sdk](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
+            return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device, sdk);
         });
         return modules;
     };
@@ -94,7 +94,8 @@ void buildLabScene(engine::Engine& engine, engine::Scene& scene, const LabConfig
     auto& cam = camera.add<engine::Camera>();
     cam.orthographicSize = 5;
     cam.backgroundColor = kDefaultBackground;
-    auto& lab = camera.add<SampleAdManager>(labModules(config.linkOpener), OrbelAds::Options{"", config.limits, {}});
+    const NetworkSdk sdk = config.behaviourFile ? NetworkSdk::simulated(*config.behaviourFile, engine) : NetworkSdk{};
+    auto& lab = camera.add<SampleAdManager>(labModules(config.linkOpener, sdk), OrbelAds::Options{"", config.limits, {}});
     camera.add<LabEvents>(config.sink);
     scene.create("EventSystem").add<ui::Dispatcher>();
     makeButtons(scene, lab);

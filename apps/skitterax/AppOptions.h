@@ -24,6 +24,8 @@ struct AppOptions {
     std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG path
     std::string adServer;  // overrides the ad settings' server address when set
     bool ads = false;      // a headless run with the ad framework (the window always has it)
+    // The simulated ad SDK's behaviour file (platform/adsdk/AdBehaviour.h); relative to the assets.
+    std::string adBehaviour = "adsdk/fill-all.json";
     int width = 540;
     int height = 960;
     bool sizeGiven = false;  // --width or --height given: the window opens at that size, not the remembered one

@@ -27,6 +27,7 @@
 #include "platform/system/Analytics.h"
 #include "platform/system/LocalClock.h"
 #ifdef SKX_HAVE_GAME
+#include "ads/admob/NetworkSdk.h"
 #include "ads/vocabulary/AdServerConfig.h"
 #include "game/frontend/ButtonAction.h"
 #include "game/scene/Scenes.h"
@@ -58,6 +59,7 @@ void setUpScenes(engine::Engine& engine, const AppOptions& options, AnalyticsSer
         game::GameConfig config;
         config.ads = ads;
         config.adServer = AdServerConfig::forServer(options.adServer);
+        config.adSdk = NetworkSdk::simulated(options.adBehaviour, engine);
         config.analytics = &analytics.file;
         config.localClock = &analytics.clock;
         game::registerScenes(engine, config);

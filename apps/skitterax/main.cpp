@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     cli.add_option("--dump-every", options.dumpEvery, "dump every K-th frame")->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", shots, "FRAME:out.png, a PNG of that frame (repeatable)");
     cli.add_option("--ad-server", options.adServer, "base address of the ad server (ends with /)");
+    cli.add_option("--ad-behaviour", options.adBehaviour, "the simulated ad SDK's behaviour file, relative to the assets")
+        ->capture_default_str();
     cli.add_flag("--ads", options.ads, "headless: run the ads too (the run then depends on network timing)");
     cli.add_option("--width", options.width, "window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", options.height, "window height in pixels")->check(CLI::Range(64, 8192));

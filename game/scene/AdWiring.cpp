@@ -16,12 +16,14 @@
 namespace game {
 namespace {
 
-ModuleFactory gameModules(engine::Component& host) {
-    ModuleFactory modules = ModuleFactory::withHouseAds(std::make_shared<OrbelHouseAdViews>(host.engine()));
-    modules.add("AdMob", [](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
-        return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device);
-    });
-    return modules;
+AdGlueComponent::Modules gameModules(NetworkSdk sdk) {
+    return [sdk = std::move(sdk)](engine::Component& host) {
+        ModuleFactory modules = ModuleFactory::withHouseAds(std::make_shared<OrbelHouseAdViews>(host.engine()));
+        modules.add("AdMob", [sdk](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
+            return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device, sdk);
+        });
+        return modules;
+    };
 }
 
 nlohmann::json providerOrNull(const std::string& provider) {
@@ -51,10 +53,10 @@ void writeAds(engine::Engine& engine, nlohmann::json& state) {
 
 void addAdStateWriter(engine::Engine& engine) { engine.addStateWriter(writeAds); }
 
-AdGlueComponent& addAdGlue(engine::Object& mainCamera, const AdServerConfig& server) {
+AdGlueComponent& addAdGlue(engine::Object& mainCamera, const AdServerConfig& server, NetworkSdk sdk) {
     OrbelAds::Options options;
     options.server = server;
-    AdGlueComponent& glue = mainCamera.add<AdGlueComponent>(gameModules, std::move(options));
+    AdGlueComponent& glue = mainCamera.add<AdGlueComponent>(gameModules(std::move(sdk)), std::move(options));
     mainCamera.add<AdInspector>();
     return glue;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Puts the ad glue on "Main Camera": an AdGlueComponent whose module factory holds the house-ad
 // module (drawn by the real house-ad views in this scene) and the network module over the
-// simulated ad SDK. The ads' server is the settings asset's ("OrbelAdSettings") unless `server`
-// overrides it; how the SDK behaves is "OrbelAdSettings.AdMob"'s business.
+// app's ad SDK `sdk`. The ads' server is the settings asset's ("OrbelAdSettings") unless
+// `server` overrides it.
+#include "ads/admob/NetworkSdk.h"
 #include "ads/vocabulary/AdServerConfig.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ namespace game {
 
 class AdGlueComponent;
 
-AdGlueComponent& addAdGlue(engine::Object& mainCamera, const AdServerConfig& server = {});
+AdGlueComponent& addAdGlue(engine::Object& mainCamera, const AdServerConfig& server, NetworkSdk sdk);
 
 // Dump state "ads": whether the framework runs ("facade"), the provider now serving the
 // banner and the interstitial slots (null when none), whether an interstitial is on screen

@@ -3,6 +3,7 @@
 // hands over to the game scene (index 1) after six seconds.
 #include <string>
 
+#include "ads/admob/NetworkSdk.h"
 #include "ads/vocabulary/AdServerConfig.h"
 
 namespace engine {
@@ -25,6 +26,8 @@ struct GameConfig {
     bool ads = false;
     // Where the ads' requests go, in place of the settings asset's server and probe sites.
     AdServerConfig adServer;
+    // The network provider's ad SDK (none: the provider is left out).
+    NetworkSdk adSdk;
     // The analytics service and local clock the front end reports through; they outlive
     // the engine. None: events go nowhere and the system clock tells the date.
     platform::Analytics* analytics = nullptr;
