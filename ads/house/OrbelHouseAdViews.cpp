@@ -35,8 +35,8 @@ private:
 
 }  // namespace
 
-OrbelHouseAdViews::OrbelHouseAdViews(engine::Engine& ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER)
-    : engine_(&ENGINE), linkOpener_(std::move(LINK_OPENER)) {}
+OrbelHouseAdViews::OrbelHouseAdViews(engine::Engine& HOST_ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER)
+    : engine_(&HOST_ENGINE), linkOpener_(std::move(LINK_OPENER)) {}
 
 std::unique_ptr<HouseAdView> OrbelHouseAdViews::CreateBanner(std::shared_ptr<const OrbelLocalAd> bannerAd,
                                                              HouseBannerEvents events) {

@@ -16,7 +16,7 @@ class Engine;
 
 class OrbelHouseAdViews : public HouseAdViews {
 public:
-    explicit OrbelHouseAdViews(engine::Engine& ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER = {});
+    explicit OrbelHouseAdViews(engine::Engine& HOST_ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER = {});
 
     std::unique_ptr<HouseAdView> CreateBanner(std::shared_ptr<const OrbelLocalAd> bannerAd,
                                               HouseBannerEvents events) override;

@@ -3,8 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "ads/admob/AdMobAdModule.h"
-#include "ads/house/OrbelHouseAdViews.h"
+#include "ads/facade/Providers.h"
 #include "apps/adlab/SampleAdManager.h"
 #include "engine/Engine.h"
 #include "engine/render/SpriteRenderer.h"

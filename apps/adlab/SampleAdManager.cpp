@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "ads/core/InvalidOperationError.h"
+#include "ads/facade/Events.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/SpriteRenderer.h"

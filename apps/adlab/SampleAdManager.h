@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "ads/facade/OrbelAds.h"
-#include "ads/manager/ModuleFactory.h"
+#include "ads/facade/Providers.h"
 #include "engine/input/Button.h"
 #include "engine/scene/Component.h"
 #include "engine/Math.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <tuple>
 
-#include "ads/house/OrbelHouseAdViews.h"
+#include "ads/facade/Providers.h"
 #include "apps/skitterax/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/input/MouseTouches.h"

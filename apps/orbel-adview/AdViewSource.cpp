@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "ads/storage/FileManager.h"
+#include "ads/facade/CacheFiles.h"
 #include "apps/orbel-ad-server/AdCatalog.h"
 
 namespace adview {

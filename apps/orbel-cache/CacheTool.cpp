@@ -7,14 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/storage/CacheCodec.h"
-#include "ads/storage/CacheFile.h"
-#include "ads/storage/FileManager.h"
-#include "ads/storage/nrbf/CacheBinder.h"
-#include "ads/storage/nrbf/CacheSchema.h"
-#include "ads/storage/nrbf/NrbfError.h"
-#include "ads/storage/nrbf/NrbfJson.h"
-#include "ads/storage/nrbf/NrbfReader.h"
+#include "ads/facade/CacheFiles.h"
 #include "platform/files/JsonParse.h"
 
 namespace {

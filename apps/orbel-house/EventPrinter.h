@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ads/core/OrbelAdEvents.h"
+#include "ads/facade/Events.h"
 
 class EventPrinter : public OrbelAdEvents {
 public:

@@ -11,10 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/core/InvalidOperationError.h"
-#include "ads/core/OrbelAdHandlers.h"
-#include "ads/house/OrbelAdModule.h"
-#include "ads/house/RecordingHouseAdViews.h"
+#include "ads/facade/Events.h"
+#include "ads/facade/Inspection.h"
+#include "ads/facade/Providers.h"
 #include "apps/orbel-ad-server/AdServer.h"
 #include "apps/orbel-house/EventPrinter.h"
 #include "apps/orbel-house/PrintingHttpClient.h"

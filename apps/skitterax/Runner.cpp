@@ -27,7 +27,7 @@
 #include "platform/system/Analytics.h"
 #include "platform/system/LocalClock.h"
 #ifdef SKX_HAVE_GAME
-#include "ads/admob/NetworkSdk.h"
+#include "ads/facade/Providers.h"
 #include "ads/vocabulary/AdServerConfig.h"
 #include "game/frontend/ButtonAction.h"
 #include "game/scene/Scenes.h"

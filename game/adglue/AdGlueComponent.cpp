@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ads/core/InvalidOperationError.h"
+#include "ads/facade/Events.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/time/Clock.h"
 #include "engine/Engine.h"

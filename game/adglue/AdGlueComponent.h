@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ads/facade/OrbelAds.h"
-#include "ads/manager/ModuleFactory.h"
+#include "ads/facade/Providers.h"
 #include "engine/scene/Component.h"
 #include "game/playfield/AdGlue.h"
 

@@ -3,12 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "ads/admob/AdMobAdModule.h"
-#include "ads/admob/AdMobBridge.h"
-#include "ads/core/AdInspectorLog.h"
+#include "ads/facade/Inspection.h"
 #include "ads/facade/OrbelAds.h"
-#include "ads/house/OrbelAdModule.h"
-#include "ads/manager/OrbelAdManager.h"
+#include "ads/facade/Providers.h"
 
 namespace game {
 namespace {

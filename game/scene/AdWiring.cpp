@@ -3,9 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "ads/admob/AdMobAdModule.h"
-#include "ads/house/OrbelHouseAdViews.h"
-#include "ads/manager/ModuleFactory.h"
+#include "ads/facade/Providers.h"
 #include "engine/scene/Component.h"
 #include "engine/Engine.h"
 #include "engine/scene/Object.h"

@@ -3,7 +3,7 @@
 // module (drawn by the real house-ad views in this scene) and the network module over the
 // app's ad SDK `sdk`. The ads' server is the settings asset's ("OrbelAdSettings") unless
 // `server` overrides it.
-#include "ads/admob/NetworkSdk.h"
+#include "ads/facade/Providers.h"
 #include "ads/vocabulary/AdServerConfig.h"
 
 namespace engine {

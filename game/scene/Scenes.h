@@ -3,7 +3,7 @@
 // hands over to the game scene (index 1) after six seconds.
 #include <string>
 
-#include "ads/admob/NetworkSdk.h"
+#include "ads/facade/Providers.h"
 #include "ads/vocabulary/AdServerConfig.h"
 
 namespace engine {
