@@ -1,0 +1,100 @@
+#include "apps/orbel-example/ExampleGame.h"
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <thread>
+#include <utility>
+
+#include "ads/facade/Events.h"
+#include "ads/facade/OrbelAds.h"
+#include "ads/facade/Providers.h"
+#include "ads/vocabulary/AdServerConfig.h"
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
+#include "platform/files/Paths.h"
+#include "platform/http/Http.h"
+
+namespace example {
+namespace {
+
+// The game's glue: owns the facade on its host object, which runs every routine of the
+// framework, and turns the framework's events into the game's own state.
+class ExampleAds : public engine::Component {
+public:
+    ExampleAds(OrbelAds::Options options, std::ostream& out) : options_(std::move(options)), out_(&out) {}
+    std::unique_ptr<engine::Component> clone() const override {
+        return std::make_unique<ExampleAds>(options_, *out_);
+    }
+
+    void start() override {
+        // The providers this game links: house ads, drawn in this scene, and the ad network
+        // over the SDK the game hands in (here the desktop's simulated one).
+        ModuleFactory modules = ModuleFactory::withHouseAds(std::make_shared<OrbelHouseAdViews>(engine()));
+        const NetworkSdk sdk = NetworkSdk::simulated("adsdk/fill-all.json", engine());
+        modules.add("AdMob", [sdk](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
+            return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device, sdk);
+        });
+        try {
+            ads_ = std::make_unique<OrbelAds>(*this, std::move(modules), options_);
+        } catch (const std::exception& error) {
+            // A configuration error: the game plays on without ads.
+            *out_ << "no ads: " << error.what() << "\n";
+            failed = true;
+            return;
+        }
+        // Every event is raised on the main thread, during a frame.
+        ads_->OnBannerLoaded.add([this] {
+            *out_ << "OnBannerLoaded\n";
+            bannerUp = true;
+        });
+        ads_->OnBannerShown.add([this] { *out_ << "OnBannerShown\n"; });
+        ads_->OnBannerFailedToLoad.add([this] {
+            *out_ << "OnBannerFailedToLoad\n";
+            failed = true;
+        });
+        // Returns at once; the banner comes when the framework has chosen its provider.
+        ads_->ShowBanner();
+    }
+
+    bool bannerUp = false;
+    bool failed = false;
+
+private:
+    OrbelAds::Options options_;
+    std::ostream* out_;
+    std::unique_ptr<OrbelAds> ads_;
+};
+
+}  // namespace
+
+int runExample(const ExampleOptions& options, std::ostream& out) {
+    platform::setAssetPath(options.assets);
+    platform::setPersistentDataPath(options.data);
+    std::filesystem::create_directories(options.data);
+
+    std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
+    engine::Engine engine({nullptr, http.get()}, options.data / "prefs.json", 1);
+    engine.loadAssets(options.assets);
+    engine.input().setScreen(engine::screenOfSize(1080, 1920));  // a phone's screen, upright
+
+    OrbelAds::Options adOptions;
+    adOptions.server = AdServerConfig::forServer(options.adServer);
+    ExampleAds* glue = nullptr;
+    engine.addScene([&](engine::Engine&, engine::Scene& scene) {
+        glue = &scene.create("Main Camera").add<ExampleAds>(adOptions, out);
+    });
+    engine.loadScene(0);
+
+    constexpr double kFrameSeconds = 1.0 / 60;
+    for (std::uint64_t frame = 0; frame < options.frames; ++frame) {
+        engine.frame(kFrameSeconds, {});
+        if (glue != nullptr && (glue->bannerUp || glue->failed)) break;
+        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
+    }
+    return glue != nullptr && glue->bannerUp ? 0 : 1;
+}
+
+}  // namespace example
