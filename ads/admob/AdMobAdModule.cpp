@@ -11,6 +11,8 @@
 #include "engine/scene/Scene.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::Device;
@@ -176,3 +178,5 @@ void AdMobAdModule::ShowRewardVideo() {
 void AdMobAdModule::HideRewardVideo() {
     if (AdMobBridge* bridge = bridgeFor("HideRewardVideo")) bridge->HideRewardVideo();
 }
+
+}  // namespace orbel

@@ -18,12 +18,14 @@
 #include "engine/scene/ObjectRef.h"
 #include "platform/adsdk/AdSdk.h"
 
-class AdMobBridge;
-class OrbelAdHandlers;
-
 namespace engine {
 class Component;
 }
+
+namespace orbel {
+
+class AdMobBridge;
+class OrbelAdHandlers;
 
 class AdMobAdModule : public iAdModule {
 public:
@@ -63,3 +65,5 @@ private:
 
     OrbelAdHandlers* adHandler_;
 };
+
+}  // namespace orbel

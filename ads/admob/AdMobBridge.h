@@ -32,6 +32,8 @@
 #include "engine/time/Routine.h"
 #include "platform/adsdk/AdSdk.h"
 
+namespace orbel {
+
 class OrbelAdHandlers;
 
 class AdMobBridge : public engine::Component, public engine::Overlay {
@@ -144,3 +146,5 @@ private:
     engine::ObjectRef touchLayer_;
     engine::ObjectRef bannerArea_;
 };
+
+}  // namespace orbel

@@ -4,6 +4,8 @@
 #include "ads/vocabulary/SettingsFields.h"
 #include "engine/storage/Settings.h"
 
+namespace orbel {
+
 namespace {
 
 // Every field of the asset, in declaration order.
@@ -31,3 +33,5 @@ std::optional<AdMobModuleSettings> AdMobModuleSettings::load() {
     if (!asset) return std::nullopt;
     return fromJson(*asset);
 }
+
+}  // namespace orbel

@@ -9,6 +9,8 @@
 
 #include "ads/vocabulary/DatabaseIds.h"
 
+namespace orbel {
+
 struct AdMobModuleSettings {
     bool AndroidEnabled = true;
     std::string AndroidBanner;
@@ -30,3 +32,5 @@ struct AdMobModuleSettings {
 
     friend bool operator==(const AdMobModuleSettings&, const AdMobModuleSettings&) = default;
 };
+
+}  // namespace orbel

@@ -8,6 +8,8 @@
 #include "platform/adsdk/SimulatedAdSdk.h"
 #include "platform/files/Paths.h"
 
+namespace orbel {
+
 NetworkSdk NetworkSdk::simulated(std::string behaviourFile, engine::Engine& engine) {
     NetworkSdk sdk;
     sdk.behaviourFile = behaviourFile;
@@ -21,3 +23,5 @@ NetworkSdk NetworkSdk::simulated(std::string behaviourFile, engine::Engine& engi
     };
     return sdk;
 }
+
+}  // namespace orbel

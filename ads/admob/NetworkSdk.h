@@ -12,6 +12,8 @@ namespace engine {
 class Engine;
 }
 
+namespace orbel {
+
 struct NetworkSdk {
     // Makes the SDK when the module makes its bridge object (not when a living bridge is
     // reused). Throws std::invalid_argument when the SDK cannot start.
@@ -24,3 +26,5 @@ struct NetworkSdk {
     // when the SDK is made; a file that is missing or refused throws std::invalid_argument then.
     static NetworkSdk simulated(std::string behaviourFile, engine::Engine& engine);
 };
+
+}  // namespace orbel

@@ -18,6 +18,8 @@
 #include "platform/http/Http.h"
 #include "platform/http/HttpLimits.h"
 
+namespace orbel {
+
 class Downloads {
 public:
     // The client must outlive every routine started from here (the engine's client does).
@@ -53,3 +55,5 @@ public:
 private:
     platform::HttpClient* http_;
 };
+
+}  // namespace orbel

@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::AdAction;
@@ -170,3 +172,5 @@ void OrbelAdHandlers::OnRewardedPaid(AdSource MODULE, std::int64_t AMOUNT, const
 void OrbelAdHandlers::OnRewardedImpression(AdSource MODULE, Id Ad_Id) {
     handle(&OrbelAdEvents::OnRewardImpression, MODULE, AdType::Reward, AdAction::Impression, std::move(Ad_Id));
 }
+
+}  // namespace orbel

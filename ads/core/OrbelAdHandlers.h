@@ -20,6 +20,8 @@ namespace engine {
 class Component;
 }
 
+namespace orbel {
+
 class OrbelAdHandlers {
 public:
     using AdSource = OrbelDatabaseIds::AdSource;
@@ -94,3 +96,5 @@ private:
     engine::Component* mainThread_;
     OrbelAdEvents* adsCallBack_;
 };
+
+}  // namespace orbel

@@ -4,6 +4,8 @@
 
 #include "ads/vocabulary/DatabaseIds.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::AdType;
@@ -108,3 +110,5 @@ void OrbelAds::ForceNextShow(OrbelDatabaseIds::AdType AD_TYPE, AdSource AD_SOURC
 bool OrbelAds::CheckIfSourceEnabled(AdSource AD_SOURCE) const {
     return ads->CheckIfAdsEnabled(OrbelDatabaseIds::memberName(AD_SOURCE));
 }
+
+}  // namespace orbel

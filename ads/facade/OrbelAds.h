@@ -28,6 +28,8 @@ namespace engine {
 class Component;
 }
 
+namespace orbel {
+
 class OrbelAds : public OrbelAdEvents {
 public:
     using AdSource = OrbelDatabaseIds::AdSource;
@@ -84,3 +86,5 @@ private:
     std::unique_ptr<RouterEvents> routerEvents_;
     std::unique_ptr<OrbelAdHandlers> handlers_;
 };
+
+}  // namespace orbel

@@ -16,6 +16,8 @@
 #include "platform/Log.h"
 #include "platform/files/Paths.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::Device;
@@ -441,3 +443,5 @@ int& OrbelAdModule::fetchesOf(AdType type) {
 bool OrbelAdModule::fetchPending(AdType type) { return startUpPending_ || fetchesOf(type) > 0; }
 
 bool OrbelAdModule::isFailedAnswer(const std::string& text) { return failedAnswer(text); }
+
+}  // namespace orbel

@@ -36,6 +36,8 @@ namespace engine {
 class Component;
 }
 
+namespace orbel {
+
 class OrbelAdModule : public iAdModule {
 public:
     using AdSource = OrbelDatabaseIds::AdSource;
@@ -183,3 +185,5 @@ private:
     // Why the last interstitial fetch chose nothing, for the log line of the close.
     std::string interstitialMiss_;
 };
+
+}  // namespace orbel

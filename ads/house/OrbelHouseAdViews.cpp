@@ -9,6 +9,8 @@
 #include "engine/scene/ObjectRef.h"
 #include "engine/scene/Scene.h"
 
+namespace orbel {
+
 namespace {
 
 // One view's scene object. A view removed with its scene, or by Destroy, reads as gone.
@@ -64,3 +66,5 @@ std::unique_ptr<HouseAdView> OrbelHouseAdViews::CreateInterstitial(std::shared_p
 }
 
 void OrbelHouseAdViews::Prepare(const std::shared_ptr<const OrbelLocalAd>& chosenAd) { pictures_.prepare(chosenAd); }
+
+}  // namespace orbel

@@ -14,6 +14,8 @@ namespace engine {
 class Engine;
 }
 
+namespace orbel {
+
 class OrbelHouseAdViews : public HouseAdViews {
 public:
     explicit OrbelHouseAdViews(engine::Engine& HOST_ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER = {});
@@ -30,3 +32,5 @@ private:
     OrbelLocalAd::LinkOpener linkOpener_;
     HousePictures pictures_;
 };
+
+}  // namespace orbel

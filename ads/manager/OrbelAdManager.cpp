@@ -18,6 +18,8 @@
 #include "engine/storage/Settings.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::AdType;
@@ -259,3 +261,5 @@ OrbelAdManager::AdSlot& OrbelAdManager::slotOf(AdType type) {
 const OrbelAdManager::AdSlot& OrbelAdManager::slotOf(AdType type) const {
     return slots_[static_cast<std::size_t>(type)];
 }
+
+}  // namespace orbel

@@ -42,6 +42,8 @@ namespace engine {
 class Component;
 }
 
+namespace orbel {
+
 class OrbelAdManager {
 public:
     using AdSource = OrbelDatabaseIds::AdSource;
@@ -205,3 +207,5 @@ private:
     std::set<std::string> failedModules_;
     std::array<AdSlot, 3> slots_;
 };
+
+}  // namespace orbel

@@ -16,6 +16,8 @@
 #include "platform/Log.h"
 #include "platform/files/Paths.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::ProviderNames;
@@ -321,3 +323,5 @@ bool OrbelAdManager::AcceptShown(AdType type) {
     slot.shown = true;
     return true;
 }
+
+}  // namespace orbel

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace orbel {
+
 AdServerConfig AdServerConfig::forServer(std::string address) {
     AdServerConfig config;
     if (!address.empty() && address.back() != '/') address += '/';
@@ -14,3 +16,5 @@ OrbelModuleSettings AdServerConfig::appliedTo(OrbelModuleSettings settings) cons
     if (connectivityProbes) settings.ConnectivityProbes = *connectivityProbes;
     return settings;
 }
+
+}  // namespace orbel

@@ -10,6 +10,8 @@
 
 #include "ads/vocabulary/OrbelModuleSettings.h"
 
+namespace orbel {
+
 struct AdServerConfig {
     // Base address of the ad server, ending in "/"; "" keeps the asset's.
     std::string server;
@@ -26,3 +28,5 @@ struct AdServerConfig {
 
     friend bool operator==(const AdServerConfig&, const AdServerConfig&) = default;
 };
+
+}  // namespace orbel

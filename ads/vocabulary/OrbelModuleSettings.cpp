@@ -7,6 +7,8 @@
 #include "ads/vocabulary/SettingsFields.h"
 #include "engine/storage/Settings.h"
 
+namespace orbel {
+
 namespace {
 
 constexpr const char* kOwner = "OrbelModuleSettings";
@@ -78,3 +80,5 @@ const OrbelModuleSettings::StoreDevice* OrbelModuleSettings::storeDevice(OrbelDa
     }
     return nullptr;
 }
+
+}  // namespace orbel

@@ -10,6 +10,8 @@
 
 #include "ads/vocabulary/DatabaseIds.h"
 
+namespace orbel {
+
 struct OrbelModuleSettings {
     // Base address of the reference ad server that the game's run command starts locally.
     static inline const std::string kLocalServer = "http://127.0.0.1:8642/";
@@ -63,3 +65,5 @@ struct OrbelModuleSettings {
     // The entry of Google, Apple or Amazon; null for any other device.
     static const StoreDevice* storeDevice(OrbelDatabaseIds::Device device);
 };
+
+}  // namespace orbel

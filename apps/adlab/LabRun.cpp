@@ -220,7 +220,7 @@ private:
 // The bench's engine on the curl client behind the report printer, with the test scene loaded.
 class Bench {
 public:
-    Bench(const LabOptions& options, const LabAssets& assets, Printer& print, OrbelLocalAd::LinkOpener opener,
+    Bench(const LabOptions& options, const LabAssets& assets, Printer& print, orbel::OrbelLocalAd::LinkOpener opener,
           int width, int height)
         : curl_(platform::makeCurlHttpClient()),
           http_(*curl_, [this] { return engine.time().frameCount(); },

@@ -21,7 +21,7 @@ namespace adlab {
 struct LabConfig {
     LabSink sink;
     // How the house-ad views open a link (empty: the platform's opener).
-    OrbelLocalAd::LinkOpener linkOpener;
+    orbel::OrbelLocalAd::LinkOpener linkOpener;
     // Limits of the framework's requests and of a full-screen show.
     platform::HttpLimits limits = platform::kAnswerLimits;
     // The simulated ad SDK's behaviour file, read each time the scene is built (none: the

@@ -50,8 +50,8 @@ bool setUpScene(engine::Engine& engine, const AdViewOptions& options, std::ostre
 class EventLines {
 public:
     explicit EventLines(std::ostream& out) : out_(out) {}
-    HouseAdEvent line(const char* event) {
-        return [this, event](const NullableText& id) { print(std::string(event) + " " + id.value_or("(no id)")); };
+    orbel::HouseAdEvent line(const char* event) {
+        return [this, event](const orbel::NullableText& id) { print(std::string(event) + " " + id.value_or("(no id)")); };
     }
     void print(const std::string& what) { out_ << "frame " << frame << ": " << what << std::endl; }
 
@@ -61,19 +61,19 @@ private:
     std::ostream& out_;
 };
 
-std::unique_ptr<HouseAdView> makeView(engine::Engine& engine, const AdViewOptions& options, EventLines& lines) {
+std::unique_ptr<orbel::HouseAdView> makeView(engine::Engine& engine, const AdViewOptions& options, EventLines& lines) {
     const bool openLinks = options.openLinks;
-    OrbelHouseAdViews views(engine, [&lines, openLinks](const std::string& url) {
+    orbel::OrbelHouseAdViews views(engine, [&lines, openLinks](const std::string& url) {
         lines.print("OpenLink " + url + (openLinks ? "" : " (not opened)"));
         return openLinks ? platform::openLink(url) : true;
     });
     if (options.kind == ViewKind::Banner) {
-        HouseBannerEvents events;
+        orbel::HouseBannerEvents events;
         events.OnBannerLoaded = lines.line("OnBannerLoaded");
         events.OnBannerClicked = lines.line("OnBannerClicked");
         return views.CreateBanner(options.ad, std::move(events));
     }
-    HouseInterstitialEvents events;
+    orbel::HouseInterstitialEvents events;
     events.OnIntShown = lines.line("OnIntShown");
     events.OnIntClicked = lines.line("OnIntClicked");
     events.OnIntClosed = lines.line("OnIntClosed");
@@ -119,7 +119,7 @@ int runHeadless(const AdViewOptions& options, std::ostream& out, std::ostream& e
     engine.loadAssets(platform::assetPath());
     if (!setUpScene(engine, options, err)) return 2;
     EventLines lines(out);
-    std::unique_ptr<HouseAdView> view = makeView(engine, options, lines);
+    std::unique_ptr<orbel::HouseAdView> view = makeView(engine, options, lines);
     // One software renderer per screen size, kept to the end (textures belong to one).
     std::map<std::pair<int, int>, std::unique_ptr<platform::Renderer>> renderers;
 
@@ -175,7 +175,7 @@ int runWindow(const AdViewOptions& options, std::ostream& out, std::ostream& err
     engine.loadAssets(platform::assetPath());
     if (!setUpScene(engine, options, err)) return 2;
     EventLines lines(out);
-    std::unique_ptr<HouseAdView> view = makeView(engine, options, lines);
+    std::unique_ptr<orbel::HouseAdView> view = makeView(engine, options, lines);
     engine::MouseTouches mouse;
 
     using Clock = std::chrono::steady_clock;

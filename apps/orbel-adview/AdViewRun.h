@@ -16,7 +16,7 @@ namespace adview {
 
 struct AdViewOptions {
     ViewKind kind = ViewKind::Banner;
-    std::shared_ptr<const OrbelLocalAd> ad;
+    std::shared_ptr<const orbel::OrbelLocalAd> ad;
     int width = 1080;
     int height = 1920;
     float dpi = 420;

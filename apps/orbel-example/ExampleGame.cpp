@@ -24,7 +24,7 @@ namespace {
 // framework, and turns the framework's events into the game's own state.
 class ExampleAds : public engine::Component {
 public:
-    ExampleAds(OrbelAds::Options options, std::ostream& out) : options_(std::move(options)), out_(&out) {}
+    ExampleAds(orbel::OrbelAds::Options options, std::ostream& out) : options_(std::move(options)), out_(&out) {}
     std::unique_ptr<engine::Component> clone() const override {
         return std::make_unique<ExampleAds>(options_, *out_);
     }
@@ -32,13 +32,14 @@ public:
     void start() override {
         // The providers this game links: house ads, drawn in this scene, and the ad network
         // over the SDK the game hands in (here the desktop's simulated one).
-        ModuleFactory modules = ModuleFactory::withHouseAds(std::make_shared<OrbelHouseAdViews>(engine()));
-        const NetworkSdk sdk = NetworkSdk::simulated("adsdk/fill-all.json", engine());
-        modules.add("AdMob", [sdk](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
-            return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device, sdk);
+        orbel::ModuleFactory modules =
+            orbel::ModuleFactory::withHouseAds(std::make_shared<orbel::OrbelHouseAdViews>(engine()));
+        const orbel::NetworkSdk sdk = orbel::NetworkSdk::simulated("adsdk/fill-all.json", engine());
+        modules.add("AdMob", [sdk](const orbel::ModuleContext& context) -> std::unique_ptr<orbel::iAdModule> {
+            return std::make_unique<orbel::AdMobAdModule>(context.handlers, context.host, context.device, sdk);
         });
         try {
-            ads_ = std::make_unique<OrbelAds>(*this, std::move(modules), options_);
+            ads_ = std::make_unique<orbel::OrbelAds>(*this, std::move(modules), options_);
         } catch (const std::exception& error) {
             // A configuration error: the game plays on without ads.
             *out_ << "no ads: " << error.what() << "\n";
@@ -63,9 +64,9 @@ public:
     bool failed = false;
 
 private:
-    OrbelAds::Options options_;
+    orbel::OrbelAds::Options options_;
     std::ostream* out_;
-    std::unique_ptr<OrbelAds> ads_;
+    std::unique_ptr<orbel::OrbelAds> ads_;
 };
 
 }  // namespace
@@ -80,8 +81,8 @@ int runExample(const ExampleOptions& options, std::ostream& out) {
     engine.loadAssets(options.assets);
     engine.input().setScreen(engine::screenOfSize(1080, 1920));  // a phone's screen, upright
 
-    OrbelAds::Options adOptions;
-    adOptions.server = AdServerConfig::forServer(options.adServer);
+    orbel::OrbelAds::Options adOptions;
+    adOptions.server = orbel::AdServerConfig::forServer(options.adServer);
     ExampleAds* glue = nullptr;
     engine.addScene([&](engine::Engine&, engine::Scene& scene) {
         glue = &scene.create("Main Camera").add<ExampleAds>(adOptions, out);

@@ -7,7 +7,7 @@
 
 #include "ads/facade/Events.h"
 
-class EventPrinter : public OrbelAdEvents {
+class EventPrinter : public orbel::OrbelAdEvents {
 public:
     using Print = std::function<void(const std::string& line)>;
 

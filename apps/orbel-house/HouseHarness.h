@@ -17,7 +17,7 @@ struct HarnessOptions {
     std::string server;                 // base address ending in "/"; empty: in-process reference server
     std::filesystem::path catalog;      // catalogue folder of the in-process server
     std::filesystem::path dataDir;      // empty: a fresh temporary folder, removed at the end
-    OrbelDatabaseIds::Device device = OrbelDatabaseIds::Device::Google;
+    orbel::OrbelDatabaseIds::Device device = orbel::OrbelDatabaseIds::Device::Google;
     int frames = 600;
     int fps = 60;
     // Frames take real time, so that answers arrive as in the game; false: as fast as the

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
     options.catalog = catalog;
     options.dataDir = dataDir;
-    options.device = *OrbelDatabaseIds::parseMember<OrbelDatabaseIds::Device>(device);
+    options.device = *orbel::OrbelDatabaseIds::parseMember<orbel::OrbelDatabaseIds::Device>(device);
     for (const std::string& call : calls) {
         const auto colon = call.find(':');
         bool known = false;

@@ -58,8 +58,8 @@ void setUpScenes(engine::Engine& engine, const AppOptions& options, AnalyticsSer
     if (!options.demo) {
         game::GameConfig config;
         config.ads = ads;
-        config.adServer = AdServerConfig::forServer(options.adServer);
-        config.adSdk = NetworkSdk::simulated(options.adBehaviour, engine);
+        config.adServer = orbel::AdServerConfig::forServer(options.adServer);
+        config.adSdk = orbel::NetworkSdk::simulated(options.adBehaviour, engine);
         config.analytics = &analytics.file;
         config.localClock = &analytics.clock;
         game::registerScenes(engine, config);

@@ -14,11 +14,11 @@
 namespace game {
 namespace {
 
-AdGlueComponent::Modules gameModules(NetworkSdk sdk) {
+AdGlueComponent::Modules gameModules(orbel::NetworkSdk sdk) {
     return [sdk = std::move(sdk)](engine::Component& host) {
-        ModuleFactory modules = ModuleFactory::withHouseAds(std::make_shared<OrbelHouseAdViews>(host.engine()));
-        modules.add("AdMob", [sdk](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
-            return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device, sdk);
+        orbel::ModuleFactory modules = orbel::ModuleFactory::withHouseAds(std::make_shared<orbel::OrbelHouseAdViews>(host.engine()));
+        modules.add("AdMob", [sdk](const orbel::ModuleContext& context) -> std::unique_ptr<orbel::iAdModule> {
+            return std::make_unique<orbel::AdMobAdModule>(context.handlers, context.host, context.device, sdk);
         });
         return modules;
     };
@@ -35,7 +35,7 @@ void writeAds(engine::Engine& engine, nlohmann::json& state) {
         state["ads"] = nullptr;
         return;
     }
-    const OrbelAdManager* manager = glue->ads ? glue->ads->ads.get() : nullptr;
+    const orbel::OrbelAdManager* manager = glue->ads ? glue->ads->ads.get() : nullptr;
     state["ads"] = {{"facade", manager != nullptr},
                     {"banner", manager != nullptr ? providerOrNull(manager->currentShownBanner()) : nullptr},
                     {"interstitial", manager != nullptr ? providerOrNull(manager->currentShownInterstitial()) : nullptr},
@@ -51,8 +51,8 @@ void writeAds(engine::Engine& engine, nlohmann::json& state) {
 
 void addAdStateWriter(engine::Engine& engine) { engine.addStateWriter(writeAds); }
 
-AdGlueComponent& addAdGlue(engine::Object& mainCamera, const AdServerConfig& server, NetworkSdk sdk) {
-    OrbelAds::Options options;
+AdGlueComponent& addAdGlue(engine::Object& mainCamera, const orbel::AdServerConfig& server, orbel::NetworkSdk sdk) {
+    orbel::OrbelAds::Options options;
     options.server = server;
     AdGlueComponent& glue = mainCamera.add<AdGlueComponent>(gameModules(std::move(sdk)), std::move(options));
     mainCamera.add<AdInspector>();

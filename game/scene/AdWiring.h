@@ -15,7 +15,7 @@ namespace game {
 
 class AdGlueComponent;
 
-AdGlueComponent& addAdGlue(engine::Object& mainCamera, const AdServerConfig& server, NetworkSdk sdk);
+AdGlueComponent& addAdGlue(engine::Object& mainCamera, const orbel::AdServerConfig& server, orbel::NetworkSdk sdk);
 
 // Dump state "ads": whether the framework runs ("facade"), the provider now serving the
 // banner and the interstitial slots (null when none), whether an interstitial is on screen

@@ -25,9 +25,9 @@ struct GameConfig {
     // continue is granted at once), which keeps headless runs free of network timing.
     bool ads = false;
     // Where the ads' requests go, in place of the settings asset's server and probe sites.
-    AdServerConfig adServer;
+    orbel::AdServerConfig adServer;
     // The network provider's ad SDK (none: the provider is left out).
-    NetworkSdk adSdk;
+    orbel::NetworkSdk adSdk;
     // The analytics service and local clock the front end reports through; they outlive
     // the engine. None: events go nowhere and the system clock tells the date.
     platform::Analytics* analytics = nullptr;

@@ -18,6 +18,8 @@
 #include "platform/adsdk/TestAdArt.h"
 #include "tests/ads/core/HandlerRows.h"
 
+using namespace orbel;
+
 namespace admobtest {
 
 using adcoretest::Host;

@@ -7,6 +7,8 @@
 #include "ads/core/InvalidOperationError.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace admobtest;
 
 namespace {

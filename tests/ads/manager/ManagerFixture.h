@@ -28,6 +28,8 @@
 #include "tests/ads/core/HandlerRows.h"
 #include "tests/ads/house/HouseFixture.h"
 
+using namespace orbel;
+
 namespace managertest {
 
 using namespace adcoretest;

@@ -7,6 +7,8 @@
 #include "engine/Random.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "engine/input/Button.h"
 #include "engine/render/SpriteRenderer.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {

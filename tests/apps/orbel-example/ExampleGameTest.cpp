@@ -9,6 +9,8 @@
 #include "platform/files/Paths.h"
 #include "tests/ads/house/HouseFixture.h"
 
+using namespace orbel;
+
 namespace {
 
 TEST(ExampleGame, ShowsABannerFromTheServerTheAppNames) {

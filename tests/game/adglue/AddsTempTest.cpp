@@ -6,6 +6,8 @@
 #include "game/adglue/AdGlueComponent.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "tests/ads/house/HouseFixture.h"
 #include "tests/game/adglue/HeadlessGame.h"
 
+using namespace orbel;
+
 namespace {
 
 using OrbelDatabaseIds::AdAction;
