@@ -188,7 +188,7 @@ echo "== house ads (orbel-adview, assets/adserver)"
 for row in "${house_pictures[@]}"; do
   read -r png _ event args <<<"$row"
   # shellcheck disable=SC2086  # the row's arguments are words
-  build/apps/orbel-adview/orbel-adview --headless --catalogue assets/adserver --dpi 420 --frames 20 \
+  build/apps/orbel-adview/orbel-adview --headless --catalog assets/adserver --dpi 420 --frames 20 \
     --screenshot "10:$tmp/pictures/$png" $args >"$tmp/adview.out"
   grep -q "$event" "$tmp/adview.out" || { echo "orbel-adview did not raise $event for $png" >&2; exit 1; }
 done

@@ -49,9 +49,6 @@ struct OrbelModuleSettings {
     // The asset "OrbelAdSettings" (AdSetting::OrbelAds without its extension), or nothing
     // when the build has no asset of that name. A malformed asset throws as fromJson does.
     static std::optional<OrbelModuleSettings> load();
-    // The app's override of the asset's server addresses (TargetServer and DevServer) for
-    // every later load(), from its command line; empty: the asset's own. Ends with "/".
-    static void overrideServer(std::string base);
 
     friend bool operator==(const OrbelModuleSettings&, const OrbelModuleSettings&) = default;
 

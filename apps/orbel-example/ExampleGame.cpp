@@ -89,11 +89,11 @@ int runExample(const ExampleOptions& options, std::ostream& out) {
     });
     engine.loadScene(0);
 
-    constexpr double kFrameSeconds = 1.0 / 60;
+    const double frameSeconds = 1.0 / options.fps;
     for (std::uint64_t frame = 0; frame < options.frames; ++frame) {
-        engine.frame(kFrameSeconds, {});
+        engine.frame(frameSeconds, {});
         if (glue != nullptr && (glue->bannerUp || glue->failed)) break;
-        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
+        std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds));
     }
     return glue != nullptr && glue->bannerUp ? 0 : 1;
 }

@@ -18,8 +18,9 @@ struct ExampleOptions {
     std::filesystem::path data;
     // The ad server's base address; "": the settings asset's.
     std::string adServer;
-    // Frames at most (60 a second, each taking its real time) before giving up.
+    // Frames at most, `fps` a second, each taking its real time, before giving up.
     std::uint64_t frames = 1200;
+    double fps = 60;
 };
 
 // Runs the game until its banner is up (loaded) or has failed, or the frames run out,

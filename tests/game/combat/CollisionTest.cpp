@@ -86,7 +86,7 @@ public:
     Object& hedge(Vec3 at, int hits = 0) {
         Object& o = actor("Hedge(Clone)", "Wall", at, 1, 1);
         auto& look = o.add<game::RemoveHedge>();
-        look.hitCnt = hits;
+        look.hitCount = hits;
         look.head0 = look.head1 = look.head2 = look.head3 = unit();
         return begin(o);
     }
@@ -139,7 +139,7 @@ public:
     }
     static void move(Object& o, Vec3 by) { o.setPosition(o.position() + by); }
     static game::CrawlerSegment& crawler(Object& o) { return *o.get<game::CrawlerSegment>(); }
-    static int hits(Object& o) { return o.get<game::RemoveHedge>()->hitCnt; }
+    static int hits(Object& o) { return o.get<game::RemoveHedge>()->hitCount; }
 };
 
 TEST(InteractionTable, EachPairOfTagsHasItsEffect) {

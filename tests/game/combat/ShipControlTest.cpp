@@ -374,7 +374,7 @@ struct TestToggle : engine::ComponentOf<TestToggle>, game::Toggle {
     bool isOn() const override { return on; }
     void setIsOn(bool value) override {
         on = value;
-        if (bound != nullptr) bound->Auto();
+        if (bound != nullptr) bound->storeState();
     }
 };
 
@@ -399,7 +399,7 @@ TEST(AutoFireToggle, KeepsThePreferenceAndTheToggleInStep) {
         toggle.on = r.authored;
         auto& store = o.add<game::AutoFireToggle>();
         f.begin(o);
-        EXPECT_EQ(store.autoSet, &toggle) << r.what;
+        EXPECT_EQ(store.toggle, &toggle) << r.what;
         EXPECT_EQ(toggle.on, r.shownAfterStart) << r.what;
         EXPECT_EQ(f.engine.prefs().getInt("AutoFire", -1), r.storedAfterStart) << r.what;
         toggle.bound = &store;
