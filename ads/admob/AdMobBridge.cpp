@@ -33,8 +33,6 @@ std::optional<std::string> errorText(const std::optional<AdError>& error) {
     return error ? std::optional<std::string>(error->toString()) : std::nullopt;
 }
 
-const std::string kTimedOut = "Timed out: no answer to the load within 30 s";
-
 // The refusal of a show of `kind` (Banner, Interstitial, Reward; its settings fields end in
 // `field`), with the line naming those fields.
 InvalidOperationError noValidId(const std::string& module, const char* kind, const char* field) {
@@ -46,6 +44,22 @@ InvalidOperationError noValidId(const std::string& module, const char* kind, con
 }
 
 }  // namespace
+
+AdMobBridge::AdMobBridge()
+    : interstitials({OrbelDatabaseIds::AdType::Interstitial, 0, "Waiting for ad to load", false},
+                    {[this] { return now(); }, [this] { return adMobInterstitial.get(); },
+                     [this] { RequestAdMobInterstitial(); }, [this] { ShowAdMobInterstital(); },
+                     [this](const std::string& why) { adHandler->OnInterstitialFailedToLoad(moduleId, why); },
+                     [this] { adHandler->OnInterstitialClosed(moduleId, kNoId); },
+                     [this] { noteBudgetUsedUp(OrbelDatabaseIds::AdType::Interstitial); }},
+                    requestLimit),
+      rewards({OrbelDatabaseIds::AdType::Reward, 1, "", true},
+              {[this] { return now(); }, [this] { return adMobRewardedAd.get(); }, [this] { RequestAdMobRewardAd(); },
+               [this] { ShowAdMobReward(); },
+               [this](const std::string& why) { adHandler->OnRewardFailedToLoad(moduleId, why); },
+               [this] { adHandler->OnRewardClosed(moduleId, kNoId); },
+               [this] { noteBudgetUsedUp(OrbelDatabaseIds::AdType::Reward); }},
+              requestLimit) {}
 
 double AdMobBridge::now() const { return time().realSecondsExact(); }
 
@@ -194,9 +208,7 @@ void AdMobBridge::HandleBannerOnAdHidden() { adHandler->OnBannerHidden(moduleId,
 void AdMobBridge::ShowInterstitialAd() {
     if (interstitialAdmobUnitId.empty()) throw noValidId(currentModule, "Interstitial", "Int");
     // One show at a time: pending, or on screen until its close.
-    if (showInterstital || intOnScreen_) return;
-    showInterstital = true;
-    ++intShow_;
+    if (!interstitials.ask()) return;
     engine().startRoutine(*this, LoadAdMobInterstital());
 }
 
@@ -205,8 +217,7 @@ void AdMobBridge::RequestAdMobInterstitial() {
         adMobInterstitial->destroy();
         adMobInterstitial.reset();
     }
-    auto outcome = std::make_shared<LoadOutcome>();
-    lastIntRequest_ = outcome;
+    auto outcome = interstitials.newRequest();
     sdk_->loadInterstitial(interstitialAdmobUnitId, {},
                            [this, outcome](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
                                if (!ad || error) {
@@ -235,50 +246,7 @@ void AdMobBridge::attachInterstitialHandlers() {
     };
 }
 
-engine::Task<void> AdMobBridge::LoadAdMobInterstital() {
-    const std::uint64_t show = intShow_;
-    if (now() > requestIntRestart) {
-        requestIntRestart = now() + kRequestWindowSeconds;
-        currIntRequest = 0;
-    }
-    if (adMobInterstitial) adMobInterstitial->destroy();
-    co_await engine::nextFrame();
-
-    if (currIntRequest < requestLimit) {
-        RequestAdMobInterstitial();
-        const std::shared_ptr<LoadOutcome> outcome = lastIntRequest_;
-        ++currIntRequest;
-        const double deadline = now() + kLoadTimeoutSeconds;
-        ++loadsInFlight;
-        while (!adMobInterstitial && !outcome->failed && now() < deadline) co_await engine::nextFrame();
-        --loadsInFlight;
-        if (!adMobInterstitial) {
-            if (!outcome->failed) adHandler->OnInterstitialFailedToLoad(moduleId, kTimedOut);
-            giveUpInterstitial(show);
-            co_return;
-        }
-        co_await engine::nextFrame();
-    } else if (!adMobInterstitial) {
-        noteBudgetUsedUp(OrbelDatabaseIds::AdType::Interstitial);
-    }
-
-    const double deadline = now() + kLoadTimeoutSeconds;
-    bool waitLogged = false;
-    while (true) {
-        if (!adMobInterstitial) break;
-        if (adMobInterstitial->canShow()) {
-            ShowAdMobInterstital();
-            currIntRequest = 0;
-            co_return;
-        }
-        if (now() >= deadline) break;
-        // Once per run, not once per frame.
-        if (!waitLogged) platform::Log::info("ads.network", "Waiting for ad to load");
-        waitLogged = true;
-        co_await engine::nextFrame();
-    }
-    giveUpInterstitial(show);
-}
+engine::Task<void> AdMobBridge::LoadAdMobInterstital() { return interstitials.run(); }
 
 void AdMobBridge::noteBudgetUsedUp(OrbelDatabaseIds::AdType type) {
     const std::string reason = "request budget used up";
@@ -287,31 +255,25 @@ void AdMobBridge::noteBudgetUsedUp(OrbelDatabaseIds::AdType type) {
 }
 
 void AdMobBridge::ShowAdMobInterstital() {
-    if (!showInterstital) return;
+    if (!interstitials.showPending) return;
     adHandler->OnInterstitialShown(moduleId, kNoId);
-    intOnScreen_ = true;
+    interstitials.onScreen = true;
     adMobInterstitial->show();
-    showInterstital = false;
+    interstitials.showPending = false;
     syncTouchAreas();
 }
 
 void AdMobBridge::HideInterstitial() {
-    if (adMobInterstitial && !showInterstital) {
+    if (adMobInterstitial && !interstitials.showPending) {
         adMobInterstitial->destroy();
-        intOnScreen_ = false;  // taken off the screen by the caller, who knows it is over
+        interstitials.onScreen = false;  // taken off the screen by the caller, who knows it is over
     }
-    showInterstital = false;
+    interstitials.showPending = false;
     syncTouchAreas();
 }
 
-void AdMobBridge::giveUpInterstitial(std::uint64_t show) {
-    if (!showInterstital || intShow_ != show) return;
-    showInterstital = false;
-    adHandler->OnInterstitialClosed(moduleId, kNoId);
-}
-
 void AdMobBridge::closeInterstitialShow() {
-    if (std::exchange(intOnScreen_, false)) adHandler->OnInterstitialClosed(moduleId, kNoId);
+    if (std::exchange(interstitials.onScreen, false)) adHandler->OnInterstitialClosed(moduleId, kNoId);
 }
 
 void AdMobBridge::HandleInterstitialOnAdLoaded() { adHandler->OnInterstitialLoaded(moduleId, kNoId); }
@@ -334,9 +296,7 @@ void AdMobBridge::HandleInterstitialOnAdClosed() {
 
 void AdMobBridge::ShowRewardVideo() {
     if (rewardAdmobUnitId.empty()) throw noValidId(currentModule, "Reward", "Reward");
-    if (showReward || rewardOnScreen_) return;
-    showReward = true;
-    ++rewardShow_;
+    if (!rewards.ask()) return;
     engine().startRoutine(*this, LoadAdMobReward());
 }
 
@@ -345,8 +305,7 @@ void AdMobBridge::RequestAdMobRewardAd() {
         adMobRewardedAd->destroy();
         adMobRewardedAd.reset();
     }
-    auto outcome = std::make_shared<LoadOutcome>();
-    lastRewardRequest_ = outcome;
+    auto outcome = rewards.newRequest();
     sdk_->loadRewarded(rewardAdmobUnitId, {},
                        [this, outcome](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
                            if (!ad || error) {
@@ -374,66 +333,19 @@ void AdMobBridge::attachRewardedHandlers() {
     };
 }
 
-engine::Task<void> AdMobBridge::LoadAdMobReward() {
-    // A video on screen is left alone; its close starts the next run.
-    if (rewardOnScreen_) co_return;
-    const std::uint64_t show = rewardShow_;
-    if (now() > requestRewardRestart) {
-        requestRewardRestart = now() + kRequestWindowSeconds;
-        currRewardRequest = 0;
-    }
-    if (adMobRewardedAd) adMobRewardedAd->destroy();
-    co_await engine::nextFrame();
-
-    if (currRewardRequest <= requestLimit) {
-        RequestAdMobRewardAd();
-        const std::shared_ptr<LoadOutcome> outcome = lastRewardRequest_;
-        ++currRewardRequest;
-        const double deadline = now() + kLoadTimeoutSeconds;
-        ++loadsInFlight;
-        while (!adMobRewardedAd && !outcome->failed && now() < deadline) co_await engine::nextFrame();
-        --loadsInFlight;
-        if (!adMobRewardedAd) {
-            // A failed load has started a fresh run, which carries the pending show on.
-            if (outcome->failed) co_return;
-            adHandler->OnRewardFailedToLoad(moduleId, kTimedOut);
-            giveUpReward(show);
-            co_return;
-        }
-        co_await engine::nextFrame();
-    } else if (!adMobRewardedAd) {
-        noteBudgetUsedUp(OrbelDatabaseIds::AdType::Reward);
-    }
-
-    const double deadline = now() + kLoadTimeoutSeconds;
-    while (adMobRewardedAd && now() < deadline) {
-        if (adMobRewardedAd->canShow()) {
-            ShowAdMobReward();
-            currRewardRequest = 0;
-            co_return;
-        }
-        co_await engine::nextFrame();
-    }
-    giveUpReward(show);
-}
+engine::Task<void> AdMobBridge::LoadAdMobReward() { return rewards.run(); }
 
 void AdMobBridge::ShowAdMobReward() {
-    if (!showReward) return;
-    showReward = false;
-    rewardOnScreen_ = true;
+    if (!rewards.showPending) return;
+    rewards.showPending = false;
+    rewards.onScreen = true;
     adMobRewardedAd->show([this](const Reward& reward) { HandleUserEarnedReward(reward); });
     syncTouchAreas();
 }
 
-void AdMobBridge::HideRewardVideo() { showReward = false; }
+void AdMobBridge::HideRewardVideo() { rewards.showPending = false; }
 
-void AdMobBridge::giveUpReward(std::uint64_t show) {
-    if (!showReward || rewardShow_ != show) return;
-    showReward = false;
-    adHandler->OnRewardClosed(moduleId, kNoId);
-}
-
-bool AdMobBridge::takeRewardShow() { return std::exchange(rewardOnScreen_, false); }
+bool AdMobBridge::takeRewardShow() { return std::exchange(rewards.onScreen, false); }
 
 void AdMobBridge::HandleRewardedOnAdLoaded() { adHandler->OnRewardLoaded(moduleId, kNoId); }
 

@@ -5,9 +5,9 @@
 // event into an OrbelAdHandlers call tagged AdSource::AdMob. Each frame its update() lets
 // the SDK deliver what is due, so every SDK callback runs on the game thread.
 //
-// Request budget: each kind of full-screen ad may be requested requestLimit times in a
-// one-minute window of the engine's real-time clock (rewarded: one more); a routine run
-// starts a new window once the last one has passed, and a showable ad resets the count.
+// Each kind of full-screen ad is loaded and shown by its FullScreenLoader, which keeps the
+// kind's request budget: requestLimit requests in a one-minute window of the engine's
+// real-time clock (rewarded: one more).
 //
 // The SDK draws its ads over the whole screen, UI included; the touches they take (every
 // touch while a full-screen ad is up, those on the banner while one shows) are claimed on
@@ -17,14 +17,13 @@
 //
 // Every show that is accepted ends in exactly one closed report unless a hide cancels it
 // first: from the SDK's closed event, from a failed show, or, when no ad can be shown, when
-// the routine gives up (the load failed, the budget is spent, or kLoadTimeoutSeconds passed
+// the loader gives up (the load failed, the budget is spent, or kLoadTimeoutSeconds passed
 // without an answer or a showable ad).
-#include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "ads/admob/FullScreenLoader.h"
 #include "ads/vocabulary/DatabaseIds.h"
 #include "engine/scene/Component.h"
 #include "engine/Math.h"
@@ -39,9 +38,10 @@ class AdMobBridge : public engine::Component, public engine::Overlay {
 public:
     // Above every UI layer: the SDK draws over all of them.
     static constexpr int kTouchLayerOrder = 1000;
-    // Longest real-time wait for a load's answer, or for a held ad to become showable.
-    static constexpr double kLoadTimeoutSeconds = 30.0;
-    static constexpr double kRequestWindowSeconds = 60.0;
+    static constexpr double kLoadTimeoutSeconds = FullScreenLoader::kLoadTimeoutSeconds;
+    static constexpr double kRequestWindowSeconds = FullScreenLoader::kRequestWindowSeconds;
+
+    AdMobBridge();
 
     // A bridge is never part of a template: a copy starts uninitialised, without an SDK.
     std::unique_ptr<engine::Component> clone() const override { return std::make_unique<AdMobBridge>(); }
@@ -114,15 +114,13 @@ public:
     bool hidden = false;
     bool newAd = true;
     int requestLimit = 10;
-    int currIntRequest = 0;
-    int currRewardRequest = 0;
-    // Real-time clock seconds at which the current window ends; the earliest time at first.
-    double requestIntRestart = -std::numeric_limits<double>::infinity();
-    double requestRewardRestart = -std::numeric_limits<double>::infinity();
-    bool showInterstital = false;
-    bool showReward = false;
+    // The two full-screen pipelines. The interstitial logs its wait for a showable ad; the
+    // rewarded video may make one request more a window, and its failed load starts a
+    // fresh run by itself.
+    FullScreenLoader interstitials;
+    FullScreenLoader rewards;
     // Load requests handed to the SDK and not answered yet (for the inspector).
-    int loadsInFlight = 0;
+    int loadsInFlight() const { return interstitials.loadsInFlight + rewards.loadsInFlight; }
     // The simulated SDK's behaviour file, as the settings name it ("" with the real SDK).
     std::string behaviourFile;
 
@@ -132,9 +130,6 @@ private:
     void noteBudgetUsedUp(OrbelDatabaseIds::AdType type);
     void attachInterstitialHandlers();
     void attachRewardedHandlers();
-    // Ends the pending show `show` (when it is still the pending one) with a closed report.
-    void giveUpInterstitial(std::uint64_t show);
-    void giveUpReward(std::uint64_t show);
     // Reports the close of the interstitial on screen, once.
     void closeInterstitialShow();
     // Whether a reward video was on screen; it is not any more.
@@ -145,19 +140,6 @@ private:
     void syncTouchAreas();
     void touched(engine::Vec2 pixels);
 
-    // What became of one load request: the routine that made it waits on this.
-    struct LoadOutcome {
-        bool failed = false;
-    };
-
-    // Serials of accepted shows, so that a routine gives up only the show it was started for.
-    std::uint64_t intShow_ = 0;
-    std::uint64_t rewardShow_ = 0;
-    std::shared_ptr<LoadOutcome> lastIntRequest_;
-    std::shared_ptr<LoadOutcome> lastRewardRequest_;
-    // A show has been handed to the SDK and its close is not reported yet.
-    bool intOnScreen_ = false;
-    bool rewardOnScreen_ = false;
     // The touch layer (its own area: the whole screen) and the banner's area under it.
     engine::ObjectRef touchLayer_;
     engine::ObjectRef bannerArea_;

@@ -1,7 +1,6 @@
 #include "ads/house/HouseAnswers.h"
 
 #include <charconv>
-#include <cmath>
 #include <set>
 
 #include <pugixml.hpp>
@@ -86,12 +85,12 @@ public:
         return value.value_or(absent);
     }
 
-    float delay(const char* child) {
+    FrameDelay delay(const char* child) {
         const pugi::xml_node node = entry_.child(child);
-        if (!node) return 0.0f;
-        const std::optional<float> value = parseDelay(node.text().get());
+        if (!node) return FrameDelay();
+        const std::optional<FrameDelay> value = parseDelay(node.text().get());
         if (!value) fault(child, node.text().get(), "is not a finite number of seconds, 0 or more");
-        return value.value_or(0.0f);
+        return value.value_or(FrameDelay());
     }
 
     const std::string& fault() const { return fault_; }
@@ -135,15 +134,14 @@ std::optional<std::int32_t> parseInteger(std::string_view text) {
     return value;
 }
 
-std::optional<float> parseDelay(std::string_view text) {
+std::optional<FrameDelay> parseDelay(std::string_view text) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty() || text.front() == '+') return std::nullopt;
     float value = 0.0f;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (!std::isfinite(value) || value < 0.0f) return std::nullopt;
-    return value;
+    return FrameDelay::fromAnswer(value);
 }
 
 std::optional<AppListAnswer> parseAppList(std::string_view text) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ads/vocabulary/DatabaseIds.h"
+#include "ads/vocabulary/FrameDelay.h"
 
 namespace house {
 
@@ -31,7 +32,7 @@ struct CatalogueEntry {
     std::int32_t priority = 0;     // "Ad_Priority"
     std::int32_t width = 0;        // "Ad_Width"
     std::int32_t height = 0;       // "Ad_Height"
-    float delay = 0.0f;            // "Banner_Delay", seconds per frame
+    FrameDelay delay;              // "Banner_Delay", not given when absent
     std::string bannerLocation;    // "Banner_Location": the still image
     std::string mobileLocation;    // "Mobile_Location": the animation sheet
     std::string wifi;              // "WiFi_Location"
@@ -43,7 +44,7 @@ struct ServedEntry {
     std::string link;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    float delay = 0.0f;
+    FrameDelay delay;
     std::string bannerLocation;
     std::string mobileLocation;
     std::string wifi;
@@ -70,7 +71,8 @@ std::optional<ServedEntry> parseServedAd(std::string_view text, OrbelDatabaseIds
 // An integer as the server writes it: optional blanks around an optional sign and decimal
 // digits, within 32 bits. Nothing for anything else (an empty text included).
 std::optional<std::int32_t> parseInteger(std::string_view text);
-// A decimal number with a point (an exponent is allowed), finite and not negative.
-std::optional<float> parseDelay(std::string_view text);
+// A decimal number with a point (an exponent is allowed) that FrameDelay accepts from an
+// answer: finite and not negative.
+std::optional<FrameDelay> parseDelay(std::string_view text);
 
 }  // namespace house

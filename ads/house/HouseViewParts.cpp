@@ -1,7 +1,6 @@
 #include "ads/house/HouseViewParts.h"
 
-#include <cmath>
-
+#include "ads/vocabulary/FrameDelay.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Dispatcher.h"
@@ -45,10 +44,12 @@ void EnsureEventSystem(engine::Scene& scene) {
     scene.create("EventSystem").add<ui::Dispatcher>();
 }
 
-float UsableDelay(float Banner_Delay, const char* VIEW, const NullableText& AD_ID) {
-    if (std::isfinite(Banner_Delay) && Banner_Delay > 0) return Banner_Delay;
+float UsableDelay(float BANNER_DELAY, const char* VIEW, const NullableText& AD_ID) {
+    const FrameDelay delay(BANNER_DELAY);
+    if (delay.inRange()) return delay.seconds();
+    const char* why = BANNER_DELAY > FrameDelay::kMaxSeconds ? " is more than 60 seconds; using "
+                                                             : " is not a positive number of seconds; using ";
     platform::Log::warning("ads.house", std::string(VIEW) + " " + AD_ID.value_or("(no id)") + ": Banner_Delay " +
-                           std::to_string(Banner_Delay) + " is not a positive number of seconds; using " +
-                           std::to_string(kFallbackDelay));
-    return kFallbackDelay;
+                           std::to_string(BANNER_DELAY) + why + std::to_string(delay.seconds()));
+    return delay.seconds();
 }

@@ -46,8 +46,6 @@ engine::Object& CreateViewElement(engine::Scene& scene, engine::Object& parent, 
 // Creates "EventSystem" with a dispatcher when the scene has no dispatcher yet.
 void EnsureEventSystem(engine::Scene& scene);
 
-// Seconds per frame the views may wait: a positive finite Banner_Delay as it is; anything
-// else (0, negative, NaN, infinite) would stop the cycle or divide by zero, so it becomes
-// kFallbackDelay with one warning naming VIEW and the ad.
-inline constexpr float kFallbackDelay = 0.5f;
-float UsableDelay(float Banner_Delay, const char* VIEW, const NullableText& AD_ID);
+// Seconds per frame the views wait: FrameDelay's rule for BANNER_DELAY, with one warning
+// naming VIEW and the ad when the value does not play as given (0, negative, NaN, above 60).
+float UsableDelay(float BANNER_DELAY, const char* VIEW, const NullableText& AD_ID);

@@ -2,8 +2,9 @@
 // The provider of the maker's own ("house") ads. Made once by the ad manager and called
 // through iAdModule. At start-up it downloads the maker's app list with its icons, asks the
 // device which of those apps are installed, refreshes the two house-ad catalogues (banners,
-// interstitials) with their images, and chooses the first banner and interstitial to show,
-// asking the server first and falling back on a weighted choice from the catalogue. Every
+// interstitials, kept by its HouseCatalogue) with their images, and chooses the first banner
+// and interstitial to show, asking the server first and falling back on a weighted choice
+// from the catalogue. Every
 // cache file lives in "OrbelAds" in the persistent data folder and goes through FileManager.
 //
 // Lifetime: every routine runs on the host MONOTHREAD; the module must outlive them (the
@@ -18,9 +19,9 @@
 #include "ads/core/Downloads.h"
 #include "ads/core/GetAppInfo.h"
 #include "ads/core/OrbelAdHandlers.h"
-#include "ads/house/CatalogueBudget.h"
 #include "ads/house/HouseAdViews.h"
 #include "ads/house/HouseAnswers.h"
+#include "ads/house/HouseCatalogue.h"
 #include "ads/storage/CacheObject.h"
 #include "ads/storage/FileManager.h"
 #include "ads/vocabulary/DatabaseIds.h"
@@ -41,8 +42,8 @@ public:
     using AdType = OrbelDatabaseIds::AdType;
     using Device = OrbelDatabaseIds::Device;
     // Catalogue records are shared: a view holds the same record that is in the list.
-    using AdRecord = std::shared_ptr<OrbelLocalAd>;
-    using AdList = std::vector<AdRecord>;
+    using AdRecord = HouseCatalogue::AdRecord;
+    using AdList = HouseCatalogue::AdList;
 
     // MONOTHREAD: the host that runs every routine; AD_HANDLER: receives the ad events;
     // CURRENT_DEVICE: a Development device already replaced by the settings' DevTarget;
@@ -75,7 +76,7 @@ public:
     engine::Task<void> ProcessApps(house::AppListAnswer DOC);
     engine::Task<void> DownloadBannerAds();
     engine::Task<void> DownloadInterstitialAds();
-    // Merges a catalogue answer into the type's list, downloading images of new or changed ads.
+    // Merges a catalogue answer into the type's list (the catalogue's merge) and stores it.
     engine::Task<void> ProcessLocalAds(AdType adType, house::CatalogueAnswer LoadedAd);
     engine::Task<void> FetchAndProcessBanner();
     engine::Task<void> FetchAndProcessInterstitial();
@@ -118,10 +119,7 @@ public:
     std::string installedApps;  // installed sibling apps' package ids, comma-separated
     FileManager dataManager;
     GetAppInfo appCheck;
-    // What one catalogue may add to its cache file; entries past it are refused undownloaded.
-    house::CatalogueLimits catalogueLimits;
-    std::optional<AdList> localBanners;        // nothing until a cache file or an answer gives one
-    std::optional<AdList> localInterstitials;
+    HouseCatalogue catalogue;  // the banner and interstitial lists, as cached
     AdRecord currentOrbelBanner;               // chosen for the next show; null while none
     AdRecord currentOrbelInterstitial;
     std::unique_ptr<HouseAdView> currentBannerObject;
@@ -142,8 +140,7 @@ public:
 private:
     using Bytes = std::vector<std::uint8_t>;
 
-    // The type's catalogue list and chosen ad (banner or interstitial).
-    std::optional<AdList>& listOf(AdType type);
+    // The type's chosen ad (banner or interstitial).
     AdRecord& chosenOf(AdType type);
     const std::string& cacheFileOf(AdType type) const;
     int& fetchesOf(AdType type);

@@ -17,6 +17,7 @@
 #include "ads/house/HousePictures.h"
 #include "ads/house/HouseViewParts.h"
 #include "ads/house/HouseViewScaling.h"
+#include "ads/vocabulary/FrameDelay.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
 #include "engine/scene/Component.h"
 #include "engine/Math.h"
@@ -101,5 +102,5 @@ private:
     float windowHeight_ = 100;
     std::int32_t frameWidth_ = 0;
     std::int32_t frameHeight_ = 0;
-    float delay_ = kFallbackDelay;
+    float delay_ = FrameDelay::kDefaultSeconds;
 };

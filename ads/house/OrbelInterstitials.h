@@ -18,6 +18,7 @@
 #include "ads/house/HousePictures.h"
 #include "ads/house/HouseViewParts.h"
 #include "ads/house/HouseViewScaling.h"
+#include "ads/vocabulary/FrameDelay.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
 #include "engine/scene/Component.h"
 #include "engine/Math.h"
@@ -105,5 +106,5 @@ private:
     // One frame's size in the sheet; 0 when the record's size is not positive (no frames).
     std::int32_t frameWidth_ = 0;
     std::int32_t frameHeight_ = 0;
-    float delay_ = kFallbackDelay;
+    float delay_ = FrameDelay::kDefaultSeconds;
 };

@@ -1,7 +1,6 @@
 #include "apps/orbel-ad-server/AdCatalog.h"
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -220,12 +219,13 @@ private:
         return ad;
     }
 
-    float readDelay(const json& value, const std::string& where) const {
+    // Only delays that play as given are served.
+    FrameDelay readDelay(const json& value, const std::string& where) const {
         if (!value.is_number()) fail(where + " must be a number");
         // Checked as the float it is served as: 1e-50 would be served as 0.
-        const auto seconds = static_cast<float>(value.get<double>());
-        if (!std::isfinite(seconds) || seconds <= 0 || seconds > 60) fail(where + " must lie in (0, 60] seconds");
-        return seconds;
+        const FrameDelay delay(static_cast<float>(value.get<double>()));
+        if (!delay.inRange()) fail(where + " must lie in (0, 60] seconds");
+        return delay;
     }
 
     // The views cut the sheet into frames of the ad's size, and a house banner shows its still

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/vocabulary/FrameDelay.h"
 #include "apps/orbel-ad-server/PngInfo.h"
 
 namespace adserver {
@@ -46,7 +47,7 @@ struct HouseAd {
     int priority = 0;
     int width = 0;   // frame size of the animation sheet (and the banner's own size)
     int height = 0;
-    float delay = 0;  // seconds per animation frame
+    FrameDelay delay;   // always in range: the catalogue refuses any other
     std::string image;  // still picture, image name
     std::string sheet;  // animation sheet, image name
     std::string wifi;   // passed through as "WiFi_Location"

@@ -40,7 +40,7 @@ void addAdFields(pugi::xml_node node, const AdCatalog& catalog, const HouseAd& a
     }
     addNumber(node, "Ad_Width", ad.width);
     addNumber(node, "Ad_Height", ad.height);
-    addText(node, "Banner_Delay", decimalText(ad.delay));
+    addText(node, "Banner_Delay", decimalText(ad.delay.stored()));
     addText(node, "Banner_Location", imageUrl(base, ad.image));
     addText(node, "Mobile_Location", imageUrl(base, ad.sheet));
     addText(node, "WiFi_Location", ad.wifi);

@@ -21,7 +21,7 @@ std::shared_ptr<OrbelLocalAd> adFromCatalogue(const std::filesystem::path& folde
             return image->bytes;
         };
         return std::make_shared<OrbelLocalAd>(ad.id, catalogue.linkFor(ad, "Google"), ad.version, ad.priority,
-                                              ad.width, ad.height, ad.delay, bytes(ad.image), bytes(ad.sheet),
+                                              ad.width, ad.height, ad.delay.stored(), bytes(ad.image), bytes(ad.sheet),
                                               ad.wifi);
     }
     throw std::runtime_error(folder.string() + ": no " + (kind == ViewKind::Banner ? "banner" : "interstitial") +

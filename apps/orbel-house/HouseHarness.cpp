@@ -91,8 +91,8 @@ void printState(std::ostream& out, const OrbelAdModule& module) {
     } else {
         out << "localApps: none\n";
     }
-    printList(out, "localBanners", module.localBanners);
-    printList(out, "localInterstitials", module.localInterstitials);
+    printList(out, "localBanners", module.catalogue.banners);
+    printList(out, "localInterstitials", module.catalogue.interstitials);
     out << "next banner: " << describe(module.currentOrbelBanner)
         << ", next interstitial: " << describe(module.currentOrbelInterstitial) << "\n";
 }

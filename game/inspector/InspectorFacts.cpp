@@ -88,8 +88,8 @@ nlohmann::json houseFacts(const OrbelAdModule* house) {
                   {"roll", c.roll}};
     }
     return {{"apps", std::move(apps)},
-            {"banners", adListFacts(house->localBanners)},
-            {"interstitials", adListFacts(house->localInterstitials)},
+            {"banners", adListFacts(house->catalogue.banners)},
+            {"interstitials", adListFacts(house->catalogue.interstitials)},
             {"lastLocalChoice", std::move(choice)}};
 }
 
@@ -97,11 +97,11 @@ nlohmann::json networkFacts(const iAdModule* module) {
     const auto* adMob = dynamic_cast<const AdMobAdModule*>(module);
     const AdMobBridge* bridge = adMob != nullptr ? adMob->bridgeModule() : nullptr;
     if (bridge == nullptr) return nullptr;
-    return {{"interstitialRequests", bridge->currIntRequest},
+    return {{"interstitialRequests", bridge->interstitials.requests},
             {"interstitialLimit", kInterstitialRequestsPerMinute},
-            {"rewardedRequests", bridge->currRewardRequest},
+            {"rewardedRequests", bridge->rewards.requests},
             {"rewardedLimit", kRewardedRequestsPerMinute},
-            {"loadsInFlight", bridge->loadsInFlight},
+            {"loadsInFlight", bridge->loadsInFlight()},
             {"behaviourFile", textOrNull(bridge->behaviourFile)}};
 }
 

@@ -10,8 +10,8 @@ class OrbelAds;
 
 namespace game {
 
-// The network module's request limits per minute (the bridge counts interstitials against
-// `requestLimit` with <, rewarded videos with <=).
+// The network module's request limits per minute (the bridge's loaders allow `requestLimit`
+// requests, rewarded videos one more).
 inline constexpr int kInterstitialRequestsPerMinute = 10;
 inline constexpr int kRewardedRequestsPerMinute = 11;
 

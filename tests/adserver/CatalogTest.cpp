@@ -101,6 +101,8 @@ TEST_F(CatalogTest, BrokenEntriesAreRefusedByName) {
         {[](json& c) { c["banners"][0]["delay"] = 0; }, "banners[0].delay"},
         {[](json& c) { c["banners"][0]["delay"] = 1e-50; }, "banners[0].delay must lie in (0, 60]"},
         {[](json& c) { c["banners"][0]["delay"] = 1e300; }, "banners[0].delay must lie in (0, 60]"},
+        {[](json& c) { c["banners"][0]["delay"] = 60.5; }, "banners[0].delay must lie in (0, 60]"},
+        {[](json& c) { c["banners"][0]["delay"] = -1; }, "banners[0].delay must lie in (0, 60]"},
         {[](json& c) { c["banners"][0]["version"] = "1"; }, "banners[0].version must be an integer"},
         {[](json& c) { c["banners"][0]["priority"] = 3000000000LL; }, "banners[0].priority must lie between"},
     };

@@ -99,21 +99,68 @@ TEST(AdMobServingTest, TenInterstitialRequestsSpendTheWindow) {
         rig.module->HideInterstitial();
     }
     EXPECT_EQ(rig.loads(AdKind::Interstitial), first + 10);
-    EXPECT_EQ(rig.bridge().currIntRequest, 10);
+    EXPECT_EQ(rig.bridge().interstitials.requests, 10);
     rig.forget();
     rig.module->ShowInterstitialAd();
     rig.frames(3);
     EXPECT_EQ(rig.loads(AdKind::Interstitial), first + 10);
     EXPECT_EQ(rig.count("OnInterstitialShown"), 0);
     EXPECT_EQ(rig.facade.seen, (Events{"OnInterstitialClosed"}));
-    EXPECT_FALSE(rig.bridge().showInterstital);
+    EXPECT_FALSE(rig.bridge().interstitials.showPending);
 
     rig.seconds(AdMobBridge::kRequestWindowSeconds);
     EXPECT_EQ(rig.count("OnInterstitialClosed"), 1) << "cancelled shows get no close of their own";
     rig.module->ShowInterstitialAd();
     rig.frames(2);
     EXPECT_EQ(rig.loads(AdKind::Interstitial), first + 11);
-    EXPECT_EQ(rig.bridge().currIntRequest, 1);
+    EXPECT_EQ(rig.bridge().interstitials.requests, 1);
+}
+
+// With requestLimit 0 the interstitial's window is spent while the rewarded video still has
+// its one request more. A show with no request left waits out the timeout for the held ad,
+// used up by the run, to become showable, then ends with one close; only the interstitial
+// says that it waits, once.
+TEST(AdMobServingTest, TheKindsDifferInTheirBudgetAndInTheWaitLine) {
+    struct Case {
+        const char* what;
+        AdKind kind;
+        int requestLimit;
+        std::size_t requests;
+        const char* shown;
+        const char* closed;
+        int waitLines;
+    };
+    const Case cases[] = {
+        {"interstitial, limit 0", AdKind::Interstitial, 0, 0, "OnInterstitialShown", "OnInterstitialClosed", 1},
+        {"rewarded, limit 0", AdKind::Rewarded, 0, 1, "OnRewardShown", nullptr, 0},
+        {"rewarded, limit -1", AdKind::Rewarded, -1, 0, "OnRewardShown", "OnRewardClosed", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdMobRig rig(json{{"interstitial", {{"latency", 0}}}, {"rewarded", {{"latency", 0}}}});
+        rig.started();
+        rig.forget();
+        platform::LogCapture log;
+        rig.bridge().requestLimit = c.requestLimit;
+        const std::size_t before = rig.loads(c.kind);
+        if (c.kind == AdKind::Rewarded) {
+            rig.module->ShowRewardVideo();
+        } else {
+            rig.module->ShowInterstitialAd();
+        }
+        rig.frames(3);
+        EXPECT_EQ(rig.loads(c.kind), before + c.requests);
+        rig.seconds(AdMobBridge::kLoadTimeoutSeconds - 1);
+        if (c.closed == nullptr) {
+            EXPECT_EQ(rig.count(c.shown), 1);
+            continue;
+        }
+        EXPECT_EQ(rig.count(c.closed), 0) << "still waiting";
+        rig.seconds(2);
+        EXPECT_EQ(rig.count(c.shown), 0);
+        EXPECT_EQ(rig.count(c.closed), 1);
+        EXPECT_EQ(log.count("Waiting for ad to load"), c.waitLines);
+    }
 }
 
 // An SDK that never answers a load: the show ends after the bounded wait with a failed-load
@@ -190,7 +237,7 @@ TEST(AdMobServingTest, FailedRewardLoadsRetryWithinTheBudgetOfElevenRequests) {
     rig.seconds(5);
     EXPECT_EQ(rig.loads(AdKind::Rewarded), 11u);
     EXPECT_EQ(rig.facade.seen, (Events{"OnRewardClosed"}));
-    EXPECT_FALSE(rig.bridge().showReward);
+    EXPECT_FALSE(rig.bridge().rewards.showPending);
 }
 
 TEST(AdMobServingTest, RewardWatchedToTheEndPaysThenClosesOnceAndLoadsTheNext) {

@@ -26,7 +26,8 @@ TEST(HouseAnswers, NumbersAreParsedStrictly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(house::parseInteger(c.text), c.integer);
-        EXPECT_EQ(house::parseDelay(c.text), c.delay);
+        const std::optional<FrameDelay> delay = house::parseDelay(c.text);
+        EXPECT_EQ(delay ? std::optional<float>(delay->stored()) : std::nullopt, c.delay);
     }
 }
 
@@ -53,6 +54,23 @@ TEST(HouseAnswers, ListEntriesAtAnyDepthWithSkipsAndKeptIds) {
     EXPECT_TRUE(log.contains("the interstitial catalogue answer is not XML"));
 }
 
+// A catalogue entry keeps a delay the views do not play as given (they play 0.5 s), as sent,
+// so that the cache file stores what the server said.
+TEST(HouseAnswers, DelaysOutsideThePlayedRangeAreKeptAsSent) {
+    const auto ads = house::parseCatalogue(
+        "<OrbelLocalAds><OrbelLocalAd><Ad_ID>absent</Ad_ID><Ad_Link>l</Ad_Link></OrbelLocalAd>"
+        "<OrbelLocalAd><Ad_ID>zero</Ad_ID><Ad_Link>l</Ad_Link><Banner_Delay>0.0</Banner_Delay></OrbelLocalAd>"
+        "<OrbelLocalAd><Ad_ID>long</Ad_ID><Ad_Link>l</Ad_Link><Banner_Delay>90.0</Banner_Delay></OrbelLocalAd>"
+        "</OrbelLocalAds>",
+        AdType::Banner);
+    ASSERT_TRUE(ads);
+    ASSERT_EQ(ads->entries.size(), 3u);
+    for (const auto& entry : ads->entries) EXPECT_EQ(entry.delay.seconds(), FrameDelay::kDefaultSeconds) << entry.id;
+    EXPECT_EQ(ads->entries[0].delay, FrameDelay());
+    EXPECT_EQ(ads->entries[1].delay.stored(), 0.0f);
+    EXPECT_EQ(ads->entries[2].delay.stored(), 90.0f);
+}
+
 TEST(HouseAnswers, AServedAdIsRefusedWholeForAWrongRootOrABadNumber) {
     platform::LogCapture log;
     const auto served = house::parseServedAd(
@@ -62,7 +80,7 @@ TEST(HouseAnswers, AServedAdIsRefusedWholeForAWrongRootOrABadNumber) {
     ASSERT_TRUE(served);
     EXPECT_EQ(served->width, 400);
     EXPECT_EQ(served->height, 0);
-    EXPECT_FLOAT_EQ(served->delay, 1.5f);
+    EXPECT_FLOAT_EQ(served->delay.stored(), 1.5f);
     struct Case {
         const char* answer;
         const char* logged;

@@ -57,7 +57,7 @@ TEST_F(HouseFaults, OfflineFirstStartWithNoCacheSendsEveryRequestAndSavesNothing
     start.settle();
     EXPECT_EQ(start.module->installedApps, "");
     EXPECT_FALSE(start.module->localApps.has_value());
-    EXPECT_FALSE(start.module->localBanners.has_value());
+    EXPECT_FALSE(start.module->catalogue.banners.has_value());
     EXPECT_FALSE(start.module->currentOrbelBanner);
     EXPECT_FALSE(std::filesystem::exists(data.path() / "OrbelAds"));
     std::vector<std::string> urls;
@@ -178,7 +178,7 @@ TEST_F(HouseFaults, CatalogueRulesForLinksVersionsAndImages) {
     {
         ModuleRig start(web.base());
         start.settle();
-        EXPECT_TRUE(start.module->localBanners.has_value());
+        EXPECT_TRUE(start.module->catalogue.banners.has_value());
         EXPECT_TRUE(start.bannerIds().empty());
     }
     EXPECT_EQ(data.inode("localBannerAds.dat"), before);
@@ -193,8 +193,8 @@ TEST_F(HouseFaults, AnImageAboveTheBodyCapIsAFailedDownload) {
     start.module->imageLimits.maxBodyBytes = 1000;
     start.settle();
     ASSERT_EQ(start.interstitialIds(), (std::vector<std::string>{"big"}));
-    EXPECT_EQ(start.module->localInterstitials->front()->Ad_Banner, std::nullopt);
-    EXPECT_EQ(start.module->localInterstitials->front()->Ad_Animated, bytesOf("small"));
+    EXPECT_EQ(start.module->catalogue.interstitials->front()->Ad_Banner, std::nullopt);
+    EXPECT_EQ(start.module->catalogue.interstitials->front()->Ad_Animated, bytesOf("small"));
     EXPECT_EQ(data.load<std::vector<OrbelLocalAd>>("localInterstitialAds.dat")[0].Ad_Version, 2);
 }
 
@@ -213,7 +213,7 @@ TEST_F(HouseFaults, ACatalogueCostsNoMoreThanItsCacheFileHolds) {
         platform::LogCapture log;
         ModuleRig start(web.base());
         start.module->imageLimits.maxBodyBytes = 4096;
-        start.module->catalogueLimits.maxPictureBytes = 20 * 1024;
+        start.module->catalogue.limits.maxPictureBytes = 20 * 1024;
         start.settle();
         EXPECT_EQ(start.interstitialIds(), expected);
         EXPECT_TRUE(log.contains("of the 7 interstitial ads listed were left out")) << "one line for all";
@@ -231,7 +231,7 @@ TEST_F(HouseFaults, ACatalogueCostsNoMoreThanItsCacheFileHolds) {
     // The entry count is bounded the same way, and an older version of a refused entry goes.
     web.catalogue[1] = "<OrbelLocalAds>" + ad("stale", 3) + ad("big0", 1) + "</OrbelLocalAds>";
     ModuleRig start(web.base());
-    start.module->catalogueLimits.maxEntries = 1;
+    start.module->catalogue.limits.maxEntries = 1;
     start.settle();
     EXPECT_EQ(start.interstitialIds(), (std::vector<std::string>{"big0"}));
 }
@@ -313,7 +313,7 @@ TEST_F(HouseFaults, AnUnreadableCacheFileIsMissingUntilAGoodDownloadReplacesIt) 
         {
             ModuleRig start(web.base());
             start.settle();
-            EXPECT_FALSE(start.module->localBanners.has_value());
+            EXPECT_FALSE(start.module->catalogue.banners.has_value());
         }
         EXPECT_EQ(log.count(data.cacheFile(file).string()), 1);
         if (!folder) {

@@ -146,8 +146,8 @@ public:
         for (int i = 0; i < n; ++i) rig.engine.frame(1.0 / 60.0, {});
     }
 
-    std::vector<std::string> bannerIds() const { return ids(module->localBanners); }
-    std::vector<std::string> interstitialIds() const { return ids(module->localInterstitials); }
+    std::vector<std::string> bannerIds() const { return ids(module->catalogue.banners); }
+    std::vector<std::string> interstitialIds() const { return ids(module->catalogue.interstitials); }
     static std::vector<std::string> ids(const std::optional<OrbelAdModule::AdList>& list) {
         std::vector<std::string> out;
         if (list) {
@@ -156,7 +156,7 @@ public:
         return out;
     }
     OrbelAdModule::AdRecord banner(const std::string& id) const {
-        for (const auto& record : module->localBanners.value_or(OrbelAdModule::AdList{})) {
+        for (const auto& record : module->catalogue.banners.value_or(OrbelAdModule::AdList{})) {
             if (record->Ad_Id == id) return record;
         }
         return nullptr;

@@ -332,6 +332,8 @@ TEST(OrbelBannerBadRecords, BuildAndRunWithoutCrashingAndSayWhy) {
         {"negative delay", 700, 100, -2, pngBytes(700, 100), pngBytes(2800, 400), "Banner_Delay", 1, {700, 100}, 16},
         {"NaN delay", 700, 100, nan, pngBytes(700, 100), pngBytes(2800, 400), "Banner_Delay", 1, {700, 100}, 16},
         {"infinite delay", 700, 100, inf, pngBytes(700, 100), pngBytes(2800, 400), "Banner_Delay", 1, {700, 100}, 16},
+        {"delay above a minute", 700, 100, 90, pngBytes(700, 100), pngBytes(2800, 400), "more than 60 seconds", 1,
+         {700, 100}, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
