@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
 # Main-thread CPU per frame, by phase of the game (title, play, offer, interstitial up, game
 # over): p50, p99 and max over the scripted game with ads (tests/fixtures/input/session-with-ads.json),
-# headless, against the reference ad server on 127.0.0.1 with house ads forced for banners and
+# against the reference ad server on 127.0.0.1 with house ads forced for banners and
 # interstitials through the server's catalogue. The goal is no frame over 4 ms.
-# Usage: scripts/frame-histogram.sh [FPS] (default 60). SKX_BUILD_DIR picks the build (build/).
+# Headless at FPS frames a second, or with "window" in a 540x960 window on a virtual X server
+# (Xvfb; the window is paced by the display, 60 frames a second there, and the measure takes
+# in drawing and presenting; it runs in real time, about two and a half minutes).
+# Usage: scripts/frame-histogram.sh [FPS|window] (default 60). SKX_BUILD_DIR picks the build (build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-fps=${1:-60}
+mode=${1:-60}
 build=${SKX_BUILD_DIR:-build}
 tmp=$(mktemp -d)
 server_pid=
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+xvfb_pid=
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 
 # shellcheck source=scripts/house-ad-server.sh
 source scripts/house-ad-server.sh
 start_house_server "$build" "$tmp"
 
 mkdir "$tmp/data"
-"$build/apps/skitterax/skitterax" --headless --ads --ad-server "$server" --fps "$fps" --frames $((fps * 200)) --seed 1 \
-  --data-dir "$tmp/data" --input tests/fixtures/input/session-with-ads.json \
-  --frame-times "$tmp/times.jsonl" 2>"$tmp/game.log" || { echo "the game run failed:" >&2; tail "$tmp/game.log" >&2; exit 1; }
+game=("$build/apps/skitterax/skitterax" --ad-server "$server" --seed 1 --data-dir "$tmp/data"
+  --input tests/fixtures/input/session-with-ads.json --frame-times "$tmp/times.jsonl")
+if [ "$mode" = window ]; then
+  Xvfb -displayfd 3 -screen 0 1080x1200x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  xvfb_pid=$!
+  display=
+  for _ in $(seq 100); do
+    display=$(cat "$tmp/display" 2>/dev/null)
+    [ -n "$display" ] && break
+    sleep 0.1
+  done
+  [ -n "$display" ] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+  # The scripted game is over by frame 8,100 at 60 frames a second; 9,000 leave it some game over.
+  DISPLAY=":$display" SDL_AUDIODRIVER=dummy "${game[@]}" --width 540 --height 960 --frames 9000 2>"$tmp/game.log" ||
+    { echo "the game run failed:" >&2; tail "$tmp/game.log" >&2; exit 1; }
+else
+  "${game[@]}" --headless --ads --fps "$mode" --frames $((mode * 200)) 2>"$tmp/game.log" ||
+    { echo "the game run failed:" >&2; tail "$tmp/game.log" >&2; exit 1; }
+fi
 
 [ -n "${SKX_KEEP_TIMES:-}" ] && cp "$tmp/times.jsonl" "$SKX_KEEP_TIMES"
 python3 - "$tmp/times.jsonl" <<'PY'

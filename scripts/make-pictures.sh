@@ -11,7 +11,7 @@
 #   1000 Tumblerock's panel 1100 panel closed        1140 back to the title
 #   1200 start, 1230-2000 a finger sweeps the ship from side to side (auto-fire)
 #   1600 the HUD; 1601 the same moment on a 1080x1920 screen, 1602 back to 540x960
-#   hands off from 2000: hits near 3280, 5370 and 7450, the continue offer from 7510
+#   hands off from 2000: hits near 3280, 5380 and 7460, the continue offer from 7520
 # Before a picture is kept, the run's dump is read at its frame to check that the screen is
 # the one the picture is named after, and no scripted press may miss its button.
 #
@@ -188,7 +188,7 @@ echo "== house ads (orbel-adview, assets/adserver)"
 for row in "${house_pictures[@]}"; do
   read -r png _ event args <<<"$row"
   # shellcheck disable=SC2086  # the row's arguments are words
-  build/apps/orbel-adview/orbel-adview --headless --catalogue assets/adserver --dpi 420 --frames 20 \
+  build/apps/orbel-adview/orbel-adview --headless --catalog assets/adserver --dpi 420 --frames 20 \
     --screenshot "10:$tmp/pictures/$png" $args >"$tmp/adview.out"
   grep -q "$event" "$tmp/adview.out" || { echo "orbel-adview did not raise $event for $png" >&2; exit 1; }
 done

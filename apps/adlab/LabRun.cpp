@@ -8,10 +8,11 @@
 #include <thread>
 
 #include "apps/adlab/LabAssets.h"
+#include "apps/common/AdServerAddress.h"
+#include "apps/common/AppLoop.h"
 #include "apps/adlab/LabScene.h"
 #include "apps/adlab/LabScript.h"
 #include "engine/Engine.h"
-#include "engine/input/MouseTouches.h"
 #include "engine/ui/Button.h"
 #include "platform/files/Files.h"
 #include "platform/Log.h"
@@ -33,13 +34,13 @@ std::optional<LabAssets> setUp(const LabOptions& options) {
     fs::create_directories(data, ec);
     platform::removeDeadTemporaries(data);
     const fs::path shipped = options.assetDir.empty() ? platform::assetPath() : fs::path(options.assetDir);
-    if (options.adServer.rfind("http://", 0) != 0 && options.adServer.rfind("https://", 0) != 0) {
-        std::cerr << "adlab: --ad-server must be an http:// or https:// address, got \"" << options.adServer << "\"\n";
+    std::string error;
+    const std::optional<std::string> server = app::adServerAddress(options.adServer, error);
+    if (!server) {
+        std::cerr << "adlab: " << error << "\n";
         return std::nullopt;
     }
-    const std::string server = options.adServer.back() == '/' ? options.adServer : options.adServer + "/";
-    std::string error;
-    std::optional<LabAssets> assets = LabAssets::make(shipped, data / "lab-assets", server, error);
+    std::optional<LabAssets> assets = LabAssets::make(shipped, data / "lab-assets", *server, error);
     if (!assets) {
         std::cerr << "adlab: " << error << "\n";
         return std::nullopt;
@@ -234,12 +235,36 @@ public:
         engine.loadScene(0);
     }
 
+    const platform::HttpClient& network() const { return *curl_; }
+
 private:
     std::unique_ptr<platform::HttpClient> curl_;
     ReportTap http_;
 
 public:
     engine::Engine engine;
+};
+
+// The bench's side of the shared loop: its script walked after each frame. Unpaced, a
+// frame waiting on the network naps a quarter of a frame, so frames need not race ahead.
+class LabLoopClient : public app::LoopClient {
+public:
+    LabLoopClient(const LabScript& script, const LabOptions& options, const LabAssets& assets, Printer& print)
+        : walk_(script, options.frames), options_(options), assets_(assets), print_(print) {}
+
+    void afterFrame(engine::Engine& engine, std::uint64_t) override {
+        walk_.step(engine, assets_, print_);
+        if (options_.pace == app::Pace::Off && walk_.waiting()) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(0.25 / options_.fps));
+        }
+    }
+    bool done(std::uint64_t, const app::RunOptions&) const override { return walk_.done(); }
+
+private:
+    ScriptWalk walk_;
+    const LabOptions& options_;
+    const LabAssets& assets_;
+    Printer& print_;
 };
 
 }  // namespace
@@ -266,30 +291,18 @@ int runHeadless(const LabOptions& options) {
         std::cerr << "adlab: cannot write " << options.eventsFile << "\n";
         return 2;
     }
+    app::AppLoop loop("adlab", options);
+    if (!loop.open()) return 2;
     Bench bench(options, print, logOnlyLink, options.width, options.height);
-    engine::Engine& engine = bench.engine;
-    const double frameSeconds = 1.0 / options.fps;
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds));
-    auto due = Clock::now();
-    ScriptWalk walk(script, options.frames);
-    while (!walk.done()) {
-        engine.frame(frameSeconds, {});
-        walk.step(engine, *assets, print);
-        if (options.pace) {
-            due += period;
-            std::this_thread::sleep_until(due);
-        } else if (walk.waiting()) {
-            // While the script waits on the network, frames need not race ahead of it.
-            std::this_thread::sleep_for(period / 4);
-        }
-    }
-    return 0;
+    LabLoopClient client(script, options, *assets, print);
+    return loop.runHeadless(bench.engine, client, &bench.network());
 }
 
 int runWindow(const LabOptions& options) {
     std::optional<LabAssets> assets = setUp(options);
     if (!assets) return 2;
+    app::AppLoop loop("adlab", options);
+    if (!loop.open()) return 2;
     std::unique_ptr<platform::Window> window;
     try {
         window = std::make_unique<platform::Window>("adlab", options.width, options.height);
@@ -299,22 +312,9 @@ int runWindow(const LabOptions& options) {
     }
     Printer print(options.eventsFile);
     Bench bench(options, print, {}, window->width(), window->height());
-    engine::Engine& engine = bench.engine;
-    engine::MouseTouches mouse;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    for (;;) {
-        platform::WindowEvents events = window->pollEvents();
-        if (events.quit) break;
-        engine.input().setScreen(engine::screenOfSize(window->width(), window->height()));
-        const auto now = Clock::now();
-        engine.frame(std::chrono::duration<double>(now - last).count(), mouse.snapshot(events, window->height()));
-        last = now;
-        engine.render(window->renderer());
-        window->renderer().present();
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-    return 0;
+    LabScript none;
+    LabLoopClient client(none, options, *assets, print);
+    return loop.runWindow(bench.engine, *window, client, 96);
 }
 
 }  // namespace adlab

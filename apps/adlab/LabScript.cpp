@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/common/JsonPlace.h"
 #include "platform/files/JsonParse.h"
 
 namespace adlab {
@@ -68,13 +69,15 @@ std::optional<LabScript> LabScript::parse(const std::string& text, std::string& 
         return std::nullopt;
     }
     const nlohmann::json& doc = *parsed;
+    const std::vector<std::size_t> offsets = app::arrayElementOffsets(text);
     LabScript script;
     for (std::size_t i = 0; i < doc.size(); ++i) {
         std::uint64_t frame = 0;
         std::string why;
         std::optional<LabStep> step = parseStep(doc[i], frame, why);
         if (!step) {
-            error = "script step " + std::to_string(i) + ": " + why;
+            const std::string place = i < offsets.size() ? app::textPlace(text, offsets[i]) + ": " : "";
+            error = place + "script step " + std::to_string(i) + ": " + why;
             return std::nullopt;
         }
         script.entries_[frame].push_back(std::move(*step));

@@ -11,7 +11,7 @@
 //                                                   pass ({"await": ..., "timedOut": true})
 // Steps of frame F run after the bench's frame F (the bench starts in frame 1), in the
 // order written; an await waits for an event printed after the last await of that event. Anything else is refused with a message
-// naming the step and the field.
+// naming where the step starts (line and column), the step and the field.
 #include <cstddef>
 #include <cstdint>
 #include <map>

@@ -1,21 +1,13 @@
 #include "apps/orbel-adview/AdViewRun.h"
 
-#include <chrono>
-#include <fstream>
-#include <map>
-#include <optional>
 #include <ostream>
-#include <thread>
-#include <tuple>
 
 #include "ads/house/OrbelHouseAdViews.h"
-#include "apps/skitterax/InputScript.h"
+#include "apps/common/AppLoop.h"
 #include "engine/Engine.h"
-#include "engine/input/MouseTouches.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
-#include "platform/files/Files.h"
 #include "platform/system/Links.h"
 #include "platform/Log.h"
 #include "platform/files/Paths.h"
@@ -92,77 +84,42 @@ bool pressButton(engine::Scene& scene, const std::string& name) {
     return false;
 }
 
+// orbel-adview's side of the shared loop: the frame its event lines carry and its dump line.
+class AdViewLoopClient : public app::LoopClient {
+public:
+    AdViewLoopClient(EventLines& lines, const HouseAdView& view) : lines_(lines), view_(view) {}
+
+    void beforeFrame(engine::Engine&, std::uint64_t frame) override { lines_.frame = frame; }
+    nlohmann::json dumpLine(engine::Engine& engine) override {
+        return {{"frame", engine.time().frameCount()},
+                {"realtime", engine.time().realtime()},
+                {"viewExists", view_.exists()},
+                {"ui", engine.ui().describe()}};
+    }
+
+private:
+    EventLines& lines_;
+    const HouseAdView& view_;
+};
+
 }  // namespace
 
 int runHeadless(const AdViewOptions& options, std::ostream& out, std::ostream& err) {
-    std::optional<app::InputScript> script;
-    if (!options.inputScript.empty()) {
-        std::string error;
-        script = app::InputScript::read(options.inputScript, error);
-        if (!script) {
-            err << "orbel-adview: " << error << "\n";
-            return 2;
-        }
-    }
-    std::ofstream dump;
-    if (!options.dumpFile.empty()) {
-        dump.open(options.dumpFile, std::ios::trunc);
-        if (!dump) {
-            err << "orbel-adview: cannot write " << options.dumpFile << "\n";
-            return 2;
-        }
-    }
+    app::AppLoop loop("orbel-adview", options, pressButton, err);
+    if (!loop.open()) return 2;
     engine::Engine engine({}, {}, 1);
-    int screenW = options.width;
-    int screenH = options.height;
-    engine.input().setScreen(engine::screenOfSize(screenW, screenH, options.dpi));
+    engine.input().setScreen(engine::screenOfSize(options.width, options.height, options.dpi));
     engine.loadAssets(platform::assetPath());
     if (!setUpScene(engine, options, err)) return 2;
     EventLines lines(out);
     std::unique_ptr<HouseAdView> view = makeView(engine, options, lines);
-    // One software renderer per screen size, kept to the end (textures belong to one).
-    std::map<std::pair<int, int>, std::unique_ptr<platform::Renderer>> renderers;
-
-    const double frameSeconds = 1.0 / options.fps;
-    for (std::uint64_t frame = 1; frame <= options.frames; ++frame) {
-        lines.frame = frame;
-        if (script) {
-            if (auto size = script->screen(frame)) {
-                std::tie(screenW, screenH) = *size;
-                engine.input().setScreen(engine::screenOfSize(screenW, screenH, options.dpi));
-            }
-            for (const std::string& call : script->calls(frame)) {
-                if (!pressButton(engine.scene(), call)) {
-                    platform::Log::warning("adview", "frame " + std::to_string(frame) + ": no active button \"" + call + "\"");
-                }
-            }
-        }
-        engine.frame(frameSeconds, script ? script->snapshot(frame) : engine::InputSnapshot{});
-        if (dump) {
-            dump << nlohmann::json{{"frame", engine.time().frameCount()},
-                                   {"realtime", engine.time().realtime()},
-                                   {"viewExists", view->exists()},
-                                   {"ui", engine.ui().describe()}}
-                        .dump()
-                 << "\n";
-        }
-        for (const auto& [shotFrame, path] : options.screenshots) {
-            if (shotFrame != frame) continue;
-            if (screenW <= 0 || screenH <= 0) {
-                err << "orbel-adview: no screenshot of frame " << frame << ": the screen is " << screenW << " x "
-                    << screenH << "\n";
-                return 1;
-            }
-            auto& renderer = renderers[{screenW, screenH}];
-            if (!renderer) renderer = platform::makeSoftwareRenderer(screenW, screenH);
-            engine.render(*renderer);
-            if (!renderer->screenshot(path)) return 1;
-        }
-    }
-    return 0;
+    AdViewLoopClient client(lines, *view);
+    return loop.runHeadless(engine, client);
 }
 
 int runWindow(const AdViewOptions& options, std::ostream& out, std::ostream& err) {
+    app::AppLoop loop("orbel-adview", options, pressButton, err);
+    if (!loop.open()) return 2;
     std::unique_ptr<platform::Window> window;
     try {
         window = std::make_unique<platform::Window>("orbel-adview", options.width, options.height);
@@ -176,24 +133,8 @@ int runWindow(const AdViewOptions& options, std::ostream& out, std::ostream& err
     if (!setUpScene(engine, options, err)) return 2;
     EventLines lines(out);
     std::unique_ptr<HouseAdView> view = makeView(engine, options, lines);
-    engine::MouseTouches mouse;
-
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    for (;;) {
-        platform::WindowEvents events = window->pollEvents();
-        if (events.quit) break;
-        // Resizing the window is how a rotation is tried out here.
-        engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), options.dpi));
-        auto now = Clock::now();
-        lines.frame = engine.time().frameCount() + 1;
-        engine.frame(std::chrono::duration<double>(now - last).count(), mouse.snapshot(events, window->height()));
-        last = now;
-        engine.render(window->renderer());
-        window->renderer().present();
-        std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
-    }
-    return 0;
+    AdViewLoopClient client(lines, *view);
+    return loop.runWindow(engine, *window, client, options.dpi);
 }
 
 }  // namespace adview

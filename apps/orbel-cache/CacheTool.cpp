@@ -5,6 +5,7 @@
 #include <iterator>
 #include <ostream>
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "ads/storage/CacheCodec.h"
@@ -18,12 +19,6 @@
 #include "platform/files/JsonParse.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: orbel-cache dump FILE [--brief]\n"
-    "       orbel-cache check FILE\n"
-    "       orbel-cache write FILE   (reads the JSON that dump prints on standard input)\n"
-    "       orbel-cache --version\n";
 
 int dump(const std::filesystem::path& file, bool brief, std::ostream& out) {
     const auto bytes = CacheFile::read(file, nrbf::kMaxFileBytes);
@@ -72,33 +67,33 @@ int write(const std::filesystem::path& file, std::istream& in, std::ostream& out
 }  // namespace
 
 int runCacheTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && args[0] == "--version") {
-        out << "orbel-cache " << SKX_VERSION << "\n";
-        return 0;
-    }
-    std::vector<std::string> words;
+    CLI::App cli{"Looks into MS-NRBF cache files and prepares them", "orbel-cache"};
+    cli.option_defaults()->always_capture_default();
+    cli.set_version_flag("--version", std::string("orbel-cache ") + SKX_VERSION);
+    cli.require_subcommand(1);
+    std::string file;
     bool brief = false;
-    for (const std::string& arg : args) {
-        if (arg == "--brief") {
-            brief = true;
-        } else {
-            words.push_back(arg);
-        }
-    }
-    if (words.size() != 2 || (brief && words[0] != "dump")) {
-        err << kUsage;
-        return 2;
-    }
-    const std::string& command = words[0];
-    const std::filesystem::path file = words[1];
+    CLI::App* dumpCommand = cli.add_subcommand("dump", "the generic tree of any MS-NRBF file as JSON");
+    dumpCommand->add_option("FILE", file, "the cache file")->required();
+    dumpCommand->add_flag("--brief", brief, "byte arrays as their length and SHA-256 instead of their bytes");
+    CLI::App* checkCommand = cli.add_subcommand("check", "which cache root kind FILE holds; exit 1 when none");
+    checkCommand->add_option("FILE", file, "the cache file")->required();
+    CLI::App* writeCommand =
+        cli.add_subcommand("write", "the JSON that dump prints, read from standard input, back to the cache file FILE");
+    writeCommand->add_option("FILE", file, "the cache file to write")->required();
     try {
-        if (command == "dump") return dump(file, brief, out);
-        if (command == "check") return check(file, out);
-        if (command == "write") return write(file, in, out);
+        // CLI11 takes a vector of arguments last first.
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        cli.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e, out, err) == 0 ? 0 : 2;
+    }
+    try {
+        if (dumpCommand->parsed()) return dump(file, brief, out);
+        if (checkCommand->parsed()) return check(file, out);
+        return write(file, in, out);
     } catch (const StorageError& error) {
         err << error.what() << "\n";
         return 1;
     }
-    err << kUsage;
-    return 2;
 }

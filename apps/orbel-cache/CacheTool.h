@@ -8,5 +8,6 @@
 #include <string>
 #include <vector>
 
-// Exit status: 0 done, 1 the file (or the JSON) is not what was asked for, 2 a usage error.
+// Exit status: 0 done (or --help, --version), 1 the file (or the JSON) is not what was asked
+// for, 2 a command line that cannot be run.
 int runCacheTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);

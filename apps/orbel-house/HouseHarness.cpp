@@ -1,7 +1,5 @@
 #include "apps/orbel-house/HouseHarness.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -15,6 +13,7 @@
 #include "ads/core/OrbelAdHandlers.h"
 #include "ads/house/OrbelAdModule.h"
 #include "ads/house/RecordingHouseAdViews.h"
+#include "apps/common/AppLoop.h"
 #include "apps/orbel-ad-server/AdServer.h"
 #include "apps/orbel-house/EventPrinter.h"
 #include "apps/orbel-house/PrintingHttpClient.h"
@@ -97,6 +96,27 @@ void printState(std::ostream& out, const OrbelAdModule& module) {
         << ", next interstitial: " << describe(module.currentOrbelInterstitial) << "\n";
 }
 
+// Runs the --call actions after the frame they name.
+class CallsClient : public app::LoopClient {
+public:
+    CallsClient(const std::vector<std::pair<std::uint64_t, std::string>>& calls,
+                const std::map<std::string, std::function<void()>>& actions, std::function<void(const std::string&)> print)
+        : calls_(calls), actions_(actions), print_(std::move(print)) {}
+
+    void afterFrame(engine::Engine& engine, std::uint64_t) override {
+        for (const auto& [frame, action] : calls_) {
+            if (frame != engine.time().frameCount()) continue;
+            print_("call " + action);
+            actions_.at(action)();
+        }
+    }
+
+private:
+    const std::vector<std::pair<std::uint64_t, std::string>>& calls_;
+    const std::map<std::string, std::function<void()>>& actions_;
+    std::function<void(const std::string&)> print_;
+};
+
 }  // namespace
 
 const std::vector<std::string>& harnessActions() {
@@ -108,20 +128,12 @@ const std::vector<std::string>& harnessActions() {
     return actions;
 }
 
-std::string withTrailingSlash(const std::string& server) {
-    return server.empty() || server.back() == '/' ? server : server + "/";
-}
-
-bool isWebAddress(const std::string& server) {
-    return server.rfind("http://", 0) == 0 || server.rfind("https://", 0) == 0;
-}
-
 namespace {
 
 // runHarness, throwing what it reports as one line.
 int runHarnessOrThrow(const HarnessOptions& options, std::ostream& out) {
     TempFolder scratch;
-    const fs::path data = options.dataDir.empty() ? scratch.path() / "data" : options.dataDir;
+    const fs::path data = options.dataDir.empty() ? scratch.path() / "data" : fs::path(options.dataDir);
     std::error_code ec;
     fs::create_directories(data, ec);
     if (ec || !fs::is_directory(data)) {
@@ -131,7 +143,7 @@ int runHarnessOrThrow(const HarnessOptions& options, std::ostream& out) {
     platform::setPersistentDataPath(data);
 
     std::unique_ptr<adserver::AdServer> reference;
-    std::string server = options.server;
+    std::string server = options.adServer;
     if (server.empty()) {
         const fs::path catalog = options.catalog.empty() ? adserver::AdServer::defaultCatalogFolder() : options.catalog;
         try {
@@ -200,22 +212,9 @@ int runHarnessOrThrow(const HarnessOptions& options, std::ostream& out) {
          [&] { if (auto v = views->last(Kind::Interstitial)) views->fail(*v, "failed by the harness"); }},
     };
 
-    const double frameSeconds = 1.0 / options.fps;
-    auto next = std::chrono::steady_clock::now();
-    for (int i = 0; i < options.frames; ++i) {
-        engine.frame(frameSeconds, {});
-        for (const auto& [frame, action] : options.calls) {
-            if (frame != engine.time().frameCount()) continue;
-            print("call " + action);
-            actions.at(action)();
-        }
-        // Paced, every frame takes its real duration; unpaced, only the frames while a request
-        // is in flight do, so that answers still arrive at the frame they would in the game.
-        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(frameSeconds));
-        if (options.pace || network.inFlight() > 0) std::this_thread::sleep_until(next);
-        next = std::max(next, std::chrono::steady_clock::now());
-    }
+    CallsClient client(options.calls, actions, print);
+    app::AppLoop loop("orbel-house", options);
+    if (loop.open()) loop.runHeadless(engine, client, &network);
     print("end");
     printState(out, *module);
     module.reset();

@@ -12,18 +12,16 @@
 #include <vector>
 
 #include "ads/vocabulary/DatabaseIds.h"
+#include "apps/common/RunOptions.h"
 
-struct HarnessOptions {
-    std::string server;                 // base address ending in "/"; empty: in-process reference server
+// Of the shared run options: adServer (base address ending in "/"; empty: the in-process
+// reference server), dataDir (empty: a fresh temporary folder, removed at the end), frames,
+// fps, seed and pace (real by default, so that answers arrive as in the game).
+struct HarnessOptions : app::RunOptions {
+    HarnessOptions() { pace = app::Pace::Real; }
+
     std::filesystem::path catalog;      // catalogue folder of the in-process server
-    std::filesystem::path dataDir;      // empty: a fresh temporary folder, removed at the end
     OrbelDatabaseIds::Device device = OrbelDatabaseIds::Device::Google;
-    int frames = 600;
-    int fps = 60;
-    // Frames take real time, so that answers arrive as in the game; false: as fast as the
-    // machine can, except while a request is in flight.
-    bool pace = true;
-    std::uint64_t seed = 1;
     // (frame, action): an iAdModule operation ("ShowBannerAd", ...) or what the player does
     // to the newest view ("tapBanner", "tapInterstitial", "closeInterstitial",
     // "failBanner", "failInterstitial").
@@ -37,9 +35,3 @@ const std::vector<std::string>& harnessActions();
 // the data folder or the module cannot be used: one line on `err`, or for the module on
 // `out` with its frame), with the temporary folder removed either way.
 int runHarness(const HarnessOptions& options, std::ostream& out, std::ostream& err);
-
-// The server address as the requests append their paths to it: with a "/" added when it
-// lacks one, as the other tools do.
-std::string withTrailingSlash(const std::string& server);
-// Whether the address starts with http:// or https://.
-bool isWebAddress(const std::string& server);

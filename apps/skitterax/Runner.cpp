@@ -1,21 +1,14 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <fstream>
 #include <iostream>
-#include <map>
-#include <tuple>
-#include <thread>
 
+#include "apps/common/AdServerAddress.h"
+#include "apps/common/AppLoop.h"
 #include "apps/skitterax/AppOptions.h"
 #include "apps/skitterax/DemoScene.h"
-#include "apps/skitterax/FramePacing.h"
-#include "apps/skitterax/FrameTimes.h"
-#include "apps/skitterax/InputScript.h"
 #include "engine/input/Button.h"
 #include "engine/Engine.h"
-#include "engine/input/MouseTouches.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/files/Files.h"
@@ -52,15 +45,13 @@ struct AnalyticsService {
 
 // `ads`: whether the game scene runs the ad framework (the window always does; a headless
 // run only when asked, since ads make a run depend on network timing).
-void setUpScenes(engine::Engine& engine, const AppOptions& options, AnalyticsService& analytics, bool ads) {
+void setUpScenes(engine::Engine& engine, const AppOptions& options, const std::string& adServer,
+                 AnalyticsService& analytics, bool ads) {
 #ifdef SKX_HAVE_GAME
     if (!options.demo) {
         game::GameConfig config;
         config.ads = ads;
-        if (!options.adServer.empty()) {
-            const bool slash = options.adServer.back() == '/';
-            OrbelModuleSettings::overrideServer(slash ? options.adServer : options.adServer + "/");
-        }
+        if (!adServer.empty()) OrbelModuleSettings::overrideServer(adServer);
         config.analytics = &analytics.file;
         config.localClock = &analytics.clock;
         game::registerScenes(engine, config);
@@ -69,9 +60,9 @@ void setUpScenes(engine::Engine& engine, const AppOptions& options, AnalyticsSer
     }
 #endif
     (void)analytics;
+    (void)adServer;
     engine.addScene(buildDemoScene);
     engine.loadScene(0);
-    (void)options;
 }
 
 // Presses the first active button whose action is `name` (a world button, then a UI button
@@ -119,71 +110,6 @@ nlohmann::json dumpFrame(engine::Engine& engine) {
             {"ui", engine.ui().describe()}};
 }
 
-// Paces the window loop to a number of frames a second: waits until the next frame is
-// due. A frame that comes late starts the next period from now, so a stall is not made up
-// with a burst of frames.
-class FramePacer {
-public:
-    using Clock = std::chrono::steady_clock;
-
-    explicit FramePacer(int framesPerSecond)
-        : period_(framesPerSecond > 0 ? std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(1.0 / framesPerSecond))
-                                      : Clock::duration::zero()) {}
-
-    void wait() {
-        if (period_ == Clock::duration::zero()) return;
-        next_ += period_;
-        const Clock::time_point now = Clock::now();
-        if (next_ < now) {
-            next_ = now;
-        } else {
-            std::this_thread::sleep_until(next_);
-        }
-    }
-
-private:
-    Clock::duration period_;
-    Clock::time_point next_ = Clock::now();
-};
-
-// Where a headless run is in its input script: the script frame due next, and whether an
-// await holds it there.
-struct ScriptWalk {
-    std::uint64_t frame = 1;
-    bool holding = false;
-
-    // After a game frame: stay at an await whose condition is not met yet, else move on.
-    // Returns the await met in this frame, if any.
-    const InputScript::Await* advance(const InputScript& script, engine::Engine& engine) {
-        const InputScript::Await* await = script.await(frame);
-        holding = await != nullptr && !await->met(engine.observableState());
-        if (holding) return nullptr;
-        ++frame;
-        return await;
-    }
-};
-
-// A headless run with ads goes as fast as it can, except while requests are in flight: then
-// each frame takes its real duration, so answers arrive at the game time they would on a
-// device instead of thousands of frames late.
-class NetworkPacer {
-public:
-    using Clock = std::chrono::steady_clock;
-
-    explicit NetworkPacer(double frameSeconds)
-        : period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds))) {}
-
-    void wait(bool networkBusy) {
-        if (networkBusy) std::this_thread::sleep_until(last_ + period_);
-        last_ = Clock::now();
-    }
-
-private:
-    Clock::duration period_;
-    Clock::time_point last_ = Clock::now();
-};
-
 // The window's size, place and full-screen choice as the last session left them.
 constexpr const char* windowWidthKey = "WindowWidth";
 constexpr const char* windowHeightKey = "WindowHeight";
@@ -224,101 +150,57 @@ void showIcon(platform::Window& window) {
     if (std::optional<platform::Image> icon = platform::decodeImage(data, file.string())) window.setIcon(*icon);
 }
 
+// The game's side of the shared loop: the dump line and, in the window, where it stood.
+class GameLoopClient : public LoopClient {
+public:
+    explicit GameLoopClient(engine::Preferences& prefs) : prefs_(prefs) {}
+
+    nlohmann::json dumpLine(engine::Engine& engine) override { return dumpFrame(engine); }
+    void closing(platform::Window& window) override { rememberPlacement(prefs_, window.placement()); }
+
+private:
+    engine::Preferences& prefs_;
+};
+
+// The server of --ad-server, by the one address rule; false (said on standard error) when refused.
+bool checkAdServer(const AppOptions& options, std::string& server) {
+    if (options.adServer.empty()) return true;
+    std::string error;
+    std::optional<std::string> address = adServerAddress(options.adServer, error);
+    if (!address) {
+        std::cerr << "skitterax: " << error << "\n";
+        return false;
+    }
+    server = *address;
+    return true;
+}
+
 }  // namespace
 
 int runHeadless(const AppOptions& options) {
+    std::string server;
+    if (!checkAdServer(options, server)) return 2;
     setUpPaths(options);
-    std::optional<InputScript> script;
-    if (!options.inputScript.empty()) {
-        std::string error;
-        script = InputScript::read(options.inputScript, error);
-        if (!script) {
-            std::cerr << "skitterax: " << error << "\n";
-            return 2;
-        }
-    }
-    std::ofstream dump;
-    if (!options.dumpFile.empty()) {
-        dump.open(options.dumpFile, std::ios::trunc);
-        if (!dump) {
-            std::cerr << "skitterax: cannot write " << options.dumpFile << "\n";
-            return 2;
-        }
-    }
+    AppLoop loop("skitterax", options, pressButton);
+    if (!loop.open()) return 2;
     std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
     AnalyticsService analytics;  // outlives the engine, whose scenes report through it
     engine::Engine engine({nullptr, http.get()}, platform::persistentDataPath() / "prefs.json", options.seed);
     engine.fileWrites().start();  // saves are written and synced off the frame thread
     const float dpi = options.dpi > 0 ? options.dpi : 96.0f;
-    int screenW = options.width;
-    int screenH = options.height;
-    engine.input().setScreen(engine::screenOfSize(screenW, screenH, dpi));
+    engine.input().setScreen(engine::screenOfSize(options.width, options.height, dpi));
     engine.loadAssets(platform::assetPath());
-    setUpScenes(engine, options, analytics, options.ads);
-    // One software renderer per screen size the run takes screenshots at, kept to the end
-    // so textures made for one are never looked up in another.
-    std::map<std::pair<int, int>, std::unique_ptr<platform::Renderer>> renderers;
-
-    FrameTimes times(options.frameTimesFile);
-    if (times.failed()) {
-        std::cerr << "skitterax: cannot write " << options.frameTimesFile << "\n";
-        return 2;
-    }
-    const double frameSeconds = 1.0 / options.fps;
-    ScriptWalk walk;
-    NetworkPacer pacer(frameSeconds);
-    for (std::uint64_t frame = 1; frame <= options.frames; ++frame) {
-        engine::InputSnapshot input;
-        if (script) {
-            if (walk.holding) {
-                input = script->held();
-            } else {
-                if (auto size = script->screen(walk.frame)) {
-                    std::tie(screenW, screenH) = *size;
-                    engine.input().setScreen(engine::screenOfSize(screenW, screenH, dpi));
-                }
-                input = script->snapshot(walk.frame);
-                for (const std::string& call : script->calls(walk.frame)) {
-                    if (!pressButton(engine.scene(), call)) {
-                        platform::Log::warning("game", "frame " + std::to_string(frame) + ": no active button \"" + call + "\"");
-                    }
-                }
-            }
-        }
-        if (times.wanted()) times.begin();
-        engine.frame(frameSeconds, std::move(input));
-        if (times.wanted()) times.end(frame, engine.observableState());
-        const InputScript::Await* met = script ? walk.advance(*script, engine) : nullptr;
-        if (dump && (frame % options.dumpEvery == 0 || frame == options.frames || met != nullptr)) {
-            nlohmann::json line = dumpFrame(engine);
-            if (script) line["scriptFrame"] = walk.frame;
-            if (met != nullptr) line["awaited"] = met->describe();
-            dump << line.dump() << "\n";
-        }
-        for (const auto& [shotFrame, path] : options.screenshots) {
-            if (shotFrame != frame) continue;
-            if (screenW <= 0 || screenH <= 0) {
-                std::cerr << "skitterax: no screenshot of frame " << frame << ": the screen is " << screenW << " x "
-                          << screenH << "\n";
-                return 1;
-            }
-            auto& renderer = renderers[{screenW, screenH}];
-            if (!renderer) renderer = platform::makeSoftwareRenderer(screenW, screenH);
-            engine.render(*renderer);
-            if (!renderer->screenshot(path)) return 1;
-        }
-        if (options.ads) pacer.wait(http->inFlight() > 0);
-    }
-    if (walk.holding) {
-        std::cerr << "skitterax: the run ended with the input script held at frame " << walk.frame << " awaiting "
-                  << script->await(walk.frame)->describe() << "\n";
-        return 3;
-    }
-    return 0;
+    setUpScenes(engine, options, server, analytics, options.ads);
+    GameLoopClient client(engine.prefs());
+    return loop.runHeadless(engine, client, http.get());
 }
 
 int runWindow(const AppOptions& options) {
+    std::string server;
+    if (!checkAdServer(options, server)) return 2;
     setUpPaths(options);
+    AppLoop loop("skitterax", options, pressButton);
+    if (!loop.open()) return 2;
     SDL_SetHint(SDL_HINT_APP_NAME, "Skitterax");
     std::unique_ptr<platform::Audio> audio = platform::makeMixerAudio();
     std::unique_ptr<platform::HttpClient> http = platform::makeCurlHttpClient();
@@ -338,44 +220,12 @@ int runWindow(const AppOptions& options) {
         return 1;
     }
     showIcon(*window);
-    auto windowDpi = [&] { return options.dpi > 0 ? options.dpi : window->dpi(); };
-    engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), windowDpi()));
+    const float dpi = options.dpi > 0 ? options.dpi : window->dpi();
+    engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), dpi));
     engine.loadAssets(platform::assetPath());
-    setUpScenes(engine, options, analytics, true);
-    engine::MouseTouches mouse;
-
-    FrameTimes times(options.frameTimesFile);
-    if (times.failed()) {
-        std::cerr << "skitterax: cannot write " << options.frameTimesFile << "\n";
-        return 2;
-    }
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    int pacedRate = -1;
-    FramePacer pacer(0);
-    for (;;) {
-        // The target may change with the scene; the pacer follows it.
-        if (int rate = pacingRate(window->vsync(), window->refreshRate(), engine.targetFrameRate()); rate != pacedRate) {
-            pacedRate = rate;
-            pacer = FramePacer(rate);
-        }
-        platform::WindowEvents events = window->pollEvents();
-        if (events.quit) {
-            rememberPlacement(engine.prefs(), window->placement());
-            break;
-        }
-        engine.input().setScreen(engine::screenOfSize(window->width(), window->height(), windowDpi()));
-        auto now = Clock::now();
-        double seconds = std::chrono::duration<double>(now - last).count();
-        last = now;
-        if (times.wanted()) times.begin();
-        engine.frame(seconds, mouse.snapshot(events, window->height()));
-        engine.render(window->renderer());
-        window->renderer().present();
-        if (times.wanted()) times.end(engine.time().frameCount(), engine.observableState());
-        pacer.wait();
-    }
-    return 0;
+    setUpScenes(engine, options, server, analytics, true);
+    GameLoopClient client(engine.prefs());
+    return loop.runWindow(engine, *window, client, options.dpi);
 }
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "apps/skitterax/InputScript.h"
+#include "apps/common/InputScript.h"
 #include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "game/scene/Scenes.h"

@@ -34,7 +34,7 @@ AdGlueComponent::~AdGlueComponent() = default;
 
 std::unique_ptr<engine::Component> AdGlueComponent::clone() const { return std::make_unique<AdGlueComponent>(modules_, options_); }
 
-void AdGlueComponent::InitilizeAdds() {
+void AdGlueComponent::initializeAds() {
     try {
         ads = std::make_unique<OrbelAds>(*this, modules_ ? modules_(*this) : ModuleFactory{}, options_);
     } catch (const std::exception& error) {
@@ -44,11 +44,11 @@ void AdGlueComponent::InitilizeAdds() {
         ads.reset();
         return;
     }
-    ads->OnInterstitialShown.add([this] { HandleOnAdOpened(); });
-    ads->OnInterstitialClosed.add([this] { HandleOnAdClosed(); });
+    ads->OnInterstitialShown.add([this] { onAdOpened(); });
+    ads->OnInterstitialClosed.add([this] { onAdClosed(); });
     engine::Preferences& store = prefs();
     if (store.intValue(prefkeys::GameCount) == 1) {
-        Interstitial();
+        showInterstitial();
     } else {
         store.setInt(prefkeys::GameCount, 1);
     }
@@ -63,43 +63,43 @@ void AdGlueComponent::hideBanner() {
     if (ads) ads->DestroyBanner();
 }
 
-void AdGlueComponent::Interstitial() {
+void AdGlueComponent::showInterstitial() {
     if (ads) ads->ShowInterstitial();
 }
 
-void AdGlueComponent::DestroyInterstital() {
+void AdGlueComponent::destroyInterstitial() {
     if (ads) ads->HideInterstitial();
     // A hide ends an interstitial on screen without a close (a game started under it): what
     // the close would have undone is undone here, or the waves would stay silent.
     if (interstitialUp_) endInterstitial();
 }
 
-void AdGlueComponent::GameStarting() {
+void AdGlueComponent::gameStarting() {
     hideBanner();
-    DestroyInterstital();
+    destroyInterstitial();
 }
 
-void AdGlueComponent::GameOver() { showBanner(); }
+void AdGlueComponent::gameOver() { showBanner(); }
 
-void AdGlueComponent::IntContinue() {
+void AdGlueComponent::showContinueInterstitial() {
     // Without a facade no close can ever follow: the continue is granted at once.
     if (!ads) return;
     readyToPlay = false;
     hideBanner();
-    Interstitial();
+    showInterstitial();
 }
 
-void AdGlueComponent::HandleOnAdOpened() {
+void AdGlueComponent::onAdOpened() {
     interstitialUp_ = true;
     silencedInFrame_ = time().frameCount();
     readyToPlay = false;
     prefs().setInt(prefkeys::GameCount, -1);
-    setMachineVolume(defaultVol * 0);
+    setMachineVolume(defaultVolume * 0);
 }
 
-void AdGlueComponent::HandleOnAdClosed() {
+void AdGlueComponent::onAdClosed() {
     interstitialUp_ = false;
-    DestroyInterstital();
+    destroyInterstitial();
     endInterstitial();
 }
 
@@ -108,7 +108,7 @@ void AdGlueComponent::endInterstitial() {
     readyToPlay = true;
     // A player who never set a master volume hears the waves at their authored volume, as
     // every other sound.
-    setMachineVolume(defaultVol * storedVolume(prefs()).value_or(1.0f));
+    setMachineVolume(defaultVolume * storedVolume(prefs()).value_or(1.0f));
 }
 
 // A wave spawned while the interstitial is up comes with its own volume. Objects get no
@@ -119,7 +119,7 @@ void AdGlueComponent::keepWavesSilent() {
     const std::uint64_t frame = time().frameCount();
     if (frame == silencedInFrame_) return;
     silencedInFrame_ = frame;
-    setMachineVolume(defaultVol * 0);
+    setMachineVolume(defaultVolume * 0);
 }
 
 void AdGlueComponent::setMachineVolume(float volume) {

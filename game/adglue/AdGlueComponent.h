@@ -30,7 +30,7 @@ public:
     // A copy carries the configuration only; its facade is made when it starts.
     std::unique_ptr<engine::Component> clone() const override;
 
-    void start() override { InitilizeAdds(); }
+    void start() override { initializeAds(); }
     // While an interstitial is up, waves spawned since it opened are silenced too.
     void fixedUpdate() override { keepWavesSilent(); }
     void update() override { keepWavesSilent(); }
@@ -39,25 +39,24 @@ public:
     void showBanner() override;
     // Destroys the banner (and clears its slot), rather than hiding it.
     void hideBanner() override;
-    void Interstitial();
+    void showInterstitial() override;
     // Also ends an interstitial on screen for the glue (its hide raises no close).
-    void DestroyInterstital() override;
-    void GameStarting();
-    void GameOver();
+    void destroyInterstitial() override;
+    void gameStarting();
+    void gameOver();
     // The continue offer's interstitial: readyToPlay goes false until it closes.
-    void IntContinue();
-    void ShowInterstitial() { Interstitial(); }
-    bool GameReady() const { return readyToPlay; }
+    void showContinueInterstitial() override;
+    bool isReadyToPlay() const override { return readyToPlay; }
     // An interstitial is on screen: shown, and neither closed nor hidden since.
     bool interstitialUp() const { return interstitialUp_; }
 
-    void InitilizeAdds();
-    void HandleOnAdOpened();
-    void HandleOnAdClosed();
+    void initializeAds();
+    void onAdOpened();
+    void onAdClosed();
 
     bool readyToPlay = true;
     std::unique_ptr<OrbelAds> ads;
-    float defaultVol = 0.5f;
+    float defaultVolume = 0.5f;
 
 private:
     // Every sound source on a "Machine"-tagged object or below it.

@@ -10,19 +10,19 @@
 namespace game {
 
 void AutoFireToggle::start() {
-    autoSet = object().get<Toggle>();
+    toggle = object().get<Toggle>();
     std::optional<int> stored = prefs().intValue(prefkeys::AutoFire);
     if (!stored) {
         // First run: auto-fire, and the toggle stays as the panel made it.
         prefs().setInt(prefkeys::AutoFire, 1);
         return;
     }
-    if (autoSet != nullptr) autoSet->setIsOn(*stored != 0);
+    if (toggle != nullptr) toggle->setIsOn(*stored != 0);
 }
 
-void AutoFireToggle::Auto() {
-    if (autoSet == nullptr) return;
-    prefs().setInt(prefkeys::AutoFire, autoSet->isOn() ? 1 : 0);
+void AutoFireToggle::storeState() {
+    if (toggle == nullptr) return;
+    prefs().setInt(prefkeys::AutoFire, toggle->isOn() ? 1 : 0);
 }
 
 }  // namespace game

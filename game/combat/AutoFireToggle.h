@@ -9,12 +9,11 @@ class Toggle;
 
 class AutoFireToggle : public engine::ComponentOf<AutoFireToggle> {
 public:
-    Toggle* autoSet = nullptr;  // the own toggle, found when created
+    Toggle* toggle = nullptr;  // the own toggle, found when created
 
     void start() override;
-    // Stores the toggle's state; bound to the toggle's change event. (The script's name for
-    // this, "auto", is a reserved word here.)
-    void Auto();
+    // Stores the toggle's state in "AutoFire"; bound to the toggle's change event.
+    void storeState();
 };
 
 }  // namespace game

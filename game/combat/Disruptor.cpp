@@ -18,7 +18,7 @@ float disruptorWaveFactor(int x) {
 
 void Disruptor::start() {
     player = engine::ObjectRef(scene().findWithTag(tags::Player));
-    gameControl = engine::ObjectRef(scene().find(names::MasterMind));
+    controllerObject = engine::ObjectRef(scene().find(names::MasterMind));
     source = object().get<engine::AudioSource>();
     renderer_ = object().get<engine::SpriteRenderer>();
     applyMasterVolume(source, prefs());
@@ -45,7 +45,7 @@ void Disruptor::fixedUpdate() {
 void Disruptor::showScheme(const GameController* gc) {
     if (renderer_ == nullptr) return;
     const std::array<const engine::Sprite*, 4> looks{head0, head1, head2, head3};
-    const engine::Sprite* look = looks[static_cast<std::size_t>(schemeSlot(gc != nullptr ? gc->getLevel() : 0))];
+    const engine::Sprite* look = looks[static_cast<std::size_t>(schemeSlot(gc != nullptr ? gc->scheme() : 0))];
     if (look != nullptr) renderer_->sprite = look;
 }
 
@@ -60,16 +60,16 @@ void Disruptor::bounce() {
                        (aimed && p.y < middle && s.y > middle && speedY < 0);
     if (turnY) {
         speedY = -speedY;
-        if (aimed && s.x > p.x) speedX = theSpeed;
-        if (aimed && s.x < p.x) speedX = -theSpeed;
+        if (aimed && s.x > p.x) speedX = baseSpeed;
+        if (aimed && s.x < p.x) speedX = -baseSpeed;
     }
     if ((p.x > side && speedX > 0) || (p.x < -side && speedX < 0)) {
         speedX = -speedX;
-        if (aimed && s.y > p.y) speedY = 0.5f * theSpeed;
-        if (aimed && s.y < p.y) speedY = -0.5f * theSpeed;
+        if (aimed && s.y > p.y) speedY = 0.5f * baseSpeed;
+        if (aimed && s.y < p.y) speedY = -0.5f * baseSpeed;
     }
 }
 
-GameController* Disruptor::controller() const { return gameControl.get<GameController>(); }
+GameController* Disruptor::controller() const { return controllerObject.get<GameController>(); }
 
 }  // namespace game

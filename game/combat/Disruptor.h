@@ -30,12 +30,12 @@ public:
     static constexpr float removalDelay = 0.75f;
     static constexpr int buzzEvery = 16;  // fixed steps between buzzes
 
-    inline static float theSpeed = 0.5f;  // base step length, shared by all disruptors
+    inline static float baseSpeed = 0.5f;  // base step length, shared by all disruptors
 
-    float speedX = theSpeed;
-    float speedY = theSpeed * 0.5f;
+    float speedX = baseSpeed;
+    float speedY = baseSpeed * 0.5f;
     engine::AudioSource* source = nullptr;  // own buzz
-    engine::ObjectRef gameControl;          // "MasterMind"
+    engine::ObjectRef controllerObject;     // "MasterMind"
     const engine::Sprite* head0 = nullptr;
     const engine::Sprite* head1 = nullptr;
     const engine::Sprite* head2 = nullptr;

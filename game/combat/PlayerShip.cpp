@@ -32,7 +32,7 @@ engine::Vec2 mapTouch(engine::Vec2 touch, int screenW, int screenH, float width,
 
 void PlayerShip::start() {
     width = orientationWidth(input().screen().orientation);
-    gameControl = engine::ObjectRef(scene().find(names::MasterMind));
+    controllerObject = engine::ObjectRef(scene().find(names::MasterMind));
     if (const GameController* gc = controller()) {
         if (const engine::Sprite* look = shipSpriteFor(gc->shipSprite)) {
             if (auto* renderer = object().get<engine::SpriteRenderer>()) renderer->sprite = look;
@@ -118,11 +118,11 @@ engine::Vec2 PlayerShip::mappedTouch0() const {
 void PlayerShip::Hit() {
     if (!playing) return;
     goodToMove = false;
-    if (GameController* gc = controller()) gc->imHit();
+    if (GameController* gc = controller()) gc->shipHit();
     if (source != nullptr) source->play();
     playing = false;
 }
 
-GameController* PlayerShip::controller() const { return gameControl.get<GameController>(); }
+GameController* PlayerShip::controller() const { return controllerObject.get<GameController>(); }
 
 }  // namespace game

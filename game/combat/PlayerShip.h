@@ -61,7 +61,7 @@ public:
     engine::Vec2 anchorScreen{};
     engine::Vec2 anchorHalfSize{};
     std::array<const engine::Sprite*, shipCount> ships{};  // null entries keep the own sprite
-    engine::ObjectRef gameControl;                          // "MasterMind"
+    engine::ObjectRef controllerObject;                    // "MasterMind"
     bool playing = false;
 
     void start() override;

@@ -14,29 +14,29 @@
 namespace game {
 
 void Continue::start() {
-    offset = time().time();
-    masterMind = engine::ObjectRef(scene().find(names::MasterMind));
-    masterMindII = engine::ObjectRef(scene().find(names::MainCamera));
-    Timmer = engine::ObjectRef(scene().findWithTag(tags::Timmer));
-    Score = engine::ObjectRef(scene().findWithTag(tags::ShowScore));
-    HighScore = engine::ObjectRef(scene().findWithTag(tags::ShowHighScore));
+    openedAt = time().time();
+    controllerObject = engine::ObjectRef(scene().find(names::MasterMind));
+    cameraObject = engine::ObjectRef(scene().find(names::MainCamera));
+    countdownText = engine::ObjectRef(scene().findWithTag(tags::Countdown));
+    scoreText = engine::ObjectRef(scene().findWithTag(tags::ShowScore));
+    highScoreText = engine::ObjectRef(scene().findWithTag(tags::ShowHighScore));
     if (AdGlue* g = glue()) g->showBanner();
     const GameController* gc = controller();
-    setText(Score, std::to_string(gc != nullptr ? gc->score : 0));
-    setText(HighScore, std::to_string(storedHighScore(prefs()).value_or(0)));
+    setText(scoreText, std::to_string(gc != nullptr ? gc->score : 0));
+    setText(highScoreText, std::to_string(BestScore(prefs()).value()));
     showCountdown(static_cast<int>(offerSeconds));
 }
 
 void Continue::update() {
     // A panel removed earlier in this frame (a button handler) has already done its part.
     if (object().removed()) return;
-    if (continuing == 0) GameTime = time().time() - offset;
-    if (GameTime >= offerSeconds) {
-        setText(Timmer, "0");
-        weAreNot();
+    if (continuing == 0) openSeconds = time().time() - openedAt;
+    if (openSeconds >= offerSeconds) {
+        setText(countdownText, "0");
+        decline();
         return;
     }
-    if (continuing == 0) showCountdown(static_cast<int>(offerSeconds) - static_cast<int>(GameTime));
+    if (continuing == 0) showCountdown(static_cast<int>(offerSeconds) - static_cast<int>(openSeconds));
     if (continuing == 1) {
         if (!readyToPlay()) {
             continuing = 2;
@@ -49,50 +49,50 @@ void Continue::update() {
     }
 }
 
-void Continue::weAre() {
+void Continue::accept() {
     if (object().removed() || continuing != 0) return;
-    DisableButtons();
+    disableAccept();
     AdGlue* g = glue();
     if (g == nullptr) {
         platform::Log::info("game", "Continue: no ad glue on \"Main Camera\"; the continue is granted without an ad");
         grant();
         return;
     }
-    g->IntContinue();
+    g->showContinueInterstitial();
     continuing = 1;
 }
 
-void Continue::weAreNot() {
+void Continue::decline() {
     if (object().removed()) return;
-    if (AdGlue* g = glue()) g->Interstitial();
-    if (GameController* gc = controller()) gc->GameOv();
+    if (AdGlue* g = glue()) g->showInterstitial();
+    if (GameController* gc = controller()) gc->endGame();
     scene().remove(object());
 }
 
-void Continue::DisableButtons() {
+void Continue::disableAccept() {
     if (engine::Object* coin = ui::findDescendant(object(), names::Coin)) {
         if (auto* button = coin->get<ui::Button>()) button->interactable = false;
     }
 }
 
-GameController* Continue::controller() const { return masterMind.get<GameController>(); }
+GameController* Continue::controller() const { return controllerObject.get<GameController>(); }
 
-AdGlue* Continue::glue() const { return masterMindII.get<AdGlue>(); }
+AdGlue* Continue::glue() const { return cameraObject.get<AdGlue>(); }
 
 bool Continue::readyToPlay() const {
     const AdGlue* g = glue();
-    return g == nullptr || g->GameReady();
+    return g == nullptr || g->isReadyToPlay();
 }
 
 void Continue::grant() {
-    if (GameController* gc = controller()) gc->conitune();
+    if (GameController* gc = controller()) gc->continueGame();
     scene().remove(object());
 }
 
 void Continue::showCountdown(int seconds) {
     if (seconds == shownSeconds_) return;
     shownSeconds_ = seconds;
-    setText(Timmer, std::to_string(seconds));
+    setText(countdownText, std::to_string(seconds));
 }
 
 void Continue::setText(const engine::ObjectRef& textObject, const std::string& text) {

@@ -22,24 +22,24 @@ class Continue : public engine::ComponentOf<Continue> {
 public:
     static constexpr float offerSeconds = 15;
 
-    float GameTime = 0;              // seconds the offer has been open; frozen once accepted
-    float offset = 0;                // game clock when the panel was created
-    engine::ObjectRef Timmer;        // countdown text: first object tagged "timmer"
-    engine::ObjectRef Score;         // first object tagged "showS"
-    engine::ObjectRef HighScore;     // first object tagged "showHS"
-    engine::ObjectRef masterMind;    // "MasterMind" (the controller)
-    engine::ObjectRef masterMindII;  // "Main Camera" (the ad glue)
-    int continuing = 0;              // 0 offer open, 1 ad requested, 2 ad showing
+    float openSeconds = 0;               // seconds the offer has been open; frozen once accepted
+    float openedAt = 0;                  // game clock when the panel was created
+    engine::ObjectRef countdownText;     // countdown text: first object tagged "timmer"
+    engine::ObjectRef scoreText;         // first object tagged "showS"
+    engine::ObjectRef highScoreText;     // first object tagged "showHS"
+    engine::ObjectRef controllerObject;  // "MasterMind" (the controller)
+    engine::ObjectRef cameraObject;      // "Main Camera" (the ad glue)
+    int continuing = 0;                  // 0 offer open, 1 ad requested, 2 ad showing
 
     void start() override;
     void update() override;
 
     // Accept, bound to the "Coin" button. Only the first press counts.
-    void weAre();
+    void accept();
     // Decline, bound to the decline button; also runs when the countdown ends.
-    void weAreNot();
+    void decline();
     // Makes the "Coin" button non-interactable.
-    void DisableButtons();
+    void disableAccept();
 
 private:
     GameController* controller() const;

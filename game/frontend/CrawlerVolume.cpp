@@ -18,8 +18,8 @@ void setVolumeBelow(engine::Object& o, float volume) {
 
 }  // namespace
 
-void CrawlerVolume::PlayMusic() {
-    const float volume = defaultVol * storedVolume(prefs()).value_or(1.0f);
+void CrawlerVolume::applyVolume() {
+    const float volume = defaultVolume * storedVolume(prefs()).value_or(1.0f);
     for (engine::Object* machine : scene().findAllWithTag(tags::Machine)) setVolumeBelow(*machine, volume);
 }
 

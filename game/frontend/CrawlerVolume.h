@@ -7,11 +7,11 @@ namespace game {
 
 class CrawlerVolume : public engine::ComponentOf<CrawlerVolume> {
 public:
-    float defaultVol = 0.5f;  // the authored volume of the crawler's sounds
+    float defaultVolume = 0.5f;  // the authored volume of the crawler's sounds
 
-    // Every sound source on an object tagged "Machine" or below it: defaultVol × "volume"
+    // Every sound source on an object tagged "Machine" or below it: defaultVolume × "volume"
     // (× 1 while no volume is stored, the authored level).
-    void PlayMusic();
+    void applyVolume();
 };
 
 }  // namespace game

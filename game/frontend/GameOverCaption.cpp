@@ -22,7 +22,7 @@ void GameOverCaption::start() {
     const GameController* gc = master != nullptr ? master->get<GameController>() : nullptr;
     // A finished game leaves the controller in its title loop with the third hit counted;
     // a view that has not played yet starts there with no hit.
-    if (gc == nullptr || !gc->GameOver || gc->hit < 3) return;
+    if (gc == nullptr || !gc->gameOver || gc->hit < 3) return;
     if (engine::TextRenderer* headline = childText(object(), headlineName)) headline->text = "GAME OVER";
     if (engine::TextRenderer* line = childText(object(), scoreName)) line->text = "SCORE " + std::to_string(gc->score);
 }

@@ -11,7 +11,7 @@
 namespace game {
 
 void MasterVolume::start() {
-    SFX = engine::ObjectRef(ui::findDescendant(object(), sliderName));
+    slider = engine::ObjectRef(ui::findDescendant(object(), sliderName));
     // A stored value of the wrong type or out of range counts as none and is replaced.
     std::optional<float> stored = storedVolume(prefs());
     if (!stored) {
@@ -19,13 +19,13 @@ void MasterVolume::start() {
     } else if (*stored != volume) {
         volume = *stored;
     }
-    if (auto* slider = SFX.get<ui::Slider>()) slider->setValue(volume, false);
+    if (auto* s = slider.get<ui::Slider>()) s->setValue(volume, false);
 }
 
 void MasterVolume::storeIfMoved() {
-    const auto* slider = SFX.get<ui::Slider>();
-    if (slider == nullptr || slider->value() == volume) return;
-    volume = slider->value();
+    const auto* s = slider.get<ui::Slider>();
+    if (s == nullptr || s->value() == volume) return;
+    volume = s->value();
     prefs().setFloat(prefkeys::Volume, volume);
 }
 

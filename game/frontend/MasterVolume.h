@@ -11,8 +11,8 @@ namespace game {
 
 class MasterVolume : public engine::ComponentOf<MasterVolume> {
 public:
-    float volume = 1;                       // the slider's last known value
-    engine::ObjectRef SFX;                  // the slider, found by name below the panel
+    float volume = 1;          // the slider's last known value
+    engine::ObjectRef slider;  // the slider, found by name below the panel
     std::string sliderName = "VolumeSlider";
 
     void start() override;

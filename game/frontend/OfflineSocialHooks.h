@@ -15,8 +15,8 @@ public:
     std::optional<AchievementIds> identifiers;  // from the settings asset "GPS"; nothing when unusable
 
     void start() override { identifiers = AchievementIds::load(); }
-    void Achivements(int /*x*/) override {}
-    void SubHighScore() override {}
+    void unlockAchievement(int /*x*/) override {}
+    void submitHighScore() override {}
 };
 
 }  // namespace game

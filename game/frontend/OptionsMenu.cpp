@@ -6,10 +6,10 @@
 
 namespace game {
 
-void OptionsMenu::start() { masterMind = engine::ObjectRef(scene().find(names::MainCamera)); }
+void OptionsMenu::start() { cameraObject = engine::ObjectRef(scene().find(names::MainCamera)); }
 
-void OptionsMenu::Back() { scene().remove(object()); }
+void OptionsMenu::back() { scene().remove(object()); }
 
-void OptionsMenu::Resume() { scene().remove(object()); }
+void OptionsMenu::resume() { scene().remove(object()); }
 
 }  // namespace game

@@ -8,12 +8,12 @@ namespace game {
 
 class OptionsMenu : public engine::ComponentOf<OptionsMenu> {
 public:
-    engine::ObjectRef masterMind;  // "Main Camera"
+    engine::ObjectRef cameraObject;  // "Main Camera"
 
     void start() override;
     // Both close the panel.
-    void Back();
-    void Resume();
+    void back();
+    void resume();
 };
 
 }  // namespace game

@@ -11,10 +11,10 @@ namespace game {
 Report::Report(engine::Preferences& prefs, platform::Analytics& analytics, const platform::LocalClock& clock,
                std::string appVersion)
     : version(std::move(appVersion)), prefs_(prefs), analytics_(analytics), clock_(clock) {
-    SessionGenerator();
+    countSession();
 }
 
-void Report::SessionGenerator() {
+void Report::countSession() {
     const platform::LocalDateTime today = clock_.now();
     std::optional<int> storedDate = prefs_.intValue(prefkeys::SessionDate);
     const bool sameDay = storedDate ? *storedDate == today.dateNumber() : prefs_.intValue(prefkeys::Date) == today.day;
@@ -24,10 +24,10 @@ void Report::SessionGenerator() {
     prefs_.setInt(prefkeys::Session, session);
     prefs_.setInt(prefkeys::Date, today.day);
     prefs_.setInt(prefkeys::SessionDate, today.dateNumber());
-    ReportAnalytics("System Info", "Session", std::to_string(session));
+    report("System Info", "Session", std::to_string(session));
 }
 
-void Report::ReportAnalytics(const std::string& AnalyticTag, const std::string& DataTag,
+void Report::report(const std::string& AnalyticTag, const std::string& DataTag,
                              const std::optional<std::string>& Data) {
     if (!Data) return;
     analytics_.customEvent(AnalyticTag + " " + version, {{DataTag, *Data}});

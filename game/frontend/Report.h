@@ -29,10 +29,10 @@ public:
     std::string version;  // the application's version string
 
     // Advances the day's count, stores it and reports it.
-    void SessionGenerator();
+    void countSession();
     // Sends the event "<AnalyticTag> <version>" with the one parameter DataTag = Data; sends
     // nothing when there is no Data. An empty Data is sent as an empty value.
-    void ReportAnalytics(const std::string& AnalyticTag, const std::string& DataTag,
+    void report(const std::string& AnalyticTag, const std::string& DataTag,
                          const std::optional<std::string>& Data);
 
 private:

@@ -32,8 +32,8 @@ void FlashingText::update() {
         moveTo(engine::moveTowards(position_, target, step));
         if ((position_ - target).sqrMagnitude() < 1e-10f) mode = 1;
     } else if (mode == 1) {
-        GameTime += time().deltaTime();
-        if (GameTime > delay) mode = 2;
+        elapsed += time().deltaTime();
+        if (elapsed > delay) mode = 2;
     } else if (mode == 2) {
         engine::Vec3 target{-offscreen, midY, position_.z};
         moveTo(engine::moveTowards(position_, target, step));

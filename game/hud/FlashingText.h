@@ -12,7 +12,7 @@ public:
     int mode = 0;  // 0 fly in, 1 hold, 2 fly out
     int lives = 0;
     float speed = 30;  // pixels per second; screen width × 1.5 once created
-    float GameTime = 0;
+    float elapsed = 0;
     float delay = 60;
 
     void start() override;

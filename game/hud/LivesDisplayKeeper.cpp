@@ -11,19 +11,19 @@
 namespace game {
 
 void LivesDisplayKeeper::start() {
-    if (engine::Object* master = scene().find(names::MasterMind)) mM = master->ref();
+    if (engine::Object* master = scene().find(names::MasterMind)) controllerObject = master->ref();
     update();  // the first display is there from the view's first frame
 }
 
 void LivesDisplayKeeper::update() {
-    const GameController* gc = mM.get<GameController>();
+    const GameController* gc = controllerObject.get<GameController>();
     if (gc == nullptr) return;
     engine::Object* display = scene().findWithTag(tags::Lives);
     if (display == nullptr && gc->hit == 0 && livesDisplay != nullptr) {
         display = &scene().spawn(*livesDisplay, object().position(), 0, &object());
         shownShip_ = -1;
     }
-    if (display != nullptr && gc->ShipSprite() != shownShip_) showShip(*display, gc->ShipSprite());
+    if (display != nullptr && gc->selectedShip() != shownShip_) showShip(*display, gc->selectedShip());
 }
 
 void LivesDisplayKeeper::showShip(engine::Object& display, int ship) {

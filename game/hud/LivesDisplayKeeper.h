@@ -25,7 +25,7 @@ public:
 
 private:
     void showShip(engine::Object& display, int ship);
-    engine::ObjectRef mM;
+    engine::ObjectRef controllerObject;
     int shownShip_ = -1;
     std::array<std::shared_ptr<ui::Texture>, shipCount> shipTextures_{};
 };

@@ -14,11 +14,11 @@ void removeNamed(engine::Scene& scene, std::string_view name) {
 }  // namespace
 
 void SpareLifeIcons::start() {
-    if (engine::Object* master = scene().find(names::MasterMind)) gameControl = master->ref();
+    if (engine::Object* master = scene().find(names::MasterMind)) controllerObject = master->ref();
 }
 
 void SpareLifeIcons::update() {
-    const GameController* gc = gameControl.get<GameController>();
+    const GameController* gc = controllerObject.get<GameController>();
     if (gc == nullptr) return;
     hit = gc->hit;
     if (hit >= 1) removeNamed(scene(), names::Life1);

@@ -8,7 +8,7 @@ namespace game {
 
 class SpareLifeIcons : public engine::ComponentOf<SpareLifeIcons> {
 public:
-    engine::ObjectRef gameControl;  // "MasterMind"
+    engine::ObjectRef controllerObject;  // "MasterMind"
     int hit = 0;
 
     void start() override;

@@ -9,14 +9,14 @@ public:
     virtual ~AdGlue() = default;
     virtual void hideBanner() = 0;
     virtual void showBanner() = 0;
-    virtual void DestroyInterstital() = 0;
+    virtual void destroyInterstitial() = 0;
     // Asks for an interstitial (the continue offer declined or run out). Nothing is relied on.
-    virtual void Interstitial() = 0;
+    virtual void showInterstitial() = 0;
     // The continue offer's interstitial: readyToPlay reads false from this call on and true
     // again once the interstitial has closed, or once it is known that none can be served.
-    virtual void IntContinue() = 0;
+    virtual void showContinueInterstitial() = 0;
     // readyToPlay: true unless the continue's interstitial has been asked for and not closed.
-    virtual bool GameReady() const = 0;
+    virtual bool isReadyToPlay() const = 0;
 };
 
 }  // namespace game

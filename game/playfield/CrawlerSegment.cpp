@@ -22,7 +22,7 @@ constexpr int headPoints = 200;
 }  // namespace
 
 void CrawlerSegment::start() {
-    gameControl = engine::ObjectRef(scene().find(names::MasterMind));
+    controllerObject = engine::ObjectRef(scene().find(names::MasterMind));
     source = object().get<engine::AudioSource>();
     renderer_ = object().get<engine::SpriteRenderer>();
     applyMasterVolume(source, prefs());
@@ -34,7 +34,7 @@ void CrawlerSegment::joinChain() {
     std::vector<engine::Object*> siblings;
     if (parent != nullptr) {
         if (const CrawlerWave* wave = parent->get<CrawlerWave>()) {
-            siblings = wave->GetChildren();
+            siblings = wave->segments();
         } else {
             siblings = scene().findAllWithTag(tags::Set);
         }
@@ -57,7 +57,7 @@ void CrawlerSegment::joinChain() {
     if (auto* front = nearest->get<CrawlerSegment>()) {
         inFront = nearest->ref();
         object().setTag(std::string(tags::Tail));
-        front->beHind = object().ref();
+        front->behind = object().ref();
     }
 }
 
@@ -78,10 +78,10 @@ void CrawlerSegment::fixedUpdate() {
     }
     updateTime = time().time();
     object().transform().setRotationZ(speed > 0 ? 0.0f : 180.0f);
-    CrawlerSegment* back = segment(beHind);
+    CrawlerSegment* back = segment(behind);
     if (back != nullptr) back->speed = speed;
 
-    const int slot = schemeSlot(gc != nullptr ? gc->getLevel() : 0);
+    const int slot = schemeSlot(gc != nullptr ? gc->scheme() : 0);
     if (object().compareTag(tags::Head)) {
         stepHead(slot);
     } else if (object().compareTag(tags::Tail)) {
@@ -127,21 +127,21 @@ void CrawlerSegment::stepHead(int slot) {
 
 void CrawlerSegment::stepBody(const CrawlerSegment* front) {
     if (moving && front != nullptr) {
-        object().setPosition(front->sendBack[static_cast<std::size_t>(posCount % updateNum)]);
+        object().setPosition(front->trail[static_cast<std::size_t>(posCount % updateNum)]);
         record();
     }
     if (posCount >= 2) followerStartTest();
 }
 
 void CrawlerSegment::record() {
-    sendBack[static_cast<std::size_t>(posCount % updateNum)] = object().position();
+    trail[static_cast<std::size_t>(posCount % updateNum)] = object().position();
     ++posCount;
 }
 
 void CrawlerSegment::followerStartTest() {
-    CrawlerSegment* back = segment(beHind);
+    CrawlerSegment* back = segment(behind);
     if (back == nullptr || back->moving) return;
-    const engine::Vec3& before = sendBack[static_cast<std::size_t>((posCount - 2) % updateNum)];
+    const engine::Vec3& before = trail[static_cast<std::size_t>((posCount - 2) % updateNum)];
     if (object().position().x >= before.x + 1) back->moving = true;
 }
 
@@ -170,7 +170,7 @@ void CrawlerSegment::InvLeft() {
     if (!prot) left = !left;
 }
 
-GameController* CrawlerSegment::controller() const { return gameControl.get<GameController>(); }
+GameController* CrawlerSegment::controller() const { return controllerObject.get<GameController>(); }
 
 CrawlerSegment* CrawlerSegment::segment(const engine::ObjectRef& ref) { return ref.get<CrawlerSegment>(); }
 

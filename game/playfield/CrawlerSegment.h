@@ -32,8 +32,8 @@ public:
 
     engine::AudioSource* source = nullptr;  // own crawling sound, found when created
     engine::ObjectRef inFront;
-    engine::ObjectRef beHind;
-    engine::ObjectRef gameControl;  // "MasterMind"
+    engine::ObjectRef behind;
+    engine::ObjectRef controllerObject;  // "MasterMind"
     const engine::Sprite* head0 = nullptr;
     const engine::Sprite* head1 = nullptr;
     const engine::Sprite* head2 = nullptr;
@@ -48,7 +48,7 @@ public:
     float updateTime = 0;
     float ttime = 0;
     int delay = 10;  // recorded steps before the follower starts; below updateNum
-    std::array<engine::Vec3, updateNum> sendBack{};
+    std::array<engine::Vec3, updateNum> trail{};
     int posCount = 0;
     bool moving = false;
     bool left = false;

@@ -8,6 +8,6 @@ void CrawlerWave::update() {
     if (object().children().empty()) scene().remove(object());
 }
 
-const std::vector<engine::Object*>& CrawlerWave::GetChildren() const { return object().children(); }
+const std::vector<engine::Object*>& CrawlerWave::segments() const { return object().children(); }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // Wave container: its children are the segments of one crawler (they find their
-// neighbours through GetChildren) and it removes itself once it has none left.
+// neighbours through its child list) and it removes itself once it has none left.
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -15,7 +15,7 @@ class CrawlerWave : public engine::ComponentOf<CrawlerWave> {
 public:
     void update() override;
     // The container's direct children, in child order.
-    const std::vector<engine::Object*>& GetChildren() const;
+    const std::vector<engine::Object*>& segments() const;
 };
 
 }  // namespace game

@@ -36,7 +36,7 @@ constexpr float disruptorY = -8;
 }  // namespace
 
 void GameController::start() {
-    masterMind = engine::ObjectRef(scene().find(names::MainCamera));
+    cameraObject = engine::ObjectRef(scene().find(names::MainCamera));
     source = object().get<engine::AudioSource>();
     applyMasterVolume(source, prefs());
     phaseStart_ = time().sceneSecondsExact();  // the game view may be made long after the scene
@@ -48,9 +48,9 @@ void GameController::start() {
 }
 
 void GameController::update() {
-    if (testGameOver) {
-        GameOv();
-        testGameOver = false;
+    if (gameOverRequested) {
+        endGame();
+        gameOverRequested = false;
     }
     tTime = time().sceneTime();
     advancePhase();
@@ -59,33 +59,33 @@ void GameController::update() {
 
     if (!exists(names::GiverClone) && hit <= 2) {
         spawnAt(giver, giverSpot);
-    } else if (letsBegin) {
+    } else if (waveDue) {
         resetPhase();
         if (!waveExists()) startWave();
     } else if (!waveHasSegments() && exists(names::ShipClone)) {
-        letsBegin = true;
-    } else if (GameOver) {
+        waveDue = true;
+    } else if (gameOver) {
         titleLoopStep();
     }
     paceDisruptor();
 }
 
-int GameController::getLevel() const { return colourScheme(x); }
+int GameController::scheme() const { return colourScheme(x); }
 
 void GameController::handleGameOver() {
     if (tTime > gameOverTime + 1 && !existsWithTag(tags::Buttons)) {
-        if (GameOver) {
-            GameOv();
+        if (gameOver) {
+            endGame();
         } else {
-            spawnAt(box, object().position());
+            spawnAt(continuePanel, object().position());
         }
     }
-    letsBegin = false;
+    waveDue = false;
     flusher_.flush(prefs());
 }
 
 void GameController::placeShip() {
-    if ((nextLevelorHit && tTime <= spawnTime) || exists(names::ShipClone) || GameOver || existsWithTag(tags::Buttons)) {
+    if ((nextLevelorHit && tTime <= spawnTime) || exists(names::ShipClone) || gameOver || existsWithTag(tags::Buttons)) {
         return;
     }
     spawnAt(ship, shipSpot);
@@ -95,58 +95,57 @@ void GameController::placeShip() {
 void GameController::startWave() {
     xFactor -= 0.5f;
     if (!nextLevelorHit) ++x;
-    if (x == 4 && !GameOver) achievement(achievements::WorldOfColour);
+    if (x == 4 && !gameOver) achievement(achievements::WorldOfColour);
     engine::Vec3 own = object().position();
     if (x % 2 != 0) {
-        spawnAt(enemy, {own.x, own.y, 0});
+        spawnAt(oddWave, {own.x, own.y, 0});
     } else {
-        spawnAt(slow, {own.x, own.y, 0});
-        on = true;
+        spawnAt(evenWave, {own.x, own.y, 0});
+        disruptorsOn = true;
     }
     WavePieces pieces = wavePieces(x);
-    if (pieces.roboNuke) SpawnRoboNuke();
-    for (engine::Vec2 spot : pieces.extraHeads) spawnAt(newEnemy, {spot.x, spot.y, 0});
-    letsBegin = false;
+    if (pieces.roboNuke) spawnRoboNuke();
+    for (engine::Vec2 spot : pieces.extraHeads) spawnAt(extraHead, {spot.x, spot.y, 0});
+    waveDue = false;
     newGame = false;
-    GameOver = false;
+    gameOver = false;
     if (exists(names::ShipClone)) nextLevelorHit = false;
 }
 
-void GameController::SpawnRoboNuke() {
-    if (roboNUKE == nullptr) return;
+void GameController::spawnRoboNuke() {
+    if (roboNuke == nullptr) return;
     std::vector<engine::Object*> walls = scene().findAllWithTag(tags::Wall);
     std::vector<float> xs;
     xs.reserve(walls.size());
     for (const engine::Object* wall : walls) xs.push_back(wall->position().x);
     float column = roboNukeColumn(std::move(xs));
-    engine::Vec3 own = roboNUKE->transform().localPosition();
-    engine::Object& copy = scene().spawn(*roboNUKE, {column, own.y, own.z}, roboNUKE->transform().localRotationZ());
+    engine::Vec3 own = roboNuke->transform().localPosition();
+    engine::Object& copy = scene().spawn(*roboNuke, {column, own.y, own.z}, roboNuke->transform().localRotationZ());
     int trim = roboNukeTrim(static_cast<int>(copy.children().size()), x);
     std::vector<engine::Object*> first(copy.children().begin(), copy.children().begin() + trim);
     for (engine::Object* child : first) scene().remove(*child);
 }
 
 void GameController::titleLoopStep() {
-    cnter = 0;
-    mushroomCount = 0;
+    disruptorsShot = 0;
+    hedgesDestroyed = 0;
     flusher_.flush(prefs());
-    if (std::optional<int> best = storedHighScore(prefs()); best && *best == score) {
-        prefs().setInt(prefkeys::HighScore, score);
-        if (SocialHooks* hooks = social()) hooks->SubHighScore();
+    if (BestScore(prefs()).is(score)) {
+        if (SocialHooks* hooks = social()) hooks->submitHighScore();
     }
     float p = std::fmod(tTime, 3.0f);
-    if (p > 2 && funStop) {
-        funStop = false;
+    if (p > 2 && demoSchemeArmed) {
+        demoSchemeArmed = false;
         ++x;
     } else if (p < 2) {
-        funStop = true;
+        demoSchemeArmed = true;
     }
     if (!waveExists()) {
         engine::Vec3 own = object().position();
-        spawnAt(slow, {own.x, own.y, 0});
+        spawnAt(evenWave, {own.x, own.y, 0});
     }
     if (!exists(names::TitleClone)) {
-        spawnAt(Button, buttonSpot);
+        spawnAt(titleButtons, buttonSpot);
         spawnAt(title, titleSpot);
     }
 }
@@ -158,66 +157,66 @@ void GameController::paceDisruptor() {
     bool lifted = xFactor > xFactorLift;
     if ((lifted || p >= disruptorPhase) && spawned && !disruptorAlive && exists(names::ShipClone)) {
         int side = random().range(0, 1);
-        if (on) spawnAt(distr, {side == 1 ? -disruptorSide : disruptorSide, disruptorY, 0});
+        if (disruptorsOn) spawnAt(disruptor, {side == 1 ? -disruptorSide : disruptorSide, disruptorY, 0});
         spawned = false;
     } else if (lifted || p <= disruptorPhase) {
         spawned = true;
     }
 }
 
-void GameController::addPoints(int sc, bool playSound) {
-    if (sc == 50) {
-        int before = mushroomTwo++;
+void GameController::addPoints(int points, bool playSound) {
+    if (points == 50) {
+        int before = hedgeAwardStep++;
         if (before == 1) {
-            mushroomTwo = 0;
-            ++mushroomCount;
-            if (mushroomCount >= 1000) achievement(achievements::Deforester);
+            hedgeAwardStep = 0;
+            ++hedgesDestroyed;
+            if (hedgesDestroyed >= 1000) achievement(achievements::Deforester);
         }
-    } else if (sc == 300) {
-        if (cnter >= 50) achievement(achievements::DisruptTheDistributor);
-        ++cnter;
+    } else if (points == 300) {
+        if (disruptorsShot >= 50) achievement(achievements::DisruptTheDistributor);
+        ++disruptorsShot;
     }
-    score += sc;
+    score += points;
     if (playSound && source != nullptr) source->play();
 }
 
 void GameController::startGame() {
     score = 0;
-    letsBegin = true;
+    waveDue = true;
     newGame = true;
     hit = 0;
     x = 0;
     spawnAt(ship, shipSpot);
     if (AdGlue* glue = adGlue()) {
         glue->hideBanner();
-        glue->DestroyInterstital();
+        glue->destroyInterstitial();
     }
 }
 
-void GameController::imHit() {
+void GameController::shipHit() {
     nextLevelorHit = true;
     spawnTime = tTime + 1.5f;
     gameOverTime = time().sceneTime();
     ++hit;
-    if (hit <= 2) spawnAt(FlashingText, object().position());
+    if (hit <= 2) spawnAt(livesMessage, object().position());
 }
 
-void GameController::conitune() {
+void GameController::continueGame() {
     if (AdGlue* glue = adGlue()) {
         glue->hideBanner();
-        glue->DestroyInterstital();
+        glue->destroyInterstitial();
     }
     nextLevelorHit = true;
-    letsBegin = true;
+    waveDue = true;
     hit = 2;
 }
 
-void GameController::GameOv() {
+void GameController::endGame() {
     hit = 3;
     nextLevelorHit = false;
     xFactor = 0;
-    GameOver = true;
-    on = false;
+    gameOver = true;
+    disruptorsOn = false;
     if (AdGlue* glue = adGlue()) glue->showBanner();
 }
 
@@ -253,17 +252,17 @@ engine::Object* GameController::spawnAt(const engine::Object* prototype, engine:
 }
 
 AdGlue* GameController::adGlue() const {
-    engine::Object* camera = masterMind.get();
+    engine::Object* camera = cameraObject.get();
     return camera != nullptr ? camera->get<AdGlue>() : nullptr;
 }
 
 SocialHooks* GameController::social() const {
-    engine::Object* camera = masterMind.get();
+    engine::Object* camera = cameraObject.get();
     return camera != nullptr ? camera->get<SocialHooks>() : nullptr;
 }
 
 void GameController::achievement(int id) {
-    if (SocialHooks* hooks = social()) hooks->Achivements(id);
+    if (SocialHooks* hooks = social()) hooks->unlockAchievement(id);
 }
 
 }  // namespace game

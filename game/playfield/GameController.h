@@ -21,27 +21,28 @@ class SocialHooks;
 
 class GameController : public engine::ComponentOf<GameController> {
 public:
-    // Fields in the order the game's scripts know them. Templates are set by the scene.
-    engine::AudioSource* source = nullptr;  // own, found when created; the scoring sound
-    int cnter = 0;                          // 300-point awards this game
-    int mushroomTwo = 0;                    // half-step counter of 50-point awards
-    int mushroomCount = 0;                  // hedges destroyed (one per two 50-point awards)
-    const engine::Object* enemy = nullptr;  // wave on odd x
-    const engine::Object* slow = nullptr;   // wave on even x, and the title loop's demo crawler
-    const engine::Object* newEnemy = nullptr;
-    const engine::Object* distr = nullptr;
+    // Fields in the order the game's scripts know them; the dump keeps their original names
+    // (state.controller). Templates are set by the scene.
+    engine::AudioSource* source = nullptr;      // own, found when created; the scoring sound
+    int disruptorsShot = 0;                     // 300-point awards this game
+    int hedgeAwardStep = 0;                     // 0 or 1: the second of two 50-point awards counts a hedge
+    int hedgesDestroyed = 0;                    // hedges destroyed (one per two 50-point awards)
+    const engine::Object* oddWave = nullptr;    // wave on odd x
+    const engine::Object* evenWave = nullptr;   // wave on even x, and the title loop's demo crawler
+    const engine::Object* extraHead = nullptr;  // a lone head some waves add
+    const engine::Object* disruptor = nullptr;
     const engine::Object* ship = nullptr;
-    const engine::Object* Button = nullptr;
+    const engine::Object* titleButtons = nullptr;  // the title's button panel (tag "buttons")
     const engine::Object* title = nullptr;
     const engine::Object* giver = nullptr;
-    const engine::Object* roboNUKE = nullptr;
+    const engine::Object* roboNuke = nullptr;
     int score = 0;
-    bool nextLevelorHit = false;
+    bool nextLevelorHit = false;  // set by a hit or a continue until the next wave starts with a ship: shots clear
     bool spawned = true;
-    bool letsBegin = false;
+    bool waveDue = false;  // start a wave as soon as none is on the field
     bool newGame = false;
-    bool GameOver = true;
-    bool funStop = false;
+    bool gameOver = true;
+    bool demoSchemeArmed = false;  // the title loop moves its demo to the next colour scheme at 2 s of 3
     int hit = 0;
     int x = 0;  // wave counter; x mod 4 is the colour scheme
     float tTime = 0;
@@ -49,30 +50,29 @@ public:
     float xFactor = 10;
     float spawnTime = 0;
     float gameOverTime = 0;
-    bool on = false;
-    const engine::Object* FlashingText = nullptr;
-    const engine::Object* box = nullptr;
+    bool disruptorsOn = false;                     // from the first even wave of a game
+    const engine::Object* livesMessage = nullptr;  // the flying "lives" text after a hit
+    const engine::Object* continuePanel = nullptr;
     int shipSprite = 0;
-    engine::ObjectRef masterMind;  // "Main Camera"
-    bool testGameOver = false;
+    engine::ObjectRef cameraObject;  // "Main Camera": the ad glue and the achievement hooks
+    bool gameOverRequested = false;  // ends the game at the next frame (scripted runs and tests)
 
     void start() override;
     void update() override;
 
-    int getLevel() const;
-    bool getBegin() const { return newGame; }
-    int getScore() const { return score; }
-    bool reset() const { return nextLevelorHit; }
-    int returnHit() const { return hit; }
-    int ShipSprite() const { return shipSprite; }
+    // Colour scheme of the current wave (x mod 4).
+    int scheme() const;
+    int selectedShip() const { return shipSprite; }
 
-    // Awards `sc` points; plays the scoring sound when `playSound` is set.
-    void addPoints(int sc, bool playSound);
+    // Awards `points`; plays the scoring sound when `playSound` is set.
+    void addPoints(int points, bool playSound);
     void startGame();
-    void imHit();
-    void conitune();
-    void GameOv();
-    void SpawnRoboNuke();
+    // The ship was hit: one hit more, and the lives message while lives are left.
+    void shipHit();
+    // The continue was granted: the same wave again with one life.
+    void continueGame();
+    void endGame();
+    void spawnRoboNuke();
 
 private:
     void handleGameOver();

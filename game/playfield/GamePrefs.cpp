@@ -19,10 +19,27 @@ std::optional<int> storedShip(const engine::Preferences& prefs) {
     return v;
 }
 
-std::optional<int> storedHighScore(const engine::Preferences& prefs) {
-    std::optional<int> v = prefs.intValue(prefkeys::HighScore);
+std::optional<int> BestScore::stored() const {
+    std::optional<int> v = prefs_.intValue(prefkeys::HighScore);
     if (!v || *v < 0) return std::nullopt;
     return v;
+}
+
+bool BestScore::is(int score) const {
+    std::optional<int> best = stored();
+    return best && *best == score;
+}
+
+bool BestScore::storeZeroWhenMissing() {
+    if (prefs_.hasKey(prefkeys::HighScore)) return false;
+    prefs_.setInt(prefkeys::HighScore, 0);
+    return true;
+}
+
+bool BestScore::record(int score) {
+    if (score <= value()) return false;
+    prefs_.setInt(prefkeys::HighScore, score);
+    return true;
 }
 
 void applyMasterVolume(engine::AudioSource* source, const engine::Preferences& prefs) {

@@ -7,34 +7,34 @@
 namespace game {
 
 void HedgeRow::update() {
-    if (start) {
-        rand = random().range(-rowHalfWidth, rowHalfWidth);
-        if ((rand >= second + minApart || rand <= second - minApart) && !cubeSpawn) {
-            cubeSpawn = plant(rand);
-            count2 = false;
-            first = rand;
+    if (replanting) {
+        candidateX = random().range(-rowHalfWidth, rowHalfWidth);
+        if ((candidateX >= secondX + minApart || candidateX <= secondX - minApart) && !firstHedge) {
+            firstHedge = plant(candidateX);
+            firstGone = false;
+            firstX = candidateX;
         }
-        if ((rand >= first + minApart || rand <= first - minApart) && !cube) {
-            cube = plant(rand);
-            count = false;
-            second = rand;
+        if ((candidateX >= firstX + minApart || candidateX <= firstX - minApart) && !secondHedge) {
+            secondHedge = plant(candidateX);
+            secondGone = false;
+            secondX = candidateX;
         }
     }
-    if (cubeSpawn && cube) {
-        start = false;
+    if (firstHedge && secondHedge) {
+        replanting = false;
     } else {
-        if (!cube) count = true;
-        if (!cubeSpawn) count2 = true;
-        if (count && count2) start = true;
+        if (!secondHedge) secondGone = true;
+        if (!firstHedge) firstGone = true;
+        if (secondGone && firstGone) replanting = true;
     }
 }
 
 void HedgeRow::onTriggerStay2D(engine::Object& other) {
     if (!other.compareTag(tags::AddWall)) return;
-    if (!cubeSpawn) {
-        cubeSpawn = plant(other.position().x);
-    } else if (!cube) {
-        cube = plant(other.position().x);
+    if (!firstHedge) {
+        firstHedge = plant(other.position().x);
+    } else if (!secondHedge) {
+        secondHedge = plant(other.position().x);
     }
 }
 

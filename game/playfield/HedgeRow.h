@@ -17,14 +17,14 @@ public:
     static constexpr float minApart = 1.0f;        // least distance between the two slots' x
 
     const engine::Object* wall = nullptr;  // hedge template
-    engine::ObjectRef cubeSpawn;
-    engine::ObjectRef cube;
-    float rand = 0;
-    float first = 0;
-    float second = 0;
-    bool count = false;
-    bool count2 = false;
-    bool start = true;
+    engine::ObjectRef firstHedge;   // the row's two hedge slots; empty once shot away
+    engine::ObjectRef secondHedge;
+    float candidateX = 0;           // where this frame tries to plant
+    float firstX = 0;               // x of the first slot's last hedge
+    float secondX = 0;              // x of the second slot's last hedge
+    bool secondGone = false;        // the second slot emptied since it was planted
+    bool firstGone = false;         // the first slot emptied since it was planted
+    bool replanting = true;         // plants at random x until both slots are full
 
     void update() override;
     void onTriggerStay2D(engine::Object& other) override;

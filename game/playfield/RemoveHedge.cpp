@@ -21,40 +21,40 @@ engine::Color RemoveHedge::schemeTint(int slot) {
 }
 
 void RemoveHedge::start() {
-    gameControl = engine::ObjectRef(scene().find(names::MasterMind));
+    controllerObject = engine::ObjectRef(scene().find(names::MasterMind));
     renderer_ = object().get<engine::SpriteRenderer>();
 }
 
 void RemoveHedge::update() {
-    const GameController* gc = gameControl.get<GameController>();
+    const GameController* gc = controllerObject.get<GameController>();
     if (gc != nullptr && gc->newGame) scene().remove(object());
-    if (gc != nullptr && gc->nextLevelorHit) levelComp();
-    if (hitCnt == 2) {
+    if (gc != nullptr && gc->nextLevelorHit) restoreLook();
+    if (hitCount == 2) {
         scene().remove(object());
-    } else if (hitCnt == 1 && renderer_ != nullptr) {
-        renderer_->color = hitCol;
+    } else if (hitCount == 1 && renderer_ != nullptr) {
+        renderer_->color = hitColour;
     }
     showScheme();
 }
 
-void RemoveHedge::killMe(int AMM) {
-    if (hitCnt >= 2) scene().remove(object());
-    hitCnt += AMM;
+void RemoveHedge::killMe(int hits) {
+    if (hitCount >= 2) scene().remove(object());
+    hitCount += hits;
     showScheme();
 }
 
-void RemoveHedge::levelComp() {
+void RemoveHedge::restoreLook() {
     if (renderer_ != nullptr) renderer_->color = white;
-    hitCol = white;
-    hitCnt = 0;
+    hitColour = white;
+    hitCount = 0;
 }
 
 void RemoveHedge::showScheme() {
-    const GameController* gc = gameControl.get<GameController>();
-    const int slot = schemeSlot(gc != nullptr ? gc->getLevel() : 0);
+    const GameController* gc = controllerObject.get<GameController>();
+    const int slot = schemeSlot(gc != nullptr ? gc->scheme() : 0);
     const std::array<const engine::Sprite*, 4> sprites{head0, head1, head2, head3};
     if (renderer_ != nullptr) renderer_->sprite = sprites[static_cast<std::size_t>(slot)];
-    hitCol = schemeTint(slot);
+    hitColour = schemeTint(slot);
 }
 
 }  // namespace game

@@ -15,9 +15,9 @@ namespace game {
 
 class RemoveHedge : public engine::ComponentOf<RemoveHedge> {
 public:
-    int hitCnt = 0;
-    engine::Color hitCol{1, 0, 0, 1};
-    engine::ObjectRef gameControl;  // "MasterMind"
+    int hitCount = 0;
+    engine::Color hitColour{1, 0, 0, 1};
+    engine::ObjectRef controllerObject;  // "MasterMind"
     const engine::Sprite* head0 = nullptr;
     const engine::Sprite* head1 = nullptr;
     const engine::Sprite* head2 = nullptr;
@@ -26,10 +26,10 @@ public:
     void start() override;
     void update() override;
 
-    // Adds `AMM` hits: 1 for a shot, 2 for a RoboNuke head.
-    void killMe(int AMM);
+    // Adds `hits` hits: 1 for a shot, 2 for a RoboNuke head.
+    void killMe(int hits);
     // Back to the authored look with no hits counted.
-    void levelComp();
+    void restoreLook();
 
     // Hit tint of each scheme slot.
     static engine::Color schemeTint(int slot);

@@ -21,7 +21,7 @@ inline constexpr std::string_view ShipSelector = "shipSelector";
 inline constexpr std::string_view Sales = "Sales";
 inline constexpr std::string_view Set = "set";
 inline constexpr std::string_view AddWall = "addWall";
-inline constexpr std::string_view Timmer = "timmer";
+inline constexpr std::string_view Countdown = "timmer";
 inline constexpr std::string_view ShowScore = "showS";
 inline constexpr std::string_view ShowHighScore = "showHS";
 }  // namespace tags
@@ -67,7 +67,7 @@ constexpr int colourScheme(int waveCounter) { return ((waveCounter % 4) + 4) % 4
 // Sprite or colour slot of a scheme index: 1 -> 0, 2 -> 1, 3 -> 2, 0 -> 3.
 constexpr int schemeSlot(int scheme) { return (colourScheme(scheme) + 3) % 4; }
 
-// Achievement identifiers passed to SocialHooks::Achivements: positions in the platform's
+// Achievement identifiers passed to SocialHooks::unlockAchievement: positions in the platform's
 // identifier table (eleven achievements; the leaderboard is separate).
 namespace achievements {
 inline constexpr int WorldOfColour = 6;          // reached the fourth wave

@@ -7,8 +7,8 @@ class SocialHooks {
 public:
     virtual ~SocialHooks() = default;
     // `x`: achievement identifier (see achievements in SceneVocabulary.h).
-    virtual void Achivements(int x) = 0;
-    virtual void SubHighScore() = 0;
+    virtual void unlockAchievement(int x) = 0;
+    virtual void submitHighScore() = 0;
 };
 
 }  // namespace game

@@ -30,11 +30,11 @@ T* firstLive(engine::Scene& scene) {
 nlohmann::json continueState(engine::Scene& scene) {
     Continue* offer = firstLive<Continue>(scene);
     if (offer == nullptr) return nullptr;
-    const auto* countdown = offer->Timmer.get<ui::Text>();
+    const auto* countdown = offer->countdownText.get<ui::Text>();
     engine::Object* coin = ui::findDescendant(offer->object(), names::Coin);
     const auto* button = coin != nullptr ? coin->get<ui::Button>() : nullptr;
     return {{"continuing", offer->continuing},
-            {"GameTime", offer->GameTime},
+            {"GameTime", offer->openSeconds},
             {"countdown", countdown != nullptr ? countdown->text : ""},
             {"coinInteractable", button != nullptr && button->interactable}};
 }
@@ -45,7 +45,7 @@ nlohmann::json optionsState(engine::Engine& engine) {
     nlohmann::json options = nlohmann::json::object();
     if (const auto* volume = menu->object().get<MasterVolume>()) {
         options["volume"] = volume->volume;
-        const auto* slider = volume->SFX.get<ui::Slider>();
+        const auto* slider = volume->slider.get<ui::Slider>();
         options["slider"] = slider != nullptr ? nlohmann::json(slider->value()) : nlohmann::json();
     }
     engine::Object* toggle = ui::findDescendant(menu->object(), "AutoFireToggle");
@@ -62,7 +62,7 @@ void writeFrontend(engine::Engine& engine, nlohmann::json& state) {
     std::optional<float> volume = storedVolume(engine.prefs());
     state["frontend"] = {{"continue", continueState(scene)},
                          {"options", optionsState(engine)},
-                         {"readyToPlay", glue != nullptr ? nlohmann::json(glue->GameReady()) : nlohmann::json()},
+                         {"readyToPlay", glue != nullptr ? nlohmann::json(glue->isReadyToPlay()) : nlohmann::json()},
                          {"storedVolume", volume ? nlohmann::json(*volume) : nlohmann::json()},
                          {"cameraHalfHeight", cam != nullptr ? nlohmann::json(cam->orthographicSize) : nlohmann::json()}};
 }

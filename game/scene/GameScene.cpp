@@ -7,6 +7,7 @@
 #include "game/frontend/Report.h"
 #include "game/frontend/ScreenScale.h"
 #include "game/frontend/OfflineSocialHooks.h"
+#include "game/frontend/UiLook.h"
 #include "game/frontend/ships/ViewSwitcher.h"
 #include "game/frontend/ships/ShipSelectTemplates.h"
 #include "game/frontend/ships/ShipsStateWriter.h"
@@ -31,7 +32,7 @@ void makeMainCamera(engine::Scene& scene, const GameConfig& config) {
     camera.setPosition({0, 0, -10});
     auto& cam = camera.add<engine::Camera>();
     cam.orthographicSize = viewHalfHeight;
-    cam.backgroundColor = {0.04f, 0.04f, 0.09f, 1};
+    cam.backgroundColor = look::backdrop;
     camera.add<ScreenScale>();
     camera.add<OfflineSocialHooks>();
     auto& reports = camera.add<ReportServices>();
@@ -51,8 +52,8 @@ void buildGameScene(engine::Engine& engine, engine::Scene& scene, const GameConf
     // The view switcher on "Main Camera" builds the game view now, not at the first frame.
     engine::Object& camera = *scene.find(names::MainCamera);
     auto& views = camera.add<ViewSwitcher>();
-    views.theGame = &makeGameViewTemplate(engine, playfield);
-    views.swapShips = &makeShipSelectTemplate(engine, SiblingGames::load());
+    views.gameView = &makeGameViewTemplate(engine, playfield);
+    views.shipSelectView = &makeShipSelectTemplate(engine, SiblingGames::load());
     scene.start(camera);
     addShipsStateWriter(engine);
     addPlayfieldStateWriters(engine);

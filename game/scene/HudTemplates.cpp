@@ -6,13 +6,13 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layer.h"
-#include "engine/ui/Scaler.h"
 #include "engine/ui/TemplateParts.h"
 #include "engine/ui/Text.h"
 #include "game/hud/LivesDisplayKeeper.h"
 #include "game/hud/SpareLifeIcons.h"
 #include "game/hud/FlashingText.h"
 #include "game/hud/ScoreDisplay.h"
+#include "game/frontend/UiLook.h"
 #include "game/playfield/SceneVocabulary.h"
 
 namespace game {
@@ -24,10 +24,7 @@ using engine::Vec2;
 using ui::addText;
 using ui::makeElement;
 
-// Every HUD length is in units of this screen. The layer scales by the geometric mean of
-// the width and height ratios, so narrower phones (20:9) keep nearly 1000 units across and
-// a landscape screen is not blown up by its width.
-constexpr Vec2 referenceScreen{1080, 1920};
+// Every HUD length is in units of the reference screen (UiLook.h).
 // The HUD keeps to the strip along the bottom edge that the field leaves free: the camera
 // shows the whole 9:16 field, whose lowest thing is the ship at the bottom of its zone, so
 // on a 9:16 screen the strip is about 130 units high (more on narrower phones, where the
@@ -40,16 +37,10 @@ constexpr float numberSize = 56;
 constexpr float captionHeight = 34;
 constexpr float captionSize = 28;
 constexpr float iconSide = 40;
-constexpr engine::Color captionColour{0.7f, 0.75f, 0.9f, 1};
-constexpr engine::Color scoreColour{1, 1, 1, 1};
-constexpr engine::Color highScoreColour{1, 0.85f, 0.3f, 1};
 
 void makeLayer(Object& o, int order) {
     o.add<ui::Layer>().sortOrder = order;
-    auto& scaler = o.add<ui::Scaler>();
-    scaler.mode = ui::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = referenceScreen;
-    scaler.matchWidthOrHeight = 0.5f;
+    look::scaleToReferenceScreen(o);
 }
 
 // A caption over a number in one bottom corner: x = 0 left, 1 right.
@@ -63,7 +54,7 @@ void makeCorner(Engine& engine, Object& hud, float x, const char* caption, const
     addText(number, "0", numberSize, colour, align);
     Object& label = makeElement(engine, captionName, hud, {x, 0}, {x, 0}, {inset, bottomInset + numberHeight},
                                 {300, captionHeight});
-    addText(label, caption, captionSize, captionColour, align);
+    addText(label, caption, captionSize, look::caption, align);
 }
 
 }  // namespace
@@ -71,8 +62,8 @@ void makeCorner(Engine& engine, Object& hud, float x, const char* caption, const
 Object& makeHudTemplate(Engine& engine, Object& view) {
     Object& hud = engine.templates().make("HUD", &view);
     makeLayer(hud, hudLayerOrder);
-    makeCorner(engine, hud, 0, "SCORE", "ScoreCaption", names::PlayerScore, scoreColour);
-    makeCorner(engine, hud, 1, "HIGH SCORE", "HighScoreCaption", names::PlayerHScore, highScoreColour);
+    makeCorner(engine, hud, 0, "SCORE", "ScoreCaption", names::PlayerScore, look::text);
+    makeCorner(engine, hud, 1, "HIGH SCORE", "HighScoreCaption", names::PlayerHScore, look::gold);
     hud.add<ScoreDisplay>();
     hud.add<LivesDisplayKeeper>().livesDisplay = &makeLivesDisplayTemplate(engine);
     return hud;
@@ -100,7 +91,7 @@ const Object& makeLivesMessageTemplate(Engine& engine) {
     makeLayer(message, livesMessageLayerOrder);
     // Anchored at the bottom-left corner, so its position is its distance from there.
     Object& text = makeElement(engine, "LivesText", message, {0, 0}, {0.5f, 0.5f}, {0, 0}, {1000, 160});
-    addText(text, "", 110, {1, 0.85f, 0.3f, 1}, ui::Text::Align::Center);
+    addText(text, "", 110, look::gold, ui::Text::Align::Center);
     text.add<FlashingText>().delay = livesMessageHold;
     return message;
 }

@@ -79,7 +79,7 @@ void addTitleLine(Engine& engine, Object& title, const char* name, float below, 
 }
 
 void pressStart(Object& button) {
-    if (TitleButtons* panel = TitleButtons::of(button)) panel->itStarts();
+    if (TitleButtons* panel = TitleButtons::of(button)) panel->startGame();
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ PlayfieldTemplates makePlayfieldTemplates(Engine& engine) {
     t.hedge = &makeHedgeTemplate(engine);
     t.theMachine = &makeWaveTemplate(engine, "TheMachine", 12, 8.333f, 6, *t.hedge);
     t.theFasterMachine = &makeWaveTemplate(engine, "TheFasterMachine", 10, 10.0f, 5, *t.hedge);
-    t.newEnemy = &makeNewEnemyTemplate(engine, *t.hedge);
+    t.extraHead = &makeNewEnemyTemplate(engine, *t.hedge);
     t.roboNuke = &makeRoboNukeTemplate(engine, *t.hedge);
     t.giver = &makeGiverTemplate(engine);
     t.title = &makeTitleTemplate(engine);
@@ -187,18 +187,18 @@ const Object& makeGameViewTemplate(Engine& engine, const PlayfieldTemplates& pla
     Object& master = engine.templates().make(std::string(names::MasterMind), &view);
     master.add<engine::AudioSource>("score", 0.5f);
     auto& controller = master.add<GameController>();
-    controller.enemy = playfield.theMachine;
-    controller.slow = playfield.theFasterMachine;
-    controller.newEnemy = playfield.newEnemy;
-    controller.roboNUKE = playfield.roboNuke;
+    controller.oddWave = playfield.theMachine;
+    controller.evenWave = playfield.theFasterMachine;
+    controller.extraHead = playfield.extraHead;
+    controller.roboNuke = playfield.roboNuke;
     controller.giver = playfield.giver;
     controller.title = playfield.title;
-    controller.Button = playfield.buttonPanel;
+    controller.titleButtons = playfield.buttonPanel;
     controller.ship = &makeShipTemplate(engine);
-    controller.distr = &makeDisruptorTemplate(engine);
-    controller.FlashingText = &makeLivesMessageTemplate(engine);
+    controller.disruptor = &makeDisruptorTemplate(engine);
+    controller.livesMessage = &makeLivesMessageTemplate(engine);
     makeHudTemplate(engine, view);
-    controller.box = &makeContinuePanelTemplate(engine);
+    controller.continuePanel = &makeContinuePanelTemplate(engine);
     // At 10 the disruptor always waits for its phase; waves only lower it from there.
     controller.xFactor = 10;
 

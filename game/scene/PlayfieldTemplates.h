@@ -13,7 +13,7 @@ struct PlayfieldTemplates {
     const engine::Object* hedge = nullptr;
     const engine::Object* theMachine = nullptr;        // `enemy`: odd waves
     const engine::Object* theFasterMachine = nullptr;  // `slow`: even waves and the demo crawler
-    const engine::Object* newEnemy = nullptr;
+    const engine::Object* extraHead = nullptr;
     const engine::Object* roboNuke = nullptr;
     const engine::Object* giver = nullptr;
     const engine::Object* title = nullptr;

@@ -6,10 +6,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Layer.h"
-#include "engine/ui/Scaler.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/Intro.h"
 #include "game/frontend/ScreenScale.h"
+#include "game/frontend/UiLook.h"
 #include "game/playfield/SceneVocabulary.h"
 #include "game/scene/FrontendState.h"
 #include "game/scene/Scenes.h"
@@ -29,7 +29,7 @@ void makeCamera(engine::Scene& scene) {
     camera.setPosition({0, 0, -10});
     auto& cam = camera.add<engine::Camera>();
     cam.orthographicSize = viewHalfHeight;
-    cam.backgroundColor = {0.04f, 0.04f, 0.09f, 1};
+    cam.backgroundColor = look::backdrop;
     camera.add<ScreenScale>();
 }
 
@@ -66,13 +66,10 @@ void buildSplashScene(engine::Engine& engine, engine::Scene& scene) {
 
     Object& layer = scene.create("SplashText");
     layer.add<ui::Layer>();
-    auto& scaler = layer.add<ui::Scaler>();
-    scaler.mode = ui::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {1080, 1920};
-    scaler.matchWidthOrHeight = 0.5f;
-    makeLine(scene, layer, "SplashMaker", "ORBEL GAMES", 700, 56, {0.7f, 0.75f, 0.9f, 1});
-    makeLine(scene, layer, "SplashHint", "Drag anywhere to steer", -560, 44, {1, 1, 1, 0.85f});
-    makeLine(scene, layer, "SplashHint2", "Break the crawler apart", -630, 44, {1, 1, 1, 0.85f});
+    look::scaleToReferenceScreen(layer);
+    makeLine(scene, layer, "SplashMaker", "ORBEL GAMES", 700, 56, look::caption);
+    makeLine(scene, layer, "SplashHint", "Drag anywhere to steer", -560, 44, look::hint);
+    makeLine(scene, layer, "SplashHint2", "Break the crawler apart", -630, 44, look::hint);
 
     scene.create("Intro").add<Intro>().nextScene = gameSceneIndex;
     addSplashStateWriters(engine);

@@ -29,15 +29,15 @@ void writeController(engine::Engine& engine, nlohmann::json& state) {
                            {"score", gc->score},
                            {"newGame", gc->newGame},
                            {"nextLevelorHit", gc->nextLevelorHit},
-                           {"GameOver", gc->GameOver},
-                           {"letsBegin", gc->letsBegin},
-                           {"on", gc->on},
+                           {"GameOver", gc->gameOver},
+                           {"letsBegin", gc->waveDue},
+                           {"on", gc->disruptorsOn},
                            {"spawned", gc->spawned},
                            {"sTime", gc->sTime},
                            {"xFactor", gc->xFactor},
-                           {"cnter", gc->cnter},
-                           {"mushroomTwo", gc->mushroomTwo},
-                           {"mushroomCount", gc->mushroomCount}};
+                           {"cnter", gc->disruptorsShot},
+                           {"mushroomTwo", gc->hedgeAwardStep},
+                           {"mushroomCount", gc->hedgesDestroyed}};
 }
 
 void writeSegmentsAndHedges(engine::Engine& engine, nlohmann::json& state) {
@@ -57,7 +57,7 @@ void writeSegmentsAndHedges(engine::Engine& engine, nlohmann::json& state) {
                                 {"moving", s->moving},
                                 {"speed", s->speed}});
         }
-        if (const auto* h = o->get<RemoveHedge>()) hedges.push_back({{"id", idOf(*o)}, {"hitCnt", h->hitCnt}});
+        if (const auto* h = o->get<RemoveHedge>()) hedges.push_back({{"id", idOf(*o)}, {"hitCnt", h->hitCount}});
     }
     state["segments"] = std::move(segments);
     state["hedges"] = std::move(hedges);
@@ -68,7 +68,7 @@ void writeHud(engine::Engine& engine, nlohmann::json& state) {
     nlohmann::json hud = nlohmann::json::object();
     nlohmann::json messages = nlohmann::json::array();
     for (const engine::Object* o : engine.scene().objects()) {
-        if (const auto* s = o->get<ScoreDisplay>()) hud["score"] = {{"myScore", s->myScore}, {"highScore", s->highScore}};
+        if (const auto* s = o->get<ScoreDisplay>()) hud["score"] = {{"myScore", s->score}, {"highScore", s->highScore}};
         if (const auto* f = o->get<FlashingText>()) {
             const auto* element = o->get<ui::Element>();
             const auto* text = o->get<ui::Text>();
@@ -78,7 +78,7 @@ void writeHud(engine::Engine& engine, nlohmann::json& state) {
                                 {"mode", f->mode},
                                 {"lives", f->lives},
                                 {"speed", f->speed},
-                                {"GameTime", f->GameTime},
+                                {"GameTime", f->elapsed},
                                 {"pos", {p.x, p.y}}});
         }
     }

@@ -20,10 +20,23 @@ template <class Json>
 struct JsonParseOf {
     Json value;            // discarded when the text is no JSON
     bool tooDeep = false;  // containers nested deeper than the limit were left out of `value`
+    std::string syntaxError;  // when the text is no JSON: "line L, column C: what"
 };
+
+// Where and why nlohmann's parser stopped: "line 3, column 5: syntax error while parsing
+// object - unexpected end of input; expected string literal"; for a number too large for a
+// double, which the parser reports without a place, "number overflow parsing '1e999'".
+inline std::string describeParseError(const nlohmann::json::exception& error) {
+    const std::string what = error.what();
+    const std::string marker = "parse error at ";
+    if (const std::size_t at = what.find(marker); at != std::string::npos) return what.substr(at + marker.size());
+    const std::size_t tag = what.find("] ");
+    return tag != std::string::npos ? what.substr(tag + 2) : what;
+}
 
 // Parses `text`, leaving out every array or object nested deeper than `maxDepth` levels (the
 // top-level container is level 1); an object loses the member that held it, an array the element.
+// When the text is no JSON, `value` is discarded and `syntaxError` says where and why.
 template <class Json = nlohmann::json>
 JsonParseOf<Json> parseJsonPruned(std::string_view text, int maxDepth = kMaxJsonDepth) {
     JsonParseOf<Json> result;
@@ -35,17 +48,22 @@ JsonParseOf<Json> parseJsonPruned(std::string_view text, int maxDepth = kMaxJson
         }
         return true;
     };
-    result.value = Json::parse(text, keepShallow, false);
+    try {
+        result.value = Json::parse(text, keepShallow, true);
+    } catch (const nlohmann::json::exception& error) {
+        result.value = Json(nlohmann::json::value_t::discarded);
+        result.syntaxError = describeParseError(error);
+    }
     return result;
 }
 
-// The document, or nothing with `error` saying why: the text is no JSON, or it nests deeper
-// than `maxDepth` levels.
+// The document, or nothing with `error` saying why: the text is no JSON (with the line and
+// column where it stops being JSON), or it nests deeper than `maxDepth` levels.
 template <class Json = nlohmann::json>
 std::optional<Json> parseJson(std::string_view text, std::string& error, int maxDepth = kMaxJsonDepth) {
     JsonParseOf<Json> parsed = parseJsonPruned<Json>(text, maxDepth);
     if (parsed.value.is_discarded()) {
-        error = "not valid JSON";
+        error = parsed.syntaxError.empty() ? "not valid JSON" : "not valid JSON: " + parsed.syntaxError;
         return std::nullopt;
     }
     if (parsed.tooDeep) {

@@ -13,9 +13,9 @@ class AnalyticsSalesReporter : public SalesReporter {
 public:
     explicit AnalyticsSalesReporter(Report report) : report_(std::move(report)) {}
 
-    void ReportAnalytics(const std::string& AnalyticTag, const std::string& DataTag,
+    void report(const std::string& AnalyticTag, const std::string& DataTag,
                          const std::string& Data) override {
-        report_.ReportAnalytics(AnalyticTag, DataTag, Data);
+        report_.report(AnalyticTag, DataTag, Data);
     }
 
     // A reporter on the current scene's services; none when the scene has no ReportServices.

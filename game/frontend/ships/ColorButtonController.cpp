@@ -21,63 +21,64 @@ constexpr float lockedArtAlpha = 0.35f;
 
 void ColorButtonController::start() {
     findParts();
-    if (!prefs().hasKey(prefkeys::HighScore)) prefs().setInt(prefkeys::HighScore, 0);
-    hs = storedHighScore(prefs()).value_or(0);
-    if (auto* text = highScore.get<ui::Text>()) text->text = "High Score: " + std::to_string(hs);
+    BestScore best(prefs());
+    best.storeZeroWhenMissing();
+    highScore = best.value();
+    if (auto* text = highScoreText.get<ui::Text>()) text->text = "High Score: " + std::to_string(highScore);
     if (std::optional<int> stored = storedShip(prefs())) {
-        shipSprite = *stored;
+        selectedShip = *stored;
     } else {
         prefs().setInt(prefkeys::Ship, 0);
     }
     disable();
-    paintSelected(shipSprite);
+    paintSelected(selectedShip);
     showPreview();
     enable();
 }
 
 void ColorButtonController::findParts() {
     for (int b = 0; b < shipCount; ++b) {
-        Buttons[static_cast<std::size_t>(b)] = engine::ObjectRef(ui::findDescendant(object(), "B" + std::to_string(b)));
+        shipButtons[static_cast<std::size_t>(b)] = engine::ObjectRef(ui::findDescendant(object(), "B" + std::to_string(b)));
     }
-    highScore = engine::ObjectRef(ui::findDescendant(object(), "HighScore"));
-    Ship = engine::ObjectRef(ui::findDescendant(object(), "Ship"));
+    highScoreText = engine::ObjectRef(ui::findDescendant(object(), "HighScore"));
+    preview = engine::ObjectRef(ui::findDescendant(object(), "Ship"));
 }
 
 void ColorButtonController::pressShip(int b) {
     if (b < 0 || b >= shipCount) return;
     if (b < firstSiblingShip) {
-        changeState(b);
-    } else if (activeSale[static_cast<std::size_t>(siblingOf(b))]) {
-        changeState(b);
+        selectShip(b);
+    } else if (siblingUnlocked[static_cast<std::size_t>(siblingOf(b))]) {
+        selectShip(b);
     } else {
-        sale(siblingOf(b));
+        openPromotion(siblingOf(b));
     }
 }
 
-void ColorButtonController::closeApp() {
+void ColorButtonController::backToGame() {
     if (engine::Object* camera = scene().find(names::MainCamera)) {
         if (auto* views = camera->get<ViewSwitcher>()) views->changeView();
     }
 }
 
-void ColorButtonController::changeState(int st) {
+void ColorButtonController::selectShip(int st) {
     if (scene().findWithTag(tags::Sales) != nullptr || st < 0 || st >= shipCount) return;
-    const int previous = shipSprite;
+    const int previous = selectedShip;
     if (ui::Button* current = button(previous)) current->interactable = true;
     // A stored selection may name a ship this high score has not reached (an older or edited
     // store): once left, it locks like any other.
     if (lockedHere(previous)) paintLocked(previous);
-    shipSprite = st;
+    selectedShip = st;
     paintSelected(st);
     showPreview();
     prefs().setInt(prefkeys::Ship, st);
     prefs().flush();
 }
 
-void ColorButtonController::sale(int st) {
-    if (scene().findWithTag(tags::Sales) != nullptr || salesPannel == nullptr) return;
+void ColorButtonController::openPromotion(int st) {
+    if (scene().findWithTag(tags::Sales) != nullptr || promotionPanel == nullptr) return;
     // Under the view, so the panel goes with it whatever closes the view.
-    engine::Object& panel = scene().spawn(*salesPannel, object().position(), object().transform().rotationZ(), &object());
+    engine::Object& panel = scene().spawn(*promotionPanel, object().position(), object().transform().rotationZ(), &object());
     if (auto* promotion = panel.get<NewSales>()) promotion->setState(st);
 }
 
@@ -89,19 +90,19 @@ void ColorButtonController::disable() {
 
 bool ColorButtonController::lockedHere(int ship) const {
     if (ship < firstScoreShip || ship >= shipCount) return false;
-    if (ship < firstSiblingShip) return hs <= lockedWhileAtMost[static_cast<std::size_t>(ship - firstScoreShip)];
-    return orbelAppsID[static_cast<std::size_t>(shipCount - ship)].empty();
+    if (ship < firstSiblingShip) return highScore <= lockedWhileAtMost[static_cast<std::size_t>(ship - firstScoreShip)];
+    return siblingPackageIds[static_cast<std::size_t>(shipCount - ship)].empty();
 }
 
 void ColorButtonController::enable() {
-    const bool ownReported = apps.CheckApps(platform::packageId());
+    const bool ownReported = apps.isInstalled(platform::packageId());
     for (int b = firstSiblingShip; b < shipCount; ++b) {
-        const std::string& id = orbelAppsID[static_cast<std::size_t>(shipCount - b)];
+        const std::string& id = siblingPackageIds[static_cast<std::size_t>(shipCount - b)];
         if (id.empty()) continue;
         // Also for the selected ship: its flag decides what pressing it does once another
         // ship is chosen, and an installed game's ship must select, not promote the game.
-        if (!ownReported || apps.CheckApps(id)) {
-            activeSale[static_cast<std::size_t>(siblingOf(b))] = true;
+        if (!ownReported || apps.isInstalled(id)) {
+            siblingUnlocked[static_cast<std::size_t>(siblingOf(b))] = true;
             paintUnlocked(b);
         }
     }
@@ -110,20 +111,20 @@ void ColorButtonController::enable() {
 bool ColorButtonController::unlocked(int ship) const {
     if (ship < 0 || ship >= shipCount) return false;
     if (ship < firstScoreShip) return true;
-    if (ship < firstSiblingShip) return hs > lockedWhileAtMost[static_cast<std::size_t>(ship - firstScoreShip)];
-    return activeSale[static_cast<std::size_t>(siblingOf(ship))];
+    if (ship < firstSiblingShip) return highScore > lockedWhileAtMost[static_cast<std::size_t>(ship - firstScoreShip)];
+    return siblingUnlocked[static_cast<std::size_t>(siblingOf(ship))];
 }
 
 ui::Button* ColorButtonController::button(int ship) const {
     if (ship < 0 || ship >= shipCount) return nullptr;
-    return Buttons[static_cast<std::size_t>(ship)].get<ui::Button>();
+    return shipButtons[static_cast<std::size_t>(ship)].get<ui::Button>();
 }
 
 void ColorButtonController::paintLocked(int ship) {
     ui::Button* b = button(ship);
     if (b == nullptr) return;
     b->interactable = false;
-    b->disabledColor = notActive;
+    b->disabledColor = lockedColour;
     if (engine::Object* art = ui::findDescendant(b->object(), "Art")) {
         if (auto* image = art->get<ui::Image>()) image->color.a = lockedArtAlpha;
     }
@@ -133,20 +134,20 @@ void ColorButtonController::paintSelected(int ship) {
     ui::Button* b = button(ship);
     if (b == nullptr) return;
     b->interactable = false;
-    b->disabledColor = active;
+    b->disabledColor = availableColour;
 }
 
 void ColorButtonController::paintUnlocked(int ship) {
     ui::Button* b = button(ship);
     if (b == nullptr) return;
-    b->normalColor = active;
-    b->disabledColor = active;
+    b->normalColor = availableColour;
+    b->disabledColor = availableColour;
 }
 
 void ColorButtonController::showPreview() {
-    auto* image = Ship.get<ui::Image>();
-    if (image == nullptr || shipSprite < 0 || shipSprite >= shipCount) return;
-    image->texture = ships[static_cast<std::size_t>(shipSprite)];
+    auto* image = preview.get<ui::Image>();
+    if (image == nullptr || selectedShip < 0 || selectedShip >= shipCount) return;
+    image->texture = shipArt[static_cast<std::size_t>(selectedShip)];
 }
 
 }  // namespace game

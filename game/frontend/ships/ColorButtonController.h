@@ -28,33 +28,33 @@ public:
     static constexpr std::array<int, 4> lockedWhileAtMost{14999, 34999, 49999, 99999};
     static constexpr int firstScoreShip = 2;
 
-    std::array<engine::ObjectRef, shipCount> Buttons{};  // "B0" … "B10", found when created
-    std::array<std::shared_ptr<ui::Texture>, shipCount> ships{};
-    engine::ObjectRef highScore;                    // "HighScore", found when created
-    const engine::Object* salesPannel = nullptr;    // template of the promotion panel
-    int hs = 0;
-    std::array<bool, siblingCount> activeSale{};    // sibling ships 6 … 10 unlocked
-    engine::Color active{64 / 255.0f, 128 / 255.0f, 64 / 255.0f, 1};
-    engine::Color notActive{128 / 255.0f, 64 / 255.0f, 64 / 255.0f, 128 / 255.0f};
-    engine::ObjectRef Ship;  // "Ship", the preview, found when created
-    int shipSprite = 0;
+    std::array<engine::ObjectRef, shipCount> shipButtons{};  // "B0" … "B10", found when created
+    std::array<std::shared_ptr<ui::Texture>, shipCount> shipArt{};
+    engine::ObjectRef highScoreText;                 // "HighScore", found when created
+    const engine::Object* promotionPanel = nullptr;  // template of the promotion panel
+    int highScore = 0;
+    std::array<bool, siblingCount> siblingUnlocked{};    // sibling ships 6 … 10 unlocked
+    engine::Color availableColour{64 / 255.0f, 128 / 255.0f, 64 / 255.0f, 1};
+    engine::Color lockedColour{128 / 255.0f, 64 / 255.0f, 64 / 255.0f, 128 / 255.0f};
+    engine::ObjectRef preview;  // "Ship", the preview, found when created
+    int selectedShip = 0;
     InstalledApps apps;
     // Index 0 this game's title token (not consulted); 1 … 5 the sibling games' package ids,
     // ship b asking for index 11 − b. An empty id is a game the settings do not name.
-    std::array<std::string, siblingCount + 1> orbelAppsID{"SKITTERAX"};
+    std::array<std::string, siblingCount + 1> siblingPackageIds{"SKITTERAX"};
 
     void start() override;
 
     // The handler of ship button b (B0 … B10).
     void pressShip(int b);
     // Back to the game view.
-    void closeApp();
+    void backToGame();
     // Repeats the sibling test (a game may have been installed meanwhile).
     void recheck() { enable(); }
     // Selects ship st, unless the promotion panel is open.
-    void changeState(int st);
+    void selectShip(int st);
     // Opens the promotion panel for sibling game st (0 … 4), unless one is open.
-    void sale(int st);
+    void openPromotion(int st);
     // Locks the score ships the high score has not reached and the unnamed sibling games.
     void disable();
     // Unlocks the sibling ships whose game is installed (all, when the device does not

@@ -2,7 +2,7 @@
 
 namespace game {
 
-bool InstalledApps::CheckApps(const std::string& packageId) {
+bool InstalledApps::isInstalled(const std::string& packageId) {
     if (!plugin_) {
         plugin_ = platform::device::appCheckInstance();
         if (!plugin_) return false;

@@ -12,7 +12,7 @@ namespace game {
 class InstalledApps {
 public:
     // True when an app with this package id is installed.
-    bool CheckApps(const std::string& packageId);
+    bool isInstalled(const std::string& packageId);
 
 private:
     std::shared_ptr<platform::device::AppCheckPlugin> plugin_;

@@ -27,33 +27,33 @@ void NewSales::findParts() {
 void NewSales::setState(int newState) {
     if (!icon) findParts();  // called right after the spawn, which has started the panel
     gameState = newState;
-    GameName = inRange(gameState) ? titles[static_cast<std::size_t>(gameState)] : std::string();
+    gameName = inRange(gameState) ? titles[static_cast<std::size_t>(gameState)] : std::string();
     if (auto* image = icon.get<ui::Image>()) {
         image->texture = inRange(gameState) ? gameIcon[static_cast<std::size_t>(gameState)] : nullptr;
         image->setEnabled(image->texture != nullptr);  // no icon: no blank square
     }
-    if (auto* text = gameTitle.get<ui::Text>()) text->text = GameName;
-    if (auto* text = pitch.get<ui::Text>()) text->text = "Download and Install " + GameName + " to unlock ship";
+    if (auto* text = gameTitle.get<ui::Text>()) text->text = gameName;
+    if (auto* text = pitch.get<ui::Text>()) text->text = "Download and Install " + gameName + " to unlock ship";
 }
 
-void NewSales::ClosePanel() {
+void NewSales::closePanel() {
     if (engine::Object* selector = scene().findWithTag(tags::ShipSelector)) {
         if (auto* ships = selector->get<ColorButtonController>()) ships->enable();
     }
     scene().remove(object());
 }
 
-void NewSales::Trailer() { reportAndOpen("Trailer Click", youtubeLink); }
+void NewSales::openTrailer() { reportAndOpen("Trailer Click", youtubeLink); }
 
-void NewSales::OpenPlay() { reportAndOpen("Store Click", webLink); }
+void NewSales::openStore() { reportAndOpen("Store Click", webLink); }
 
 void NewSales::reportAndOpen(const char* key, const std::array<std::string, siblingCount>& links) {
     if (!analytics && makeReporter) analytics = makeReporter();
-    if (analytics) analytics->ReportAnalytics("Sales", key, GameName);
+    if (analytics) analytics->report("Sales", key, gameName);
     if (!inRange(gameState)) return;
     const std::string& link = links[static_cast<std::size_t>(gameState)];
     const bool opened = openLink ? openLink(link) : platform::openLink(link);
-    if (!opened) platform::Log::warning("game", "promotion panel: " + std::string(key) + " link of \"" + GameName + "\" not opened");
+    if (!opened) platform::Log::warning("game", "promotion panel: " + std::string(key) + " link of \"" + gameName + "\" not opened");
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ public:
     int gameState = 0;
     std::array<std::shared_ptr<ui::Texture>, siblingCount> gameIcon{};
     engine::ObjectRef icon;  // "Icon", found when created
-    std::string GameName;
+    std::string gameName;
     engine::ObjectRef gameTitle;  // "GameTitle"
     engine::ObjectRef pitch;      // "Pitch"
     // Made on the first store or trailer press of this panel (a reporter counts the day's
@@ -45,9 +45,9 @@ public:
 
     void setState(int newState);
     // Closes the panel; the ship-select view repeats its sibling test first.
-    void ClosePanel();
-    void Trailer();
-    void OpenPlay();
+    void closePanel();
+    void openTrailer();
+    void openStore();
 
 private:
     void findParts();

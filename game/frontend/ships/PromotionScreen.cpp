@@ -13,7 +13,7 @@ void PromotionScreen::start() {
     prefs().setInt(prefkeys::GameCount, 0);
     if (AdGlue* glue = adGlue()) {
         glue->hideBanner();
-        glue->DestroyInterstital();
+        glue->destroyInterstitial();
     }
 }
 

@@ -9,7 +9,7 @@ class SalesReporter {
 public:
     virtual ~SalesReporter() = default;
     // Sends the event "AnalyticTag <version>" with the single parameter DataTag = Data.
-    virtual void ReportAnalytics(const std::string& AnalyticTag, const std::string& DataTag,
+    virtual void report(const std::string& AnalyticTag, const std::string& DataTag,
                                  const std::string& Data) = 0;
 };
 

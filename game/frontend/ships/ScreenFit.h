@@ -6,12 +6,13 @@
 // ratios would cut the grid off on a wide or a very tall screen.
 #include "engine/scene/Component.h"
 #include "engine/Math.h"
+#include "game/frontend/UiLook.h"
 
 namespace game {
 
 class ScreenFit : public engine::ComponentOf<ScreenFit> {
 public:
-    engine::Vec2 referenceResolution{1080, 1920};
+    engine::Vec2 referenceResolution = look::referenceScreen;
 
     void start() override { fit(); }
     void update() override { fit(); }

@@ -18,6 +18,7 @@
 #include "engine/ui/Texture.h"
 #include "engine/ui/UiSystem.h"
 #include "game/frontend/PanelParts.h"
+#include "game/frontend/UiLook.h"
 #include "game/frontend/ships/AnalyticsSalesReporter.h"
 #include "game/frontend/ships/ColorButtonController.h"
 #include "game/frontend/ships/NewSales.h"
@@ -36,15 +37,8 @@ using engine::Object;
 using engine::Vec2;
 using ui::addText;
 
-constexpr Vec2 referenceScreen{1080, 1920};
 // Larger than any screen in reference units, so a backdrop covers every shape of phone.
 constexpr Vec2 wholeScreen{8000, 8000};
-constexpr Color backdropColour{0.04f, 0.04f, 0.09f, 1};
-constexpr Color headingColour{1, 1, 1, 1};
-constexpr Color goldColour{1, 0.85f, 0.3f, 1};
-constexpr Color shipButtonColour{0.22f, 0.25f, 0.38f, 1};
-constexpr Color actionColour{0.28f, 0.36f, 0.62f, 1};
-constexpr Color panelColour{0.12f, 0.13f, 0.22f, 1};
 
 // The ship grid: four columns of 220-unit buttons 240 apart (960 across, inside 1080),
 // rows from 800 below the top edge; the last row of three is centred.
@@ -63,7 +57,7 @@ void makeLayer(Object& o, int order) {
     o.add<ui::Layer>().sortOrder = order;
     o.add<ui::HitTesting>();
     o.add<ui::Scaler>();
-    o.add<ScreenFit>().referenceResolution = referenceScreen;
+    o.add<ScreenFit>().referenceResolution = look::referenceScreen;
 }
 
 // Every element of these views is placed by its centre.
@@ -86,10 +80,10 @@ ui::Button& makeButton(Engine& engine, const std::string& name, Object& parent, 
     // Every panel's way out (BACK, CLOSE) is what Escape and pad B press.
     const bool back = label == "BACK" || label == "CLOSE";
     o.add<ui::Focusable>(back ? ui::Focusable::Role::Back : ui::Focusable::Role::Plain);
-    button.normalColor = actionColour;
+    button.normalColor = look::action;
     button.addListener(std::move(onClick));
     Object& text = makeElement(engine, "Label", o, {0.5f, 0.5f}, {0, 0}, size);
-    addText(text, label, 52, headingColour);
+    addText(text, label, 52, look::text);
     return button;
 }
 
@@ -112,7 +106,7 @@ void makeShipButton(Engine& engine, Object& layer, int ship, const std::shared_p
     o.add<ui::Image>();
     auto& button = o.add<ui::Button>();
     o.add<ui::Focusable>();
-    button.normalColor = shipButtonColour;
+    button.normalColor = look::shipButton;
     button.addListener([ship](Object& self) {
         if (auto* ships = componentAbove<ColorButtonController>(self)) ships->pressShip(ship);
     });
@@ -128,7 +122,7 @@ void addShipsButton(Engine& engine, Object& buttonPanel) {
     // Panel-local world units: the start button stands at 0, the options button at -3.5.
     o.transform().setLocalPosition({0, -5.8f, 0});
     engine::addTextButton(o, "[ SHIPS ]", 1.2f, "shipSelect", {10, 2.4f}, [](Object& self) {
-        if (TitleButtons* panel = TitleButtons::of(self)) panel->tryNew();
+        if (TitleButtons* panel = TitleButtons::of(self)) panel->showShipSelect();
     });
 }
 
@@ -147,18 +141,18 @@ const Object& makeSalesPanelTemplate(Engine& engine, const SiblingGames& sibling
         promotion.gameIcon[i] = engine.ui().resources().texture(siblings.games[i]->icon);
     }
     // The dimmed backdrop takes every tap the panel's own buttons do not: the panel is modal.
-    makeBackdrop(engine, panel, "PanelBackdrop", {0, 0, 0, 0.6f}).add<ui::Button>();
+    makeBackdrop(engine, panel, "PanelBackdrop", look::shade).add<ui::Button>();
     Object& box = makeElement(engine, "PanelBox", panel, {0.5f, 0.5f}, {0, 0}, {1020, 1040});
-    box.add<ui::Image>().color = panelColour;
-    addText(makeElement(engine, "GameTitle", box, {0.5f, 1}, {0, -100}, {960, 110}), "", 76, goldColour);
+    box.add<ui::Image>().color = look::promotionPanel;
+    addText(makeElement(engine, "GameTitle", box, {0.5f, 1}, {0, -100}, {960, 110}), "", 76, look::gold);
     makeElement(engine, "Icon", box, {0.5f, 1}, {0, -360}, {320, 320}).add<ui::Image>();
-    addText(makeElement(engine, "Pitch", box, {0.5f, 1}, {0, -590}, {1000, 64}), "", 33, headingColour);
+    addText(makeElement(engine, "Pitch", box, {0.5f, 1}, {0, -590}, {1000, 64}), "", 33, look::text);
     makeButton(engine, "Store", box, {0.5f, 0}, {-240, 300}, {440, 130}, "STORE",
-               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->OpenPlay(); });
+               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->openStore(); });
     makeButton(engine, "Trailer", box, {0.5f, 0}, {240, 300}, {440, 130}, "TRAILER",
-               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->Trailer(); });
+               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->openTrailer(); });
     makeButton(engine, "ClosePanel", box, {0.5f, 0}, {0, 120}, {440, 120}, "CLOSE",
-               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->ClosePanel(); });
+               [](Object& self) { if (auto* p = componentAbove<NewSales>(self)) p->closePanel(); });
     return panel;
 }
 
@@ -168,9 +162,9 @@ const Object& makePromotionScreenTemplate(Engine& engine, const SiblingGames& si
     auto& promotion = screen.add<PromotionScreen>();
     promotion.editionLink = siblings.editionLink;
     promotion.siblingLink = siblings.siblingLink;
-    makeBackdrop(engine, screen, "PromotionBackdrop", backdropColour).add<ui::Button>();
+    makeBackdrop(engine, screen, "PromotionBackdrop", look::backdrop).add<ui::Button>();
     addText(makeElement(engine, "PromotionHeading", screen, {0.5f, 1}, {0, -200}, {1000, 120}), "MORE GAMES", 90,
-            goldColour);
+            look::gold);
     makeButton(engine, "Edition", screen, {0.5f, 0.5f}, {0, 160}, {760, 150}, "ANOTHER EDITION",
                [](Object& self) { if (auto* s = componentAbove<PromotionScreen>(self)) s->openEdition(); });
     makeButton(engine, "Sibling", screen, {0.5f, 0.5f}, {0, -40}, {760, 150}, "A SIBLING GAME",
@@ -187,28 +181,28 @@ const Object& makeShipSelectTemplate(Engine& engine, const SiblingGames& sibling
     Object& view = engine.templates().make("ShipSelect");
     view.setTag(std::string(tags::ShipSelector));
     auto& ships = view.add<ColorButtonController>();
-    ships.salesPannel = &panel;
+    ships.promotionPanel = &panel;
     for (int b = ColorButtonController::firstSiblingShip; b < shipCount; ++b) {
         const auto& game = siblings.games[static_cast<std::size_t>(ColorButtonController::siblingOf(b))];
-        if (game) ships.orbelAppsID[static_cast<std::size_t>(shipCount - b)] = game->packageId;
+        if (game) ships.siblingPackageIds[static_cast<std::size_t>(shipCount - b)] = game->packageId;
     }
     Object& canvas = engine.templates().make("ShipSelectCanvas", &view);
     makeLayer(canvas, shipSelectLayerOrder);
-    makeBackdrop(engine, canvas, "SelectBackdrop", backdropColour);
+    makeBackdrop(engine, canvas, "SelectBackdrop", look::backdrop);
     addText(makeElement(engine, "SelectHeading", canvas, {0.5f, 1}, {0, -110}, {1000, 110}), "SELECT SHIP", 88,
-            headingColour);
+            look::text);
     addText(makeElement(engine, std::string("HighScore"), canvas, {0.5f, 1}, {0, -210}, {1000, 70}), "High Score: 0", 54,
-            goldColour);
+            look::gold);
     makeElement(engine, "PreviewFrame", canvas, {0.5f, 1}, {0, -470}, {360, 360}).add<ui::Image>().color =
-        shipButtonColour;
+        look::shipButton;
     // 300 units: 25 per pixel of the ship art.
     makeElement(engine, "Ship", canvas, {0.5f, 1}, {0, -470}, {300, 300}).add<ui::Image>();
     for (int b = 0; b < shipCount; ++b) {
-        ships.ships[static_cast<std::size_t>(b)] = shipTexture(engine, b);
-        makeShipButton(engine, canvas, b, ships.ships[static_cast<std::size_t>(b)]);
+        ships.shipArt[static_cast<std::size_t>(b)] = shipTexture(engine, b);
+        makeShipButton(engine, canvas, b, ships.shipArt[static_cast<std::size_t>(b)]);
     }
     makeButton(engine, "Back", canvas, {0.5f, 0}, {-260, bottomButtonsY}, {480, 130}, "BACK",
-               [](Object& self) { if (auto* s = componentAbove<ColorButtonController>(self)) s->closeApp(); });
+               [](Object& self) { if (auto* s = componentAbove<ColorButtonController>(self)) s->backToGame(); });
     makeButton(engine, "MoreGames", canvas, {0.5f, 0}, {260, bottomButtonsY}, {480, 130}, "MORE GAMES", [screen = &promotionScreen](Object& self) {
         auto* s = componentAbove<ColorButtonController>(self);
         // Once, and under the view, so it goes with it.

@@ -15,17 +15,17 @@ void writeShips(engine::Engine& engine, nlohmann::json& state) {
     nlohmann::json out = nlohmann::json::object();
     out["view"] = ships != nullptr ? "shipSelect" : "game";
     std::optional<int> stored = storedShip(engine.prefs());
-    out["selected"] = ships != nullptr ? nlohmann::json(ships->shipSprite) : stored ? nlohmann::json(*stored) : nullptr;
+    out["selected"] = ships != nullptr ? nlohmann::json(ships->selectedShip) : stored ? nlohmann::json(*stored) : nullptr;
     if (ships != nullptr) {
         nlohmann::json unlocked = nlohmann::json::array();
         for (int b = 0; b < shipCount; ++b) unlocked.push_back(ships->unlocked(b));
         out["unlocked"] = std::move(unlocked);
-        out["activeSale"] = ships->activeSale;
-        out["hs"] = ships->hs;
+        out["activeSale"] = ships->siblingUnlocked;
+        out["hs"] = ships->highScore;
     }
     engine::Object* panel = scene.findWithTag(tags::Sales);
     const NewSales* promotion = panel != nullptr ? panel->get<NewSales>() : nullptr;
-    out["panel"] = promotion != nullptr ? nlohmann::json{{"gameState", promotion->gameState}, {"GameName", promotion->GameName}}
+    out["panel"] = promotion != nullptr ? nlohmann::json{{"gameState", promotion->gameState}, {"GameName", promotion->gameName}}
                                         : nlohmann::json();
     state["ships"] = std::move(out);
 }

@@ -7,9 +7,9 @@
 
 namespace game {
 
-void TitleButtons::start() { gameControl = engine::ObjectRef(scene().find(names::MainCamera)); }
+void TitleButtons::start() { cameraObject = engine::ObjectRef(scene().find(names::MainCamera)); }
 
-void TitleButtons::itStarts() {
+void TitleButtons::startGame() {
     if (engine::Object* master = scene().find(names::MasterMind)) {
         if (auto* controller = master->get<GameController>()) controller->startGame();
     }
@@ -18,8 +18,8 @@ void TitleButtons::itStarts() {
     if (engine::Object* title = scene().find(names::TitleClone)) scene().remove(*title);
 }
 
-void TitleButtons::tryNew() {
-    if (auto* views = gameControl.get<ViewSwitcher>()) views->changeView();
+void TitleButtons::showShipSelect() {
+    if (auto* views = cameraObject.get<ViewSwitcher>()) views->changeView();
 }
 
 TitleButtons* TitleButtons::of(engine::Object& button) {

@@ -8,14 +8,14 @@ namespace game {
 
 class TitleButtons : public engine::ComponentOf<TitleButtons> {
 public:
-    engine::ObjectRef gameControl;  // "Main Camera"
+    engine::ObjectRef cameraObject;  // "Main Camera"
 
     void start() override;
 
     // Start button: a new game on the controller of "MasterMind"; the panel and the title go.
-    void itStarts();
+    void startGame();
     // Ship-select button: the view switcher on "Main Camera" changes view.
-    void tryNew();
+    void showShipSelect();
     // The handler's panel for a button somewhere below it, or null.
     static TitleButtons* of(engine::Object& button);
 };

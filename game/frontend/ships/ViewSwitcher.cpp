@@ -14,7 +14,7 @@ constexpr int targetFrameRate = 144;
 }  // namespace
 
 void ViewSwitcher::start() {
-    if (theGame != nullptr) scene().spawn(*theGame, position, object().transform().rotationZ());
+    if (gameView != nullptr) scene().spawn(*gameView, position, object().transform().rotationZ());
     engine().setTargetFrameRate(targetFrameRate);
 }
 
@@ -29,14 +29,14 @@ void ViewSwitcher::changeView() {
         removeAllWithTag(tags::Wall);
         removeAllWithTag(tags::Head);
         removeAllWithTag(tags::Tail);
-        ans = true;
+        shipSelectPending = true;
     } else {
         removeFirstWithTag(tags::ShipSelector);
-        if (theGame != nullptr) scene().spawn(*theGame, position, object().transform().rotationZ());
+        if (gameView != nullptr) scene().spawn(*gameView, position, object().transform().rotationZ());
     }
-    if (ans) {
-        if (swapShips != nullptr) scene().spawn(*swapShips, position, object().transform().rotationZ());
-        ans = false;
+    if (shipSelectPending) {
+        if (shipSelectView != nullptr) scene().spawn(*shipSelectView, position, object().transform().rotationZ());
+        shipSelectPending = false;
     }
 }
 

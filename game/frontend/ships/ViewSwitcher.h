@@ -9,10 +9,10 @@ namespace game {
 
 class ViewSwitcher : public engine::ComponentOf<ViewSwitcher> {
 public:
-    const engine::Object* theGame = nullptr;    // template, root tagged "dasGame"
-    const engine::Object* swapShips = nullptr;  // template, root tagged "shipSelector"
-    bool ans = false;                           // a switch to ship selection is pending
-    engine::Vec3 position{};                    // where both views are placed
+    const engine::Object* gameView = nullptr;        // template, root tagged "dasGame"
+    const engine::Object* shipSelectView = nullptr;  // template, root tagged "shipSelector"
+    bool shipSelectPending = false;                  // a switch to ship selection is pending
+    engine::Vec3 position{};                         // where both views are placed
 
     void start() override;
     // Game view → ship selection (clearing the playfield the title loop left), or back.

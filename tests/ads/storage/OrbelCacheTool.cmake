@@ -60,3 +60,8 @@ set(INPUT ${WORK}/brief.json)
 run(1 write ${WORK}/third.dat)
 expect_in("${err}" "dump without --brief")
 run(2)
+# Command lines that cannot be run: a subcommand without its file, --brief outside dump, an
+# unknown subcommand.
+run(2 dump)
+run(2 check --brief ${WORK}/first.dat)
+run(2 list ${WORK}/first.dat)

@@ -140,6 +140,11 @@ TEST(LabScripts, MalformedScriptsAreRefusedNamingTheStepAndField) {
         {R"([{"frame": 1, "screen": [0, 960]}])", "\"screen\""},
         {R"([{"frame": 1, "press": ""}])", "\"press\" must be a non-empty string"},
         {R"([{"frame": 1, "press": "ShowBanner", "await": "OnBannerLoaded"}])", "exactly one"},
+        // Where: the line and column a refused step starts at (texts with brackets and commas
+        // in them do not move it), and where a text stops being JSON.
+        {"[{\"frame\": 1, \"press\": \"a, [b\\\" {\"},\n\n  {\"frame\": 2, \"tap\": 1}]",
+         "line 3, column 3: script step 1: unknown field \"tap\""},
+        {"[{\"frame\": 1,\n  \"press\": }]", "not valid JSON: line 2, column 12"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);

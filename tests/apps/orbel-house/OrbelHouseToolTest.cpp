@@ -1,6 +1,6 @@
 // The orbel-house tool as a new user meets it: what it says and which exit code it gives for
 // a catalogue, a data folder or a server address it cannot use, that it leaves no temporary
-// folder behind, the "/" it adds to a server address, and that --no-pace still waits for
+// folder behind, the "/" it adds to a server address, and that "--pace requests" still waits for
 // answers in real time.
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -105,15 +105,15 @@ TEST(OrbelHouseTool, UnusableInputsEndWithAClearLineAnExitCodeAndNoLeftovers) {
          "orbel-house: the data folder " + (inputs / "a-file" / "data").string() + " cannot be used"},
         {"data folder that is a file", {"--data-dir", (inputs / "a-file").string()}, 1,
          "orbel-house: the data folder " + (inputs / "a-file").string() + " cannot be used"},
-        {"server that is no web address", {"--server", "127.0.0.1:8821"}, 2,
-         "--server must be an http:// or https:// address, got \"127.0.0.1:8821\""},
+        {"server that is no web address", {"--ad-server", "127.0.0.1:8821"}, 2,
+         "--ad-server must be an http:// or https:// address, got \"127.0.0.1:8821\""},
         {"unknown call", {"--call", "5:Explode"}, 2, "--call 5:Explode: expected FRAME:ACTION with a known action"},
         {"unknown option", {"--sever", "http://127.0.0.1:9/"}, 2, "--sever"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--frames", "5", "--no-pace"});
+        args.insert(args.end(), {"--frames", "5", "--pace", "requests"});
         const ToolRun run = runTool(tmp.path(), args);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
@@ -124,7 +124,7 @@ TEST(OrbelHouseTool, UnusableInputsEndWithAClearLineAnExitCodeAndNoLeftovers) {
 TEST(OrbelHouseTool, AServerWithoutTheFinalSlashGetsOne) {
     TempFolder tmp;
     // Nothing listens on port 9: every request fails at once, and the address is printed.
-    const ToolRun run = runTool(tmp.path(), {"--server", "http://127.0.0.1:9", "--frames", "5", "--no-pace"});
+    const ToolRun run = runTool(tmp.path(), {"--ad-server", "http://127.0.0.1:9", "--frames", "5", "--pace", "requests"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("request POST http://127.0.0.1:9/AppAds/GetOrbelApps.php"), std::string::npos)
         << run.output;
@@ -145,8 +145,8 @@ TEST(OrbelHouseTool, WithoutPacingAnAnswerStillArrivesAtItsRealTime) {
     std::thread listening([&] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     TempFolder tmp;
-    const ToolRun run = runTool(tmp.path(), {"--server", "http://127.0.0.1:" + std::to_string(port) + "/", "--frames",
-                                         "120", "--fps", "60", "--no-pace"});
+    const ToolRun run = runTool(tmp.path(), {"--ad-server", "http://127.0.0.1:" + std::to_string(port) + "/", "--frames",
+                                         "120", "--fps", "60", "--pace", "requests"});
     server.stop();
     listening.join();
     EXPECT_EQ(run.exitCode, 0) << run.output;

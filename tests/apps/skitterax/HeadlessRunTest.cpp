@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "apps/skitterax/AppOptions.h"
-#include "apps/skitterax/FramePacing.h"
+#include "apps/common/FramePacing.h"
 #include "platform/files/Files.h"
 #include "platform/video/Image.h"
 

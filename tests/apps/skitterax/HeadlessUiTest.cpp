@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "apps/skitterax/AppOptions.h"
-#include "apps/skitterax/InputScript.h"
+#include "apps/common/InputScript.h"
 #include "platform/files/Files.h"
 #include "platform/video/Image.h"
 

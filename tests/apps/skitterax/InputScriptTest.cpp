@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "apps/skitterax/InputScript.h"
+#include "apps/common/InputScript.h"
 
 namespace app {
 namespace {
@@ -45,6 +45,13 @@ TEST(InputScript, MalformedEntriesAreRejectedNamingTheEntry) {
         {"[{\"frame\": 2, \"equals\": 3}]", "\"equals\" belongs to an \"await\""},
         {"[{\"frame\": 2, \"await\": \"/a\", \"equals\": 1}, {\"frame\": 2, \"await\": \"/b\", \"not\": 1}]",
          "entry 1: frame 2 already has an await"},
+        // Where: the line and column of a syntax error, or where the refused entry starts.
+        {"[{\"frame\": 1, \"call\": \"startGame\"},\n {\"frame\": 2,\n  \"touches\": 5}\n]",
+         "line 2, column 2: input script entry 1: \"touches\" must be an array"},
+        {"[{\"frame\": 1},\n {\"frame\": 2,, }]", "not valid JSON: line 2, column 14: syntax error"},
+        {"[\n\n    [\"frame\", 3]]", "line 3, column 5: input script entry 0: needs \"frame\""},
+        {"[{\"frame\": 1, \"touches\": [{\"id\": 0, \"phase\": \"began\", \"x\": 1e999, \"y\": 0}]}]",
+         "not valid JSON: number overflow"},
     };
     for (const BadScript& c : cases) {
         std::string error;

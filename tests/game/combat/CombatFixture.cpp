@@ -10,7 +10,7 @@ CombatFixture::CombatFixture() {
     gc = &master.add<game::GameController>();
     scene.start(master);
     gc->setEnabled(false);
-    gc->GameOver = false;
+    gc->gameOver = false;
 }
 
 const engine::Sprite* CombatFixture::box(const std::string& name, float w, float h) {

@@ -37,7 +37,7 @@ Timeline play(double fps) {
         }
     }
     auto& gc = *engine.scene().find("MasterMind")->get<game::GameController>();
-    gc.on = true;
+    gc.disruptorsOn = true;
     const double start = engine.time().gameSecondsExact();
     Timeline t;
     bool evil = false;

@@ -98,23 +98,23 @@ TEST(ShipZone, AShotFromTheSideOfTheZoneReachesAHedgeAtTheEdgeOfItsRow) {
         }
         ASSERT_NE(lowest, nullptr);
         auto* row = lowest->get<game::HedgeRow>();
-        ASSERT_TRUE(row->cubeSpawn && row->cube);
-        Object* edge = row->cubeSpawn.get();
+        ASSERT_TRUE(row->firstHedge && row->secondHedge);
+        Object* edge = row->firstHedge.get();
         edge->setPosition({side * game::HedgeRow::rowHalfWidth, lowest->position().y, 0});
-        row->cube.get()->setPosition({0, lowest->position().y, 0});
+        row->secondHedge.get()->setPosition({0, lowest->position().y, 0});
         for (Object* o : g.scene.findAllWithTag("Wall")) {
             if (o != edge && std::abs(o->position().x) > 9) o->setPosition({0, o->position().y, 0});
         }
         // Finger held at the side: the ship is pinned there and fires all the while.
         g.frame({{0, TouchPhase::Began, {270, 480}}});
-        for (int f = 0; f < 144 && edge->get<game::RemoveHedge>()->hitCnt == 0; ++f) {
+        for (int f = 0; f < 144 && edge->get<game::RemoveHedge>()->hitCount == 0; ++f) {
             g.frame({{0, TouchPhase::Moved, {270 + side * (2000 + static_cast<float>(f)), 480}}});
         }
         Object* ship = g.ship();
         ASSERT_NE(ship, nullptr);
         const auto* ball = ship->get<game::PlayerShip>();
         EXPECT_FLOAT_EQ(ship->position().x, side > 0 ? ball->maxX : ball->minX);
-        EXPECT_EQ(edge->get<game::RemoveHedge>()->hitCnt, 1) << "side " << side;
+        EXPECT_EQ(edge->get<game::RemoveHedge>()->hitCount, 1) << "side " << side;
         // The whole ship is on the 540 × 960 screen: 21 units above and below the centre,
         // so 21 · 540 / 960 to either side.
         const engine::Bounds drawn = ship->get<engine::SpriteRenderer>()->bounds();

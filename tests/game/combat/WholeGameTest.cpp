@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "apps/skitterax/InputScript.h"
+#include "apps/common/InputScript.h"
 #include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "game/scene/Scenes.h"

@@ -23,7 +23,7 @@ using skxtest::ScriptedGlue;
 struct CountdownProbe : engine::ComponentOf<CountdownProbe> {
     std::vector<std::string>* seen = nullptr;
     void update() override {
-        engine::Object* t = scene().findWithTag(game::tags::Timmer);
+        engine::Object* t = scene().findWithTag(game::tags::Countdown);
         if (t != nullptr) seen->push_back(t->get<ui::Text>()->text);
     }
 };
@@ -54,14 +54,14 @@ TEST_F(ContinueTest, ThePanelShowsScoreStoredHighScoreAndCountsDownFrom15) {
     EXPECT_EQ(text("timmer"), "14");
     offerOpenFor(14.0f);
     EXPECT_EQ(text("timmer"), "1");
-    EXPECT_FALSE(gc().GameOver);
+    EXPECT_FALSE(gc().gameOver);
 }
 
 TEST_F(ContinueTest, AcceptAt14Point9FreezesTheCountdownAndTheAdsCloseGrantsTheContinue) {
     ScriptedGlue& glue = addGlue();
     toContinueOffer(700);
     offerOpenFor(14.9f);
-    const float frozen = offer()->GameTime;
+    const float frozen = offer()->openSeconds;
     ASSERT_LT(frozen, 15.0f);
     ASSERT_TRUE(press("accept"));
     EXPECT_EQ(glue.continues, 1);
@@ -70,17 +70,17 @@ TEST_F(ContinueTest, AcceptAt14Point9FreezesTheCountdownAndTheAdsCloseGrantsTheC
     EXPECT_EQ(offer()->continuing, 2) << "the ad is showing";
     frames(144 * 3);
     ASSERT_NE(offer(), nullptr) << "the game does not end at 15 s";
-    EXPECT_EQ(offer()->GameTime, frozen);
+    EXPECT_EQ(offer()->openSeconds, frozen);
     EXPECT_EQ(text("timmer"), "1");
     EXPECT_EQ(glue.interstitials, 0);
-    EXPECT_FALSE(gc().GameOver);
+    EXPECT_FALSE(gc().gameOver);
 
     glue.ready = true;  // the interstitial closed
     frames(1);
     EXPECT_EQ(offer(), nullptr);
     EXPECT_EQ(gc().hit, 2);
     EXPECT_TRUE(gc().nextLevelorHit);
-    EXPECT_TRUE(gc().letsBegin);
+    EXPECT_TRUE(gc().waveDue);
     EXPECT_EQ(gc().score, 700);
     EXPECT_EQ(glue.bannersHidden, 2) << "startGame, then the continue";
 }
@@ -91,14 +91,14 @@ TEST_F(ContinueTest, AcceptTwiceAsksForOneAd) {
     ASSERT_TRUE(press("accept"));
     EXPECT_FALSE(coinTakesTaps());
     EXPECT_TRUE(press("accept")) << "the disabled button is still there";
-    offer()->weAre();  // and a direct call
+    offer()->accept();  // and a direct call
     EXPECT_EQ(glue.continues, 1);
     EXPECT_EQ(offer()->continuing, 1);
     frames(1);
     EXPECT_EQ(offer()->continuing, 2);
     ASSERT_TRUE(press("decline")) << "decline still ends a continue whose ad never closes";
     frames(1);
-    EXPECT_TRUE(gc().GameOver);
+    EXPECT_TRUE(gc().gameOver);
 }
 
 TEST_F(ContinueTest, TimeoutShowsZeroAsksForAnInterstitialAndEndsTheGame) {
@@ -113,7 +113,7 @@ TEST_F(ContinueTest, TimeoutShowsZeroAsksForAnInterstitialAndEndsTheGame) {
     EXPECT_EQ(seen[seen.size() - 2], "1");
     EXPECT_EQ(glue.interstitials, 1);
     EXPECT_EQ(glue.continues, 0);
-    EXPECT_TRUE(gc().GameOver);
+    EXPECT_TRUE(gc().gameOver);
     EXPECT_EQ(gc().hit, 3);
     frames(144);
     EXPECT_NE(scene.find("Title(Clone)"), nullptr) << "the title loop is back";
@@ -128,7 +128,7 @@ TEST_F(ContinueTest, WithoutAdGlueAnAcceptedContinueIsGrantedAtOnceWithALogLine)
     EXPECT_EQ(offer(), nullptr);
     EXPECT_EQ(gc().hit, 2);
     EXPECT_EQ(gc().score, 450);
-    EXPECT_FALSE(gc().GameOver);
+    EXPECT_FALSE(gc().gameOver);
 }
 
 TEST_F(ContinueTest, AnAdThatClosesBeforeThePanelLooksStillGrantsTheContinue) {
@@ -144,13 +144,13 @@ TEST_F(ContinueTest, AnAdThatClosesBeforeThePanelLooksStillGrantsTheContinue) {
 TEST_F(ContinueTest, DeclineOnTheFrameTheCountdownEndsEndsTheGameOnce) {
     ScriptedGlue& glue = addGlue();
     toContinueOffer(0);
-    while (offer() != nullptr && offer()->GameTime + frameSeconds < 15) frames(1);  // the next frame reaches 15 s
+    while (offer() != nullptr && offer()->openSeconds + frameSeconds < 15) frames(1);  // the next frame reaches 15 s
     ASSERT_NE(offer(), nullptr);
     ASSERT_TRUE(press("decline"));
     frames(1);
     EXPECT_EQ(glue.interstitials, 1);
     EXPECT_EQ(glue.bannersShown, 2) << "one at the panel's opening, one from the one game over";
-    EXPECT_TRUE(gc().GameOver);
+    EXPECT_TRUE(gc().gameOver);
 }
 
 }  // namespace
@@ -206,7 +206,7 @@ TEST_F(ContinueRun, AcceptedWithoutGlueThenDeclinedAtTheNextThirdHit) {
     EXPECT_EQ(gc().hit, 3) << "the next hit is the third again";
     ASSERT_TRUE(press("decline"));
     frame();
-    EXPECT_TRUE(gc().GameOver);
+    EXPECT_TRUE(gc().gameOver);
     runUntil([&] { return scene.find("Title(Clone)") != nullptr; });
     EXPECT_NE(scene.findWithTag("buttons"), nullptr) << "the title's buttons";
 }

@@ -14,7 +14,7 @@
 
 namespace skxtest {
 
-// Counts every call; readyToPlay goes false on IntContinue and back to true when the test
+// Counts every call; readyToPlay goes false on showContinueInterstitial and back to true when the test
 // says the interstitial closed (or at once, for an interstitial that cannot be served).
 struct ScriptedGlue : engine::ComponentOf<ScriptedGlue>, game::AdGlue {
     int bannersShown = 0;
@@ -27,13 +27,13 @@ struct ScriptedGlue : engine::ComponentOf<ScriptedGlue>, game::AdGlue {
 
     void hideBanner() override { ++bannersHidden; }
     void showBanner() override { ++bannersShown; }
-    void DestroyInterstital() override { ++interstitialsHidden; }
-    void Interstitial() override { ++interstitials; }
-    void IntContinue() override {
+    void destroyInterstitial() override { ++interstitialsHidden; }
+    void showInterstitial() override { ++interstitials; }
+    void showContinueInterstitial() override {
         ++continues;
         ready = closesAtOnce;
     }
-    bool GameReady() const override { return ready; }
+    bool isReadyToPlay() const override { return ready; }
 };
 
 struct FrontendFixture {
@@ -78,13 +78,13 @@ struct FrontendFixture {
         frames(10);
         gc().score = points;
         gc().hit = 2;
-        gc().imHit();
+        gc().shipHit();
         if (engine::Object* ship = scene.find("Ship(Clone)")) scene.remove(*ship);  // as the ship does
         for (int i = 0; i < 400 && offer() == nullptr; ++i) frames(1);
     }
     // Runs until the open offer has been up for at least `seconds`.
     void offerOpenFor(float seconds) {
-        for (int i = 0; i < 144 * 20 && offer() != nullptr && offer()->GameTime < seconds; ++i) frames(1);
+        for (int i = 0; i < 144 * 20 && offer() != nullptr && offer()->openSeconds < seconds; ++i) frames(1);
     }
 };
 

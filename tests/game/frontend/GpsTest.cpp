@@ -76,8 +76,8 @@ TEST_F(GpsAssetTest, AMissingOrBrokenAssetIsALogLineAndTheHooksStillRun) {
         hooks.start();
         EXPECT_FALSE(hooks.identifiers) << line;
         EXPECT_TRUE(log.contains(line)) << line;
-        hooks.Achivements(6);
-        hooks.SubHighScore();
+        hooks.unlockAchievement(6);
+        hooks.submitHighScore();
     }
     write(fullTable().dump());
     EXPECT_TRUE(game::AchievementIds::load());

@@ -111,7 +111,7 @@ TEST_F(OptionsTest, BackAndResumeCloseThePanelAndTheTitleButtonOpensOnlyOne) {
         ASSERT_TRUE(f.press(action)) << action;
         f.frames(1);
         EXPECT_EQ(f.scene.find("OptionsPanel(Clone)"), nullptr) << action;
-        EXPECT_TRUE(f.gc().GameOver) << action << ": still on the title";
+        EXPECT_TRUE(f.gc().gameOver) << action << ": still on the title";
     }
 }
 

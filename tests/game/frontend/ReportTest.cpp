@@ -84,11 +84,11 @@ TEST(Report, ClicksAreSentAfterTheNewReportersCountAndEmptyTitlesAsEmptyValues) 
     const std::string sales = std::string("Sales ") + version;
     {
         game::Report first(prefs, analytics, clock, version);  // the first panel's first press
-        first.ReportAnalytics("Sales", "Store Click", "Zapbloom");
-        first.ReportAnalytics("Sales", "Trailer Click", std::nullopt);  // no data: nothing sent
+        first.report("Sales", "Store Click", "Zapbloom");
+        first.report("Sales", "Trailer Click", std::nullopt);  // no data: nothing sent
     }
     game::Report second(prefs, analytics, clock, version);  // a second panel the same day
-    second.ReportAnalytics("Sales", "Trailer Click", "");  // a sibling index with no title
+    second.report("Sales", "Trailer Click", "");  // a sibling index with no title
     const std::vector<Event> expected = {
         {systemInfo(), {{"Session", "1"}}},
         {sales, {{"Store Click", "Zapbloom"}}},

@@ -114,7 +114,7 @@ TEST_F(HudTest, OnceBeatenTheHighScoreFollowsEveryPoint) {
         EXPECT_EQ(engine_->prefs().intValue("HighScore"), std::stoi(s.best));
     }
     EXPECT_EQ(storedOnDisk(), 100) << "not written to storage mid-play";
-    gc().GameOv();
+    gc().endGame();
     scene().remove(*scene().find("Ship(Clone)"));
     frames(2);
     EXPECT_EQ(storedOnDisk(), 151) << "written once the ship is gone";
@@ -137,12 +137,12 @@ TEST_F(HudTest, LifeIconsGoWithEachHitAndComeBackWithTheNextGame) {
         EXPECT_EQ(exists("Life2"), s.life2) << "hit " << s.hit;
         EXPECT_EQ(scene().findWithTag("lives") != nullptr, s.display) << "hit " << s.hit;
     }
-    gc().conitune();  // hit 2: the display stays gone
+    gc().continueGame();  // hit 2: the display stays gone
     frames(2);
     EXPECT_EQ(scene().findWithTag("lives"), nullptr);
     EXPECT_FALSE(exists("Life1"));
     EXPECT_FALSE(exists("Life2"));
-    gc().GameOv();
+    gc().endGame();
     frames(2);
     startGame();
     EXPECT_NE(scene().findWithTag("lives"), nullptr) << "a new game shows its spare lives again";
@@ -168,7 +168,7 @@ TEST_F(HudTest, TheFirstTwoHitsAnnounceTheLivesLeftAndTheThirdNothing) {
     startGame();
     std::vector<std::string> said;
     for (int i = 0; i < 3; ++i) {
-        gc().imHit();
+        gc().shipHit();
         for (engine::Object* o : scene().objects()) {
             if (o->name() == "LivesText" && !o->removed() && o->parent()->name() == "LivesMessage(Clone)") {
                 auto* fly = o->get<game::FlashingText>();
@@ -184,7 +184,7 @@ TEST_F(HudTest, TheMessageFliesInHoldsFliesOutAndRemovesItself) {
         const int h = w * 16 / 9;
         open(w, h);
         startGame();
-        gc().imHit();
+        gc().shipHit();
         engine::Object* textObject = nullptr;
         for (engine::Object* o : scene().objects()) {
             if (o->name() == "LivesText" && !o->removed()) textObject = o;
@@ -242,7 +242,7 @@ float fieldBottom(const GameController& gc) {
     };
     const float ship = gc.ship->get<game::PlayerShip>()->minY - halfHeight(*gc.ship);
     const float crawler = game::CrawlerSegment::bottomZone - 0.5f - 0.5f;
-    const float disruptor = game::Disruptor::bottom - halfHeight(*gc.distr);
+    const float disruptor = game::Disruptor::bottom - halfHeight(*gc.disruptor);
     return std::min({ship, crawler, disruptor});
 }
 
@@ -305,7 +305,7 @@ TEST_F(HudTest, TheTitleAfterAGameSaysGameOverWithTheFinalScore) {
     EXPECT_EQ(titleLine("GameOverText"), "");
     EXPECT_EQ(titleLine("GameOverScore"), "");
     auto pressStart = [&] {
-        scene().find("Buttons(Clone)")->get<game::TitleButtons>()->itStarts();
+        scene().find("Buttons(Clone)")->get<game::TitleButtons>()->startGame();
         frames(2);
     };
     for (int points : {2150, 300}) {
@@ -313,7 +313,7 @@ TEST_F(HudTest, TheTitleAfterAGameSaysGameOverWithTheFinalScore) {
         EXPECT_EQ(titleLine("GameOverText"), "<no title>") << "the title leaves with the start";
         frames(144 * 2);
         gc().score = points;
-        gc().GameOv();  // as the declined continue offer does
+        gc().endGame();  // as the declined continue offer does
         frames(3);
         EXPECT_EQ(titleLine("GameOverText"), "GAME OVER");
         EXPECT_EQ(titleLine("GameOverScore"), "SCORE " + std::to_string(points));

@@ -50,8 +50,8 @@ TEST_F(ControllerTest, EachWaveSpawnsItsCrawlerAndExtraPieces) {
         EXPECT_EQ(count("TheMachine(Clone)") + count("TheFasterMachine(Clone)"), 1) << "wave " << row.x;
         EXPECT_EQ(count("NewEnemy(Clone)"), row.extraHeads) << "wave " << row.x;
         EXPECT_EQ(count("RoboNuke(Clone)"), row.roboNukes) << "wave " << row.x;
-        EXPECT_EQ(gc->on, row.disruptorsOn) << "wave " << row.x;
-        EXPECT_FALSE(gc->GameOver);
+        EXPECT_EQ(gc->disruptorsOn, row.disruptorsOn) << "wave " << row.x;
+        EXPECT_FALSE(gc->gameOver);
         EXPECT_FALSE(gc->newGame);
     }
 }
@@ -59,7 +59,7 @@ TEST_F(ControllerTest, EachWaveSpawnsItsCrawlerAndExtraPieces) {
 TEST_F(ControllerTest, AHitReplaysTheSameWaveWithItsExtraPieces) {
     playToWave(5);
     const float xFactorBefore = gc->xFactor;
-    gc->imHit();
+    gc->shipHit();
     EXPECT_TRUE(gc->nextLevelorHit);
     EXPECT_EQ(gc->hit, 1);
     EXPECT_EQ(count("Lives(Clone)"), 1) << "the lives message follows the first hit";
@@ -88,7 +88,7 @@ TEST_F(ControllerTest, RoboNukeIsPlacedOverTheDensestColumnAndTrimmedByWave) {
     };
     for (Row row : {Row{3, 3}, Row{4, 4}, Row{7, 4}}) {
         gc->x = row.x;
-        gc->SpawnRoboNuke();
+        gc->spawnRoboNuke();
         engine::Object* nuke = scene.find("RoboNuke(Clone)");
         ASSERT_NE(nuke, nullptr);
         EXPECT_FLOAT_EQ(nuke->position().x, 9.3f) << "the later of two equal columns";
@@ -104,9 +104,9 @@ TEST_F(ControllerTest, RoboNukeIsPlacedOverTheDensestColumnAndTrimmedByWave) {
 TEST_F(ControllerTest, FiftyPointAwardsCountOneHedgePerTwo) {
     struct Step {
         int points;
-        int mushroomTwo;
-        int mushroomCount;
-        int cnter;
+        int hedgeAwardStep;
+        int hedgesDestroyed;
+        int disruptorsShot;
         int score;
     };
     const Step steps[] = {{50, 1, 0, 0, 50},   {50, 0, 1, 0, 100},  {150, 0, 1, 0, 250},
@@ -114,9 +114,9 @@ TEST_F(ControllerTest, FiftyPointAwardsCountOneHedgePerTwo) {
                           {200, 0, 2, 1, 850}};
     for (const Step& s : steps) {
         gc->addPoints(s.points, false);
-        EXPECT_EQ(gc->mushroomTwo, s.mushroomTwo) << "after " << s.points << " to " << s.score;
-        EXPECT_EQ(gc->mushroomCount, s.mushroomCount) << "after " << s.points << " to " << s.score;
-        EXPECT_EQ(gc->cnter, s.cnter);
+        EXPECT_EQ(gc->hedgeAwardStep, s.hedgeAwardStep) << "after " << s.points << " to " << s.score;
+        EXPECT_EQ(gc->hedgesDestroyed, s.hedgesDestroyed) << "after " << s.points << " to " << s.score;
+        EXPECT_EQ(gc->disruptorsShot, s.disruptorsShot);
         EXPECT_EQ(gc->score, s.score);
     }
 }
@@ -126,8 +126,8 @@ TEST_F(ControllerTest, DisruptorFollowsTheShipAfterThreeAndThreeQuarterSecondsAt
     for (double fps : {60.0, 144.0, 30.0, 240.0}) {
         const int due = static_cast<int>(std::ceil(3.75 * fps));
         ControllerFixture f;
-        f.gc->GameOver = false;
-        f.gc->on = true;
+        f.gc->gameOver = false;
+        f.gc->disruptorsOn = true;
         f.frames(3, 1 / fps);  // ship placed, wave due, wave started: the phase restarts
         ASSERT_EQ(f.count("Ship(Clone)"), 1);
         ASSERT_EQ(f.gc->x, 1);
@@ -153,7 +153,7 @@ TEST_F(ControllerTest, DisruptorPhaseReadsAsAt60FramesASecond) {
     // sTime is what 0.04 a frame would give at 60 frames a second, at any frame rate.
     for (double fps : {30.0, 60.0, 144.0, 240.0}) {
         ControllerFixture f;
-        f.gc->GameOver = false;
+        f.gc->gameOver = false;
         f.frames(3, 1 / fps);
         const int frames = static_cast<int>(fps);  // one second
         f.frames(frames, 1 / fps);
@@ -173,14 +173,14 @@ TEST_F(ControllerTest, TitleLoopAdvancesTheSchemeOncePerThreeSceneSeconds) {
         const int frames = static_cast<int>(std::ceil(30.5 * fps));
         f.frames(frames, 1 / fps);
         EXPECT_EQ(f.gc->x, 10) << fps << " fps";
-        EXPECT_EQ(f.gc->getLevel(), 2) << fps << " fps";
+        EXPECT_EQ(f.gc->scheme(), 2) << fps << " fps";
     }
 }
 
 TEST_F(ControllerTest, ContinuePanelComesOnlyAfterOneSecondAndOnlyOnce) {
     playToWave(2);
     gc->hit = 2;
-    gc->imHit();
+    gc->shipHit();
     EXPECT_EQ(count("Lives(Clone)"), 0) << "no lives message after the third hit";
     frames(59);
     EXPECT_EQ(count("Box(Clone)"), 0);
@@ -188,13 +188,13 @@ TEST_F(ControllerTest, ContinuePanelComesOnlyAfterOneSecondAndOnlyOnce) {
     EXPECT_EQ(count("Box(Clone)"), 1);
     frames(60);
     EXPECT_EQ(count("Box(Clone)"), 1) << "the panel carries the buttons tag";
-    gc->conitune();
+    gc->continueGame();
     EXPECT_EQ(gc->hit, 2);
-    EXPECT_TRUE(gc->letsBegin);
-    gc->GameOv();
-    EXPECT_TRUE(gc->GameOver);
+    EXPECT_TRUE(gc->waveDue);
+    gc->endGame();
+    EXPECT_TRUE(gc->gameOver);
     EXPECT_EQ(gc->xFactor, 0);
-    EXPECT_FALSE(gc->on);
+    EXPECT_FALSE(gc->disruptorsOn);
 }
 
 TEST_F(ControllerTest, PreferenceValuesOfTheWrongTypeOrRangeReadAsAbsent) {

@@ -23,7 +23,7 @@ protected:
     CrawlerTest() {
         Object& master = scene.create("MasterMind");
         gc = &master.add<game::GameController>();
-        gc->GameOver = false;  // no title loop, no demo crawler
+        gc->gameOver = false;  // no title loop, no demo crawler
         scene.start(master);
         Object& h = engine.templates().make("Hedge");
         h.setTag("Wall");
@@ -58,9 +58,9 @@ TEST_F(CrawlerTest, RightmostSegmentIsTheHeadAndEachFollowsItsRightNeighbour) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(byX[i]->tag(), "Tail") << "x " << i;
         EXPECT_EQ(seg(byX[i]).inFront.get(), byX[i + 1]) << "x " << i;
-        EXPECT_EQ(seg(byX[i + 1]).beHind.get(), byX[i]) << "x " << i;
+        EXPECT_EQ(seg(byX[i + 1]).behind.get(), byX[i]) << "x " << i;
     }
-    EXPECT_FALSE(seg(byX[0]).beHind);
+    EXPECT_FALSE(seg(byX[0]).behind);
 }
 
 TEST_F(CrawlerTest, BodyStartsAfterDelayStepsAndReplaysTheHeadsPath) {

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(GameSceneTest, TitleLoopShowsTitleDemoCrawlerAndStockedRows) {
     frames(144 * 8);
-    EXPECT_TRUE(gc().GameOver);
+    EXPECT_TRUE(gc().gameOver);
     EXPECT_NE(scene.find("Title(Clone)"), nullptr);
     EXPECT_NE(scene.findWithTag("buttons"), nullptr);
     EXPECT_NE(scene.find("TheFasterMachine(Clone)"), nullptr);
@@ -50,7 +50,7 @@ TEST_F(GameSceneTest, StartButtonClearsTheFieldAndStartsWaveOne) {
     EXPECT_EQ(scene.find("Title(Clone)"), nullptr);
     EXPECT_EQ(scene.findWithTag("buttons"), nullptr);
     EXPECT_EQ(gc().x, 1);
-    EXPECT_FALSE(gc().GameOver);
+    EXPECT_FALSE(gc().gameOver);
     EXPECT_NE(scene.find("TheMachine(Clone)"), nullptr);
     EXPECT_EQ(scene.find("TheFasterMachine(Clone)"), nullptr) << "the demo crawler is gone";
     EXPECT_NE(scene.find("Ship(Clone)"), nullptr);
@@ -63,16 +63,16 @@ TEST_F(GameSceneTest, ThirdHitOffersTheContinueOneSecondLaterAndADeclineGoesBack
     ASSERT_TRUE(press("startGame"));
     frames(10);
     gc().hit = 2;
-    gc().imHit();
+    gc().shipHit();
     scene.remove(*scene.find("Ship(Clone)"));  // as the ship does after its hit
     frames(140);
     EXPECT_EQ(scene.find("ContinuePanel(Clone)"), nullptr) << "the controller waits a second first";
     frames(10);
     EXPECT_NE(scene.find("ContinuePanel(Clone)"), nullptr);
-    EXPECT_FALSE(gc().GameOver) << "the offer is open";
+    EXPECT_FALSE(gc().gameOver) << "the offer is open";
     ASSERT_TRUE(game::pressAction(scene, "decline"));
     frames(1);
-    EXPECT_TRUE(gc().GameOver);
+    EXPECT_TRUE(gc().gameOver);
     frames(144);
     EXPECT_NE(scene.find("Title(Clone)"), nullptr);
     EXPECT_TRUE(press("startGame")) << "the title's start button is back";
@@ -82,7 +82,7 @@ TEST_F(GameSceneTest, AWaveWhoseOnlyHeadIsShotIsNotClearedAndItsDisruptorStillCo
     frames(144 * 2);
     ASSERT_TRUE(press("startGame"));
     frames(10);
-    gc().on = true;  // disruptors on, as from the first even wave of a game
+    gc().disruptorsOn = true;  // disruptors on, as from the first even wave of a game
     // Shoot the head so that the frame after the one that removes it holds no fixed step
     // (two frames in three at 144 a second, each a third of a step): until its follower is
     // promoted at the next step, the wave has body segments and no "Head".
@@ -93,7 +93,7 @@ TEST_F(GameSceneTest, AWaveWhoseOnlyHeadIsShotIsNotClearedAndItsDisruptorStillCo
     frames(1);
     ASSERT_EQ(scene.findWithTag("Head"), nullptr) << "the follower is not promoted yet";
     ASSERT_EQ(countTag("Tail"), 11);
-    EXPECT_FALSE(gc().letsBegin) << "a wave with a live segment is not cleared";
+    EXPECT_FALSE(gc().waveDue) << "a wave with a live segment is not cleared";
     // The disruptor is due 3.75 s after the ship was placed; the wave is still on.
     bool disruptor = false;
     for (int f = 0; f < 144 * 4 && !disruptor; ++f) {
@@ -101,7 +101,7 @@ TEST_F(GameSceneTest, AWaveWhoseOnlyHeadIsShotIsNotClearedAndItsDisruptorStillCo
         disruptor = scene.findWithTag("evil") != nullptr;
     }
     EXPECT_TRUE(disruptor);
-    EXPECT_FALSE(gc().letsBegin);
+    EXPECT_FALSE(gc().waveDue);
     EXPECT_EQ(gc().x, 1);
 }
 
@@ -118,16 +118,16 @@ TEST_F(GameSceneTest, TheGiverPlantsOnEveryRowItPasses) {
         if (auto* row = o->get<game::HedgeRow>()) rows.push_back(row);
     }
     ASSERT_EQ(rows.size(), 26u);
-    for (game::HedgeRow* row : rows) scene.remove(*row->cube.get());
+    for (game::HedgeRow* row : rows) scene.remove(*row->secondHedge.get());
     frames(1);
-    for (game::HedgeRow* row : rows) ASSERT_FALSE(row->cube);
+    for (game::HedgeRow* row : rows) ASSERT_FALSE(row->secondHedge);
     frames(144 * 4);  // 26.5 units down at 10 a second
     EXPECT_FALSE(falling) << "the giver has reached the bottom";
     for (game::HedgeRow* row : rows) {
         const float rowY = row->object().position().y;
-        ASSERT_TRUE(row->cube) << "no hedge planted on row " << rowY;
-        EXPECT_FLOAT_EQ(row->cube.get()->position().x, giverX) << "row " << rowY;
-        EXPECT_FLOAT_EQ(row->cube.get()->position().y, rowY);
+        ASSERT_TRUE(row->secondHedge) << "no hedge planted on row " << rowY;
+        EXPECT_FLOAT_EQ(row->secondHedge.get()->position().x, giverX) << "row " << rowY;
+        EXPECT_FLOAT_EQ(row->secondHedge.get()->position().y, rowY);
     }
     EXPECT_EQ(countTag("Wall"), 2 * 26) << "one hedge planted per row";
 }

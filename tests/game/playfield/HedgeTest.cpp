@@ -28,7 +28,7 @@ protected:
     HedgeTest() {
         Object& master = scene.create("MasterMind");
         gc = &master.add<game::GameController>();
-        gc->GameOver = false;
+        gc->gameOver = false;
         scene.start(master);
         Object& h = engine.templates().make("Hedge");
         h.setTag("Wall");
@@ -77,7 +77,7 @@ TEST_F(HedgeTest, RoboNukeHitRemovesAtTheNextStepAndAHitPlayerRestoresHedges) {
     EXPECT_EQ(gc->score, 0);
     gc->nextLevelorHit = true;
     frames(1);
-    EXPECT_EQ(once.get<RemoveHedge>()->hitCnt, 0);
+    EXPECT_EQ(once.get<RemoveHedge>()->hitCount, 0);
     EXPECT_EQ(once.get<engine::SpriteRenderer>()->color, (engine::Color{1, 1, 1, 1}));
     gc->nextLevelorHit = false;
     once.get<RemoveHedge>()->killMe(1);
@@ -113,7 +113,7 @@ TEST_F(HedgeTest, AddWallObjectsPlantIntoEmptySlotsOnly) {
     frames(40);
     for (Object* w : scene.findAllWithTag("Wall")) scene.remove(*w);
     auto& rows = *row.get<game::HedgeRow>();
-    rows.start = false;  // stop restocking so only planting fills the row
+    rows.replanting = false;  // stop restocking so only planting fills the row
     frames(1);
     Object& seed = scene.create("Seed");
     seed.setTag("addWall");

@@ -14,26 +14,26 @@ ControllerFixture::ControllerFixture() {
     for (const char* name : {"TheMachine", "TheFasterMachine"}) {
         engine::Object& wave = t.make(name);
         t.make("Crawler", &wave).setTag("Head");
-        (name[3] == 'M' ? gc->enemy : gc->slow) = &wave;
+        (name[3] == 'M' ? gc->oddWave : gc->evenWave) = &wave;
     }
-    gc->newEnemy = &t.make("NewEnemy");
+    gc->extraHead = &t.make("NewEnemy");
     gc->ship = &t.make("Ship");
     gc->giver = &t.make("Giver");
     gc->title = &t.make("Title");
-    gc->FlashingText = &t.make("Lives");
-    engine::Object& distr = t.make("Disruptor");
-    distr.setTag("evil");
-    gc->distr = &distr;
+    gc->livesMessage = &t.make("Lives");
+    engine::Object& disruptor = t.make("Disruptor");
+    disruptor.setTag("evil");
+    gc->disruptor = &disruptor;
     engine::Object& panel = t.make("Buttons");
     panel.setTag("buttons");
-    gc->Button = &panel;
+    gc->titleButtons = &panel;
     engine::Object& box = t.make("Box");
     box.setTag("buttons");
-    gc->box = &box;
+    gc->continuePanel = &box;
     engine::Object& nuke = t.make("RoboNuke");
     nuke.transform().setLocalPosition({0, 21.5f, 0});
     for (int i = 0; i < 4; ++i) t.make("Nuke" + std::to_string(i), &nuke).setTag("Head");
-    gc->roboNUKE = &nuke;
+    gc->roboNuke = &nuke;
     scene.start(master);
 }
 

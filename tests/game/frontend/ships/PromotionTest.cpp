@@ -49,11 +49,11 @@ TEST_F(Promotion, ALockedSiblingShipOpensItsGamesPanelAndKeepsTheSelection) {
     ASSERT_TRUE(press("B8"));
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->gameState, 2);
-    EXPECT_EQ(panel()->GameName, "Tumblerock");
+    EXPECT_EQ(panel()->gameName, "Tumblerock");
     EXPECT_EQ(text("GameTitle"), "Tumblerock");
     EXPECT_EQ(text("Pitch"), "Download and Install Tumblerock to unlock ship");
     EXPECT_NE(scene().find("Icon")->get<ui::Image>()->texture, nullptr) << "the game's icon from assets/ui";
-    EXPECT_EQ(ships()->shipSprite, 1);
+    EXPECT_EQ(ships()->selectedShip, 1);
     EXPECT_EQ(storedShip(), 1);
     EXPECT_EQ(panel()->object().parent(), &ships()->object()) << "the panel belongs to the view";
 }
@@ -66,7 +66,7 @@ TEST_F(Promotion, WhileThePanelIsOpenNoPressChangesTheShipOrOpensAnother) {
         SCOPED_TRACE(ship);
         press(ship);
         frames(1);
-        EXPECT_EQ(ships()->shipSprite, 1);
+        EXPECT_EQ(ships()->selectedShip, 1);
         EXPECT_EQ(storedShip(), 1);
         EXPECT_EQ(countTag("Sales"), 1);
         EXPECT_EQ(panel(), first);
@@ -76,32 +76,32 @@ TEST_F(Promotion, WhileThePanelIsOpenNoPressChangesTheShipOrOpensAnother) {
     frames(1);
     EXPECT_EQ(panel(), nullptr);
     ASSERT_TRUE(press("B0"));
-    EXPECT_EQ(ships()->shipSprite, 0) << "ships change again once the panel is closed";
+    EXPECT_EQ(ships()->selectedShip, 0) << "ships change again once the panel is closed";
 }
 
 TEST_F(Promotion, ThePanelTakesTheTapsMeantForTheViewBelow) {
     ASSERT_TRUE(press("B6"));
     for (const char* below : {"B0", "B3", "Back"}) {
         tap(below);
-        EXPECT_EQ(ships()->shipSprite, 1) << below;
+        EXPECT_EQ(ships()->selectedShip, 1) << below;
         EXPECT_NE(ships(), nullptr) << below;
     }
     tap("ClosePanel");
     frames(1);
     EXPECT_EQ(panel(), nullptr);
     tap("B0");
-    EXPECT_EQ(ships()->shipSprite, 0) << "a tap selects once the panel is gone";
+    EXPECT_EQ(ships()->selectedShip, 0) << "a tap selects once the panel is gone";
 }
 
 TEST_F(Promotion, InstallingTheGameUnlocksItsShipWhenThePanelCloses) {
     ASSERT_TRUE(press("B7"));
     installApps({ownPackage(), "com.orbel.cobaltkites"});
-    EXPECT_FALSE(ships()->activeSale[1]) << "not before the panel closes";
+    EXPECT_FALSE(ships()->siblingUnlocked[1]) << "not before the panel closes";
     ASSERT_TRUE(press("ClosePanel"));
     frames(1);
-    EXPECT_TRUE(ships()->activeSale[1]);
+    EXPECT_TRUE(ships()->siblingUnlocked[1]);
     ASSERT_TRUE(press("B7"));
-    EXPECT_EQ(ships()->shipSprite, 7);
+    EXPECT_EQ(ships()->selectedShip, 7);
     EXPECT_EQ(panel(), nullptr);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Promotion, ALinkTheOpenerRefusesIsLoggedAndNothingElseHappens) {
     frames(2);
     EXPECT_TRUE(log.contains("Trailer Click link of \"Glimmerfen\" not opened"));
     EXPECT_NE(panel(), nullptr);
-    EXPECT_EQ(ships()->shipSprite, 1);
+    EXPECT_EQ(ships()->selectedShip, 1);
 }
 
 TEST_F(Promotion, BackWithThePanelOpenTakesThePanelAwayWithTheView) {
@@ -165,10 +165,10 @@ class RecordingGlue : public engine::ComponentOf<RecordingGlue>, public game::Ad
 public:
     void hideBanner() override { calls.push_back("hideBanner"); }
     void showBanner() override { calls.push_back("showBanner"); }
-    void DestroyInterstital() override { calls.push_back("DestroyInterstital"); }
-    void Interstitial() override { calls.push_back("Interstitial"); }
-    void IntContinue() override { calls.push_back("IntContinue"); }
-    bool GameReady() const override { return true; }
+    void destroyInterstitial() override { calls.push_back("destroyInterstitial"); }
+    void showInterstitial() override { calls.push_back("showInterstitial"); }
+    void showContinueInterstitial() override { calls.push_back("showContinueInterstitial"); }
+    bool isReadyToPlay() const override { return true; }
     std::vector<std::string> calls;
 };
 
@@ -180,7 +180,7 @@ TEST_F(Promotion, ThePromotionScreenPausesTheAdsAndOpensItsTwoLinks) {
     engine::Object* screen = scene().find("PromotionScreen(Clone)");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(engine().prefs().intValue("GameCount"), 0);
-    EXPECT_EQ(glue.calls, (std::vector<std::string>{"hideBanner", "DestroyInterstital"}));
+    EXPECT_EQ(glue.calls, (std::vector<std::string>{"hideBanner", "destroyInterstitial"}));
     auto* promotion = screen->get<game::PromotionScreen>();
     promotion->openLink = [this](const std::string& url) {
         opened.push_back(url);

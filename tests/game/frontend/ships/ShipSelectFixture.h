@@ -25,7 +25,7 @@ public:
         std::string tag, key, value;
         friend bool operator==(const Event&, const Event&) = default;
     };
-    void ReportAnalytics(const std::string& AnalyticTag, const std::string& DataTag, const std::string& Data) override {
+    void report(const std::string& AnalyticTag, const std::string& DataTag, const std::string& Data) override {
         events.push_back({AnalyticTag, DataTag, Data});
     }
     std::vector<Event> events;

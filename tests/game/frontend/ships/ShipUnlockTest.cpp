@@ -39,11 +39,11 @@ TEST_F(ShipUnlock, HighScoreThresholdsUnlockShipsTwoToFive) {
             EXPECT_EQ(interactable(b), open) << "ship " << b;
             if (!open) {
                 const engine::Color colour = scene().find("B" + std::to_string(b))->get<ui::Button>()->stateColor();
-                EXPECT_EQ(colour, ships()->notActive) << "a locked ship is drawn in notActive";
+                EXPECT_EQ(colour, ships()->lockedColour) << "a locked ship is drawn in notActive";
             }
             // A press of a locked ship (as a tap would make it) selects nothing.
             press("B" + std::to_string(b));
-            EXPECT_EQ(ships()->shipSprite, open ? b : 0);
+            EXPECT_EQ(ships()->selectedShip, open ? b : 0);
             if (open) {
                 ASSERT_TRUE(press("B0"));
             }
@@ -56,7 +56,7 @@ TEST_F(ShipUnlock, SiblingShipsFollowTheInstalledGames) {
         const char* what;
         std::vector<std::string> installed;
         bool pluginReachable;
-        std::array<bool, 5> activeSale;
+        std::array<bool, 5> siblingUnlocked;
     } cases[] = {
         {"none installed", {ownPackage()}, true, {false, false, false, false, false}},
         {"ship 6's game", {ownPackage(), "com.orbel.zapbloom"}, true, {true, false, false, false, false}},
@@ -72,10 +72,10 @@ TEST_F(ShipUnlock, SiblingShipsFollowTheInstalledGames) {
         open();
         openShipSelect();
         platform::device::setPluginsReachable(true);
-        EXPECT_EQ(ships()->activeSale, c.activeSale);
+        EXPECT_EQ(ships()->siblingUnlocked, c.siblingUnlocked);
         for (int b = 6; b <= 10; ++b) {
             EXPECT_TRUE(interactable(b)) << "a locked sibling ship can be pressed: it promotes its game";
-            EXPECT_EQ(ships()->unlocked(b), c.activeSale[static_cast<std::size_t>(b - 6)]);
+            EXPECT_EQ(ships()->unlocked(b), c.siblingUnlocked[static_cast<std::size_t>(b - 6)]);
         }
     }
 }
@@ -87,14 +87,14 @@ TEST_F(ShipUnlock, TheSelectedSiblingShipOfAnInstalledGameStaysSelectable) {
     installApps({ownPackage(), "com.orbel.tumblerock"});
     open();
     openShipSelect();
-    EXPECT_EQ(ships()->shipSprite, 8);
-    EXPECT_TRUE(ships()->activeSale[2]);
+    EXPECT_EQ(ships()->selectedShip, 8);
+    EXPECT_TRUE(ships()->siblingUnlocked[2]);
     EXPECT_FALSE(interactable(8)) << "the selected ship's button is not pressed again";
     ASSERT_TRUE(press("B1"));
     EXPECT_TRUE(interactable(8));
     ASSERT_TRUE(press("B8"));
     EXPECT_EQ(panel(), nullptr);
-    EXPECT_EQ(ships()->shipSprite, 8);
+    EXPECT_EQ(ships()->selectedShip, 8);
     EXPECT_EQ(storedShip(), 8);
 }
 
@@ -102,11 +102,11 @@ TEST_F(ShipUnlock, AStoredShipAboveTheHighScoreLocksOnceLeft) {
     storePrefs(0, 5);
     open();
     openShipSelect();
-    EXPECT_EQ(ships()->shipSprite, 5) << "the stored selection stands";
+    EXPECT_EQ(ships()->selectedShip, 5) << "the stored selection stands";
     ASSERT_TRUE(press("B1"));
     EXPECT_FALSE(interactable(5));
     press("B5");
-    EXPECT_EQ(ships()->shipSprite, 1);
+    EXPECT_EQ(ships()->selectedShip, 1);
 }
 
 TEST_F(ShipUnlock, TheChosenShipIsStoredAndFlownInTheNextGame) {

@@ -107,7 +107,7 @@ TEST_F(SiblingSettings, AMissingOrBrokenAssetLocksTheSiblingShipsAndIsLogged) {
         EXPECT_EQ(panel(), nullptr);
         EXPECT_TRUE(interactable(1)) << "the other ships are unaffected";
         ASSERT_TRUE(press("B1"));
-        EXPECT_EQ(ships()->shipSprite, 1);
+        EXPECT_EQ(ships()->selectedShip, 1);
     }
 }
 

@@ -49,7 +49,7 @@ TEST_F(ViewSwitch, ShipSelectionClearsTheTitleLoopAndBackGivesAFreshOne) {
     EXPECT_EQ(countTag("shipSelector"), 0);
     EXPECT_EQ(countTag("dasGame"), 1);
     ASSERT_NE(controller(), nullptr);
-    EXPECT_TRUE(controller()->GameOver) << "in its title loop";
+    EXPECT_TRUE(controller()->gameOver) << "in its title loop";
     EXPECT_EQ(controller()->x, 0) << "a new controller, counting from the start";
     EXPECT_NE(scene().find("Title(Clone)"), nullptr);
     EXPECT_EQ(countTag("buttons"), 1);

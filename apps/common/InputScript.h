@@ -59,8 +59,9 @@ public:
     // Larger scripts are refused (a 15-million-frame run's script is about 25 MB).
     static constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
 
-    // Parses the script text; nothing (and `error` naming the entry by its index) when
-    // malformed or nested deeper than any script needs.
+    // Parses the script text; nothing when malformed or nested deeper than any script needs,
+    // with `error` saying where (line and column; for an entry, where it starts, and its
+    // index) and what.
     static std::optional<InputScript> parse(std::istream& in, std::string& error);
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
     // Reads the script at `path`, a regular file or a pipe, with `error` naming it when it
@@ -80,7 +81,8 @@ public:
     const Await* await(std::uint64_t frame) const;
 
 private:
-    bool addEntry(const nlohmann::json& e, std::size_t index, std::string& error);
+    // `place`: "line L, column C" where the entry starts.
+    bool addEntry(const nlohmann::json& e, std::size_t index, const std::string& place, std::string& error);
 
     std::map<std::uint64_t, Entry> entries_;
     std::map<int, engine::Vec2> held_;

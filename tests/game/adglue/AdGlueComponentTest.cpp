@@ -78,9 +78,9 @@ TEST(AdGlueComponent, ContinueOfflineWithoutHouseAdsIsGrantedAfterTheProbes) {
     asset["AndroidEnabled"] = false;
     platform::LogCapture quiet;
     GlueRig start(asset);
-    start.glue->IntContinue();
-    EXPECT_FALSE(start.glue->GameReady());
-    ASSERT_TRUE(start.pumpUntil([&] { return start.glue->GameReady(); }));
+    start.glue->showContinueInterstitial();
+    EXPECT_FALSE(start.glue->isReadyToPlay());
+    ASSERT_TRUE(start.pumpUntil([&] { return start.glue->isReadyToPlay(); }));
     EXPECT_TRUE(start.world.calls.empty());
 }
 
@@ -91,12 +91,12 @@ TEST(AdGlueComponent, WavesAreSilentWhileTheInterstitialIsUp) {
         SCOPED_TRACE(volume ? "volume 0.8" : "no volume");
         GlueRig start(ManagerRig::asset(web.base()), std::nullopt, volume);
         start.world.fullScreen = ModuleWorld::FullScreen::ShowThenWait;
-        start.glue->IntContinue();
+        start.glue->showContinueInterstitial();
         ASSERT_TRUE(start.pumpUntil([&] { return start.world.made.count("AdMob") != 0 && start.sound->volume == 0.0f; }));
-        EXPECT_FALSE(start.glue->GameReady());
+        EXPECT_FALSE(start.glue->isReadyToPlay());
         EXPECT_EQ(start.rig.engine.prefs().getInt("GameCount"), -1);
         start.world.made["AdMob"]->closeInterstitial();
-        EXPECT_TRUE(start.glue->GameReady());
+        EXPECT_TRUE(start.glue->isReadyToPlay());
         EXPECT_FLOAT_EQ(start.sound->volume, volume ? 0.4f : 0.5f);
     }
 }
@@ -120,7 +120,7 @@ TEST(AdGlueComponent, AWaveSpawnedUnderTheInterstitialStartsSilentAndGetsItsSoun
     web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
     const std::pair<const char*, std::function<void(GlueRig&)>> ends[] = {
         {"closed", [](GlueRig& start) { start.world.made["AdMob"]->closeInterstitial(); }},
-        {"hidden by a game start", [](GlueRig& start) { start.glue->GameStarting(); }},
+        {"hidden by a game start", [](GlueRig& start) { start.glue->gameStarting(); }},
     };
     for (const auto& [name, end] : ends) {
         SCOPED_TRACE(name);
@@ -133,7 +133,7 @@ TEST(AdGlueComponent, AWaveSpawnedUnderTheInterstitialStartsSilentAndGetsItsSoun
         segment.add<VolumeProbe>();
 
         start.world.fullScreen = ModuleWorld::FullScreen::ShowThenWait;
-        start.glue->IntContinue();
+        start.glue->showContinueInterstitial();
         ASSERT_TRUE(start.pumpUntil([&] { return start.sound->volume == 0.0f; }));
         engine::Object& spawned = e.scene().spawn(wave);
         auto* probe = spawned.children().front()->get<VolumeProbe>();
@@ -153,12 +153,12 @@ TEST(AdGlueComponent, AWaveSpawnedUnderTheInterstitialStartsSilentAndGetsItsSoun
 TEST(AdGlueComponent, AGameStartedUnderAShownInterstitialGetsTheWavesSoundBack) {
     ScriptedAdServer web;
     web.set("ServeAds:1", "<Served_Ad>AdMob</Served_Ad>");
-    // GameStarting, and the controller's own calls through the glue's interface.
+    // gameStarting, and the controller's own calls through the glue's interface.
     const std::pair<const char*, std::function<void(game::AdGlueComponent&)>> starts[] = {
-        {"GameStarting", [](game::AdGlueComponent& glue) { glue.GameStarting(); }},
+        {"GameStarting", [](game::AdGlueComponent& glue) { glue.gameStarting(); }},
         {"controller", [](game::AdGlue& glue) {
              glue.hideBanner();
-             glue.DestroyInterstital();
+             glue.destroyInterstitial();
          }},
     };
     for (const auto& [name, startGame] : starts) {
@@ -167,7 +167,7 @@ TEST(AdGlueComponent, AGameStartedUnderAShownInterstitialGetsTheWavesSoundBack) 
         start.world.fullScreen = ModuleWorld::FullScreen::ShowThenWait;
         ASSERT_TRUE(start.pumpUntil([&] { return start.sound->volume == 0.0f; }));
         startGame(*start.glue);
-        EXPECT_TRUE(start.glue->GameReady());
+        EXPECT_TRUE(start.glue->isReadyToPlay());
         EXPECT_FLOAT_EQ(start.sound->volume, 0.5f);
     }
 }
@@ -178,7 +178,7 @@ TEST(AdGlueComponent, GameStartingDestroysTheBannerBeforeTheInterstitialCleanUp)
     GlueRig start(ManagerRig::asset(web.base()));
     ASSERT_TRUE(start.pumpUntil([&] { return start.manager().currentShownBanner() == "AdMob"; }));
     start.world.calls.clear();
-    start.glue->GameStarting();
+    start.glue->gameStarting();
     EXPECT_EQ(start.world.calls, (Names{"AdMob.DestroyBannerAd"}));
     EXPECT_EQ(start.manager().currentShownBanner(), "");
 }
@@ -199,11 +199,11 @@ TEST(AdGlueComponent, WithoutAFacadeTheGameRunsWithoutAdsAndAContinueIsGrantedAt
     ASSERT_NE(error + 1, lines.end());
     EXPECT_EQ((error + 1)->text,
               "Here that is AndroidAppId in " + (platform::assetPath() / "settings" / "OrbelAdSettings.json").string());
-    start.glue->IntContinue();
-    EXPECT_TRUE(start.glue->GameReady());
-    start.glue->GameStarting();
-    start.glue->GameOver();
-    start.glue->ShowInterstitial();
+    start.glue->showContinueInterstitial();
+    EXPECT_TRUE(start.glue->isReadyToPlay());
+    start.glue->gameStarting();
+    start.glue->gameOver();
+    start.glue->showInterstitial();
     EXPECT_TRUE(start.world.calls.empty());
     EXPECT_FALSE(start.rig.engine.prefs().hasKey("GameCount"));
 }

@@ -1,4 +1,4 @@
-#include "apps/skitterax/InputScript.h"
+#include "apps/common/InputScript.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <streambuf>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/files/JsonParse.h"
 
 namespace app {
 namespace {
@@ -59,6 +61,52 @@ private:
     bool overran_ = false;
     std::string error_;
     char buffer_[64 * 1024];
+};
+
+// Passes a stream on and says where in it the reader is (line and column of the next
+// character), so that an entry's error can name the place it starts.
+class PositionCounter : public std::streambuf {
+public:
+    explicit PositionCounter(std::streambuf& source) : source_(source) { setg(buffer_, buffer_, buffer_); }
+
+    // "line L, column C" of the character before the next one (the one just read).
+    std::string lastRead() {
+        countUpTo(base_ + static_cast<std::uint64_t>(gptr() - eback()));
+        const std::uint64_t column = counted_ - lineStart_;
+        return "line " + std::to_string(line_) + ", column " + std::to_string(column == 0 ? 1 : column);
+    }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        const auto used = static_cast<std::uint64_t>(egptr() - eback());
+        countUpTo(base_ + used);
+        base_ += used;
+        const std::streamsize n = source_.sgetn(buffer_, sizeof buffer_);
+        if (n <= 0) {
+            setg(buffer_, buffer_, buffer_);
+            return traits_type::eof();
+        }
+        setg(buffer_, buffer_, buffer_ + n);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    void countUpTo(std::uint64_t offset) {
+        for (; counted_ < offset; ++counted_) {
+            if (buffer_[counted_ - base_] == '\n') {
+                ++line_;
+                lineStart_ = counted_ + 1;
+            }
+        }
+    }
+
+    std::streambuf& source_;
+    char buffer_[64 * 1024];
+    std::uint64_t base_ = 0;       // offset in the stream of buffer_[0]
+    std::uint64_t counted_ = 0;    // offset up to which lines are counted
+    std::uint64_t line_ = 1;
+    std::uint64_t lineStart_ = 0;  // offset of the counted line's first character
 };
 
 // Largest screen side a script may ask for (the window's own limit).
@@ -138,8 +186,8 @@ std::string InputScript::Await::describe() const {
     return path.to_string() + (equal ? " == " : " != ") + value.dump();
 }
 
-bool InputScript::addEntry(const nlohmann::json& e, std::size_t index, std::string& error) {
-    const std::string where = "input script entry " + std::to_string(index);
+bool InputScript::addEntry(const nlohmann::json& e, std::size_t index, const std::string& place, std::string& error) {
+    const std::string where = place + ": input script entry " + std::to_string(index);
     if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_unsigned() || e["frame"].get<std::uint64_t>() == 0) {
         error = where + ": needs \"frame\", a whole number from 1";
         return false;
@@ -225,21 +273,36 @@ std::optional<InputScript> InputScript::parse(std::istream& in, std::string& err
     bool tooDeep = false;
     bool notArray = false;
     std::size_t index = 0;
+    PositionCounter counter(*in.rdbuf());
+    std::istream counted(&counter);
+    std::string entryPlace;  // where the entry being read starts
     const auto takeEntry = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& value) {
         using Event = nlohmann::json::parse_event_t;
         if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxNesting) tooDeep = true;
         if (depth == 0 && event == Event::object_start) notArray = true;
         if (tooDeep || notArray) return false;
+        if (depth == 1 && (event == Event::object_start || event == Event::array_start)) entryPlace = counter.lastRead();
         const bool entryDone = depth == 1 && (event == Event::object_end || event == Event::array_end ||
                                               (event == Event::value && !value.is_structured()));
         if (!entryDone) return true;
-        if (error.empty()) script.addEntry(value, index, error);
+        if (event == Event::value) entryPlace = counter.lastRead();
+        if (error.empty()) script.addEntry(value, index, entryPlace, error);
         ++index;
         return false;
     };
-    const nlohmann::json doc = nlohmann::json::parse(in, takeEntry, false);
+    nlohmann::json doc;
+    std::string syntaxError;
+    try {
+        doc = nlohmann::json::parse(counted, takeEntry, true);
+    } catch (const nlohmann::json::exception& e) {
+        syntaxError = platform::describeParseError(e);
+    }
     if (tooDeep) {
         error = "input script nests deeper than " + std::to_string(kMaxNesting) + " levels";
+        return std::nullopt;
+    }
+    if (!syntaxError.empty()) {
+        error = "input script is not valid JSON: " + syntaxError;
         return std::nullopt;
     }
     if (notArray || doc.is_discarded() || !doc.is_array()) {
