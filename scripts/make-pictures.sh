@@ -11,7 +11,7 @@
 #   1000 Tumblerock's panel 1100 panel closed        1140 back to the title
 #   1200 start, 1230-2000 a finger sweeps the ship from side to side (auto-fire)
 #   1600 the HUD; 1601 the same moment on a 1080x1920 screen, 1602 back to 540x960
-#   hands off from 2000: hits near 3280, 5370 and 7450, the continue offer from 7510
+#   hands off from 2000: hits near 3280, 5380 and 7460, the continue offer from 7520
 # Before a picture is kept, the run's dump is read at its frame to check that the screen is
 # the one the picture is named after, and no scripted press may miss its button.
 #

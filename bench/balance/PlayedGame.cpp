@@ -1,5 +1,6 @@
 #include "bench/balance/PlayedGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -22,6 +23,9 @@ using engine::Vec2;
 constexpr float handSpeed = 30;
 // Below this the ship counts as on its aim and the finger stays still.
 constexpr float onAim = 0.01f;
+// Between two frames nothing the bot looks at moves farther than this; a bigger change of
+// the nearest segment or the disruptor is another one, not a move.
+constexpr float sameThing = 1.5f;
 
 class Bot {
 public:
@@ -62,12 +66,31 @@ public:
     }
 
 private:
-    // The sight of this frame joins the history; what the bot acts on is a reaction older.
+    // The sight of this frame joins the history; what the bot acts on is the field as it
+    // stood exactly a reaction ago on the game clock, between the two frames around that
+    // moment, so a 0.3 s reaction is 0.3 s at every frame rate.
     void remember(double now) {
         history_.push_back({now, look()});
-        while (history_.size() > 1 && history_[1].first <= now - policy_.reaction + 1e-9) history_.pop_front();
+        seenAt_ = now - policy_.reaction;
+        while (history_.size() > 2 && history_[1].first <= seenAt_ + 1e-9) history_.pop_front();
     }
-    const Sight& seen() const { return history_.front().second; }
+    Sight seen() const {
+        const auto& [before, older] = history_.front();
+        if (history_.size() < 2 || seenAt_ <= before) return older;
+        const auto& [after, newer] = history_[1];
+        const double f = std::min(1.0, (seenAt_ - before) / (after - before));
+        return {between(older.nearestSegment, newer.nearestSegment, f), between(older.disruptor, newer.disruptor, f)};
+    }
+    // A thing seen in both frames is where it stood between them; one that appeared,
+    // vanished or was replaced by another (a jump) is as the older frame showed it.
+    static std::optional<Vec2> between(const std::optional<Vec2>& a, const std::optional<Vec2>& b, double f) {
+        if (!a || !b) return f < 1 ? a : b;
+        const float dx = b->x - a->x;
+        const float dy = b->y - a->y;
+        if (dx * dx + dy * dy > sameThing * sameThing) return f < 1 ? a : b;
+        const auto t = static_cast<float>(f);
+        return Vec2{a->x + dx * t, a->y + dy * t};
+    }
     Sight look() const {
         Sight sight;
         engine::Scene& scene = engine_.scene();
@@ -93,6 +116,7 @@ private:
     bool down_ = false;
     Vec2 finger_{};
     std::deque<std::pair<double, Sight>> history_;
+    double seenAt_ = 0;  // the game time the bot's sight shows
 };
 
 bool pressStart(engine::Scene& scene) {

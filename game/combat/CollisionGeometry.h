@@ -1,6 +1,8 @@
 #pragma once
 // Rectangles of the hand-made contact test: objects are boxes centred on their position,
 // half the drawn sprite's size (times the local scale) wide and high.
+#include <optional>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -23,6 +25,10 @@ struct Rect {
         return {left + marginX, right - marginX, bottom + marginY, top - marginY};
     }
     bool contains(float px, float py) const { return left <= px && px <= right && bottom <= py && py <= top; }
+    // Plain overlap, edges included: true whenever the corner rule below can hold.
+    bool overlaps(const Rect& other) const {
+        return left <= other.right && other.left <= right && bottom <= other.top && other.bottom <= top;
+    }
 };
 
 // The contact rule: `other`'s top-left or bottom-right corner lies in `own`, or `own`'s
@@ -46,6 +52,11 @@ inline bool contact(engine::Vec2 ownPos, engine::Vec2 ownHalf, bool ownIsShip, e
     }
     return cornersOverlap(own, other);
 }
+
+// The earliest fraction t of `travel` (0..1) at which `own`, moved by t · travel, touches
+// `other` by the corner rule; empty when it does not along the whole way. Each corner test
+// is a pair of bounds on a coordinate that moves linearly, so the answer is exact.
+std::optional<float> firstContactAlong(const Rect& own, engine::Vec2 travel, const Rect& other);
 
 // True when `ME` lies within 0.05 of `TARGET`: the same-row test of crawler heads.
 inline bool MargineOfError(float ME, float TARGET) { return TARGET - 0.05f <= ME && ME <= TARGET + 0.05f; }

@@ -37,8 +37,8 @@ constexpr float shipMargin = 0.2f;
 constexpr float shotWidthScale = 1.6f;
 
 void setShipMargin(Contacts& contacts) {
-    contacts.playerErrorX = shipMargin;
-    contacts.playerErrorY = shipMargin;
+    contacts.shipMarginX = shipMargin;
+    contacts.shipMarginY = shipMargin;
 }
 
 const engine::Sprite* sprite(Engine& engine, const std::string& name) { return engine.sprites().get(name); }
@@ -52,7 +52,7 @@ const Object& buildShotTemplate(Engine& engine) {
     shot.add<engine::SpriteRenderer>(sprite(engine, "shot"), shotOrder);
     shot.add<engine::AudioSource>("shot", 0.3f);
     shot.add<Shot>();
-    shot.add<Contacts>().worry = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Tail),
+    shot.add<Contacts>().watchedTags = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Tail),
                                     std::string(tags::Evil)};
     return shot;
 }
@@ -65,7 +65,7 @@ const Object& buildShipTemplate(Engine& engine, const Object& shot) {
     ship.add<engine::AudioSource>("hit", 0.7f);
     auto& ball = ship.add<PlayerShip>();
     for (int i = 0; i < shipCount; ++i) ball.ships[static_cast<std::size_t>(i)] = sprite(engine, "ship-" + std::to_string(i));
-    ship.add<Shooting>().shot = &shot;
+    ship.add<Shooting>().shotTemplate = &shot;
     return ship;
 }
 
@@ -81,14 +81,14 @@ const Object& buildDisruptorTemplate(Engine& engine) {
     mover.head3 = sprite(engine, "disruptor-3");
     disruptor.add<engine::StepInterpolation>();  // moves in fixed steps
     auto& contacts = disruptor.add<Contacts>();
-    contacts.worry = {std::string(tags::Shot), std::string(tags::Player)};
+    contacts.watchedTags = {std::string(tags::Shot), std::string(tags::Player)};
     setShipMargin(contacts);
     return disruptor;
 }
 
 void addCrawlerCollisions(Object& segmentTemplate) {
     auto& contacts = segmentTemplate.add<Contacts>();
-    contacts.worry = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Player)};
+    contacts.watchedTags = {std::string(tags::Wall), std::string(tags::Head), std::string(tags::Player)};
     setShipMargin(contacts);
 }
 

@@ -1,5 +1,6 @@
 #include "game/combat/Contacts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,8 @@ constexpr int hedgePoints = 50;
 constexpr int disruptorPoints = 300;
 constexpr int nukeHedgeHits = 2;  // a RoboNuke head wears a hedge down at once
 constexpr float movedEpsilon = 1e-10f;
+// Fractions of a frame's climb closer than this count as one point of the way.
+constexpr float samePoint = 1e-5f;
 
 }  // namespace
 
@@ -30,44 +33,81 @@ engine::Vec2 halfSizeOf(const engine::Object& object) {
 }
 
 void Contacts::start() {
-    MasterMind = engine::ObjectRef(scene().find(names::MasterMind));
-    size = halfSizeOf(object());
+    controllerObject = engine::ObjectRef(scene().find(names::MasterMind));
+    ownHalfSize = halfSizeOf(object());
     engine::Vec3 scale = object().transform().localScale();
-    playerErrorX *= scale.x;
-    playerErrorY *= scale.y;
-    lastPos = object().position();
-    worryKinds_.clear();
-    for (const std::string& tag : worry) worryKinds_.push_back(kindOf(tag));
+    shipMarginX *= scale.x;
+    shipMarginY *= scale.y;
+    lastPosition = object().position();
+    watchedKinds_.clear();
+    for (const std::string& tag : watchedTags) watchedKinds_.push_back(kindOf(tag));
 }
 
 void Contacts::update() { pass(); }
 
 void Contacts::pass() {
     const engine::Vec3 own = object().position();
-    position = own.xy();
-    const bool moved = (own - lastPos).sqrMagnitude() >= movedEpsilon;
+    const engine::Vec2 from = lastPosition.xy();
+    ownPosition = own.xy();
+    const bool moved = (own - lastPosition).sqrMagnitude() >= movedEpsilon;
     // Something already removed this frame (a shot used up, a disruptor shot down) is gone
     // for the player, though it stays findable until the frame ends; letting it act or be
     // hit again would score one contact twice.
     if (moved && !object().removed()) {
         const Kind ownKind = kindOf(object());
-        for (std::size_t i = 0; i < worryKinds_.size(); ++i) {
-            const Kind otherKind = worryKinds_[i];
-            // Pairs without an effect need no test.
-            if (!pairHasEffect(ownKind, otherKind)) continue;
-            scene().findAllWithTag(worry[i], scratch_);
-            for (engine::Object* other : scratch_) {
-                if (other == &object() || other->removed()) continue;
-                if (touches(*other, ownKind, otherKind)) apply(ownKind, *other, otherKind);
-            }
+        if (ownKind == Kind::Shot) {
+            testAlongWay(from);
+        } else {
+            testWhereLeft(ownKind);
         }
     }
-    lastPos = own;
+    lastPosition = own;
+}
+
+void Contacts::testWhereLeft(Kind ownKind) {
+    for (std::size_t i = 0; i < watchedKinds_.size(); ++i) {
+        const Kind otherKind = watchedKinds_[i];
+        // Pairs without an effect need no test.
+        if (!pairHasEffect(ownKind, otherKind)) continue;
+        scene().findAllWithTag(watchedTags[i], tagged_);
+        for (engine::Object* other : tagged_) {
+            if (other == &object() || other->removed()) continue;
+            if (touches(*other, ownKind, otherKind)) apply(ownKind, *other, otherKind);
+        }
+    }
+}
+
+void Contacts::testAlongWay(engine::Vec2 from) {
+    const Rect start = Rect::around(from, ownHalfSize);
+    const engine::Vec2 travel{ownPosition.x - from.x, ownPosition.y - from.y};
+    // The box the whole way covers: a target outside it cannot be met and needs no sweep.
+    const Rect way{std::min(start.left, start.left + travel.x), std::max(start.right, start.right + travel.x),
+                   std::min(start.bottom, start.bottom + travel.y), std::max(start.top, start.top + travel.y)};
+    met_.clear();
+    float first = 1;
+    for (std::size_t i = 0; i < watchedKinds_.size(); ++i) {
+        const Kind otherKind = watchedKinds_[i];
+        if (!pairHasEffect(Kind::Shot, otherKind)) continue;
+        scene().findAllWithTag(watchedTags[i], tagged_);
+        for (engine::Object* other : tagged_) {
+            if (other == &object() || other->removed()) continue;
+            const Rect target = Rect::around(other->position().xy(), halfSizeOf(*other));
+            if (!way.overlaps(target)) continue;
+            const std::optional<float> along = firstContactAlong(start, travel, target);
+            if (!along) continue;
+            met_.push_back({other, otherKind, *along});
+            first = std::min(first, *along);
+        }
+    }
+    // Targets side by side at one height are met at the same point and all take the hit.
+    for (const Met& m : met_) {
+        if (m.along <= first + samePoint && !m.target->removed()) apply(Kind::Shot, *m.target, m.kind);
+    }
 }
 
 bool Contacts::touches(const engine::Object& other, Kind ownKind, Kind otherKind) const {
-    return contact(position, size, ownKind == Kind::Player, other.position().xy(), halfSizeOf(other),
-                   otherKind == Kind::Player, {playerErrorX, playerErrorY});
+    return contact(ownPosition, ownHalfSize, ownKind == Kind::Player, other.position().xy(), halfSizeOf(other),
+                   otherKind == Kind::Player, {shipMarginX, shipMarginY});
 }
 
 void Contacts::apply(Kind ownKind, engine::Object& other, Kind otherKind) {
@@ -107,7 +147,7 @@ void Contacts::turnAtObstacle(engine::Object& other, Kind otherKind) {
     if (otherKind == Kind::Wall && parent != nullptr && parent->name().find(names::RoboNuke) != std::string::npos) {
         if (auto* hedge = other.get<RemoveHedge>()) hedge->killMe(nukeHedgeHits);
     }
-    if (self == nullptr || self->inv || !MargineOfError(other.position().y, position.y)) return;
+    if (self == nullptr || self->inv || !MargineOfError(other.position().y, ownPosition.y)) return;
     self->Dropping();
     if (otherKind == Kind::Head) {
         if (auto* head = other.get<CrawlerSegment>()) head->InvLeft();
@@ -118,7 +158,7 @@ void Contacts::award(int points, bool sound) const {
     if (GameController* gc = controller()) gc->addPoints(points, sound);
 }
 
-GameController* Contacts::controller() const { return MasterMind.get<GameController>(); }
+GameController* Contacts::controller() const { return controllerObject.get<GameController>(); }
 
 Contacts::Kind Contacts::kindOf(const engine::Object& object) { return kindOf(object.tag()); }
 

@@ -26,17 +26,17 @@ public:
     // 60 (and 240) fps and the next frame after 0.15 s at any other rate.
     static constexpr float clockSlack = 0.0005f;
 
-    const engine::Object* shot = nullptr;  // template of one shot
-    float theTime = 0;                     // game clock when the current touch began
-    float shotTime = 0;                    // earliest game clock for the next shot
-    std::vector<engine::Object*> existingShots;  // objects tagged "Shot", refreshed every frame
-    engine::ObjectRef gameControl;               // "MasterMind"
+    const engine::Object* shotTemplate = nullptr;  // what one shot is spawned from
+    float touchBeganAt = 0;                        // game clock when the current touch began
+    float nextShotAt = 0;                          // earliest game clock for the next shot
+    std::vector<engine::Object*> shotsInFlight;  // objects tagged "Shot", refreshed every frame
+    engine::ObjectRef controllerObject;          // "MasterMind"
 
     void start() override;
     void update() override;
 
     // Fires one shot when the cadence and the in-flight limit allow.
-    void shootHer();
+    void fireIfReady();
 
 private:
     bool autoFireOn() const;

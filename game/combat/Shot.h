@@ -11,7 +11,7 @@ public:
     static constexpr float speed = 60;   // units per second
     static constexpr float topY = 20.5f;  // removed at or above this height
 
-    engine::ObjectRef mM;  // "MasterMind"
+    engine::ObjectRef controllerObject;  // "MasterMind"
 
     void start() override;
     void update() override;

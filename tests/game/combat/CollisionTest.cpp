@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/CollisionGeometry.h"
 #include "game/combat/PlayerShip.h"
 #include "game/combat/Contacts.h"
+#include "game/combat/Shot.h"
 #include "game/playfield/CrawlerSegment.h"
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/CrawlerWave.h"
@@ -72,10 +74,10 @@ TEST(ContactGeometry, HalfSizeAndMarginFollowTheOwnScale) {
     ship.transform().setLocalScale({2, 0.5f, 1});
     auto& c = ship.add<game::Contacts>();
     f.begin(ship);
-    EXPECT_FLOAT_EQ(c.size.x, 2.5f);
-    EXPECT_FLOAT_EQ(c.size.y, 0.625f);
-    EXPECT_FLOAT_EQ(c.playerErrorX, 1.6f);
-    EXPECT_FLOAT_EQ(c.playerErrorY, 0.4f);
+    EXPECT_FLOAT_EQ(c.ownHalfSize.x, 2.5f);
+    EXPECT_FLOAT_EQ(c.ownHalfSize.y, 0.625f);
+    EXPECT_FLOAT_EQ(c.shipMarginX, 1.6f);
+    EXPECT_FLOAT_EQ(c.shipMarginY, 0.4f);
     Object& bare = f.scene.create("NoSprite");
     EXPECT_FLOAT_EQ(game::halfSizeOf(bare).x, 0);
 }
@@ -120,16 +122,16 @@ public:
         auto& crawler = o.add<game::CrawlerSegment>();
         crawler.head0 = crawler.head1 = crawler.head2 = crawler.head3 = unit();
         crawler.body0 = crawler.body1 = crawler.body2 = crawler.body3 = unit();
-        o.add<game::Contacts>().worry = {"Wall", "Head", "Player"};
+        o.add<game::Contacts>().watchedTags = {"Wall", "Head", "Player"};
     }
     Object& shot(Vec3 at) {
         Object& o = actor("Shot(Clone)", "Shot", at, 0.25f, 0.75f);
-        o.add<game::Contacts>().worry = {"Wall", "Head", "Tail", "evil"};
+        o.add<game::Contacts>().watchedTags = {"Wall", "Head", "Tail", "evil"};
         return begin(o);
     }
     Object& disruptor(Vec3 at) {
         Object& o = actor("Disruptor(Clone)", "evil", at, 2, 1.1f);
-        o.add<game::Contacts>().worry = {"Shot", "Player"};
+        o.add<game::Contacts>().watchedTags = {"Shot", "Player"};
         return begin(o);
     }
     Object& ship(Vec3 at) {
@@ -173,15 +175,26 @@ TEST(InteractionTable, EachPairOfTagsHasItsEffect) {
                  EXPECT_FALSE(r);
              };
          }},
-        {"shot overlapping two hedges at once: both hit, 100", 100,
+        {"shot meeting two hedges side by side at once: both hit, 100", 100,
          [up](Interactions& t) {
              Object& a = t.hedge({-0.3f, 0, 0});
-             Object& b = t.hedge({0.4f, 0.2f, 0});
+             Object& b = t.hedge({0.4f, 0, 0});
              Object& s = t.shot({0, -1, 0});
              t.move(s, up);
              return [&] {
                  EXPECT_EQ(t.hits(a), 1);
                  EXPECT_EQ(t.hits(b), 1);
+             };
+         }},
+        {"shot climbing past two hedges one above the other in a frame: the lower one only", 50,
+         [](Interactions& t) {
+             Object& lower = t.hedge({0, 0, 0});
+             Object& upper = t.hedge({0, 0.6f, 0});
+             Object& s = t.shot({0, -1, 0});
+             t.move(s, {0, 1.6f, 0});
+             return [&] {
+                 EXPECT_EQ(t.hits(lower), 1);
+                 EXPECT_EQ(t.hits(upper), 0);
              };
          }},
         {"shot into a body segment: 150", 150,
@@ -326,6 +339,71 @@ TEST(InteractionTable, EachPairOfTagsHasItsEffect) {
         t.frame();
         EXPECT_EQ(t.gc->score - before, r.points);
         check();
+    }
+}
+
+// A real shot climbing 60 units a second towards two thin hedges stacked 0.9 apart: at 30
+// fps it climbs 2 units a frame and, tested only where frames leave it, would skip the
+// lower hedge and hit the upper one. Tested along its way it hits the lower one at every
+// rate, and at the same point of its climb.
+TEST(ShotContacts, TheFirstTargetOnTheWayIsHitAtEveryFrameRate) {
+    for (double fps : {30.0, 60.0, 144.0, 240.0}) {
+        Interactions t;
+        Object& lower = t.hedge({0, 5, 0});
+        Object& upper = t.hedge({0, 5.9f, 0});
+        for (Object* h : {&lower, &upper}) h->transform().setLocalScale({1, 0.25f, 1});
+        Object& s = t.actor("Shot(Clone)", "Shot", {0, 0, 0}, 0.25f, 0.75f);
+        s.add<game::Shot>();
+        s.add<game::Contacts>().watchedTags = {"Wall", "Head", "Tail", "evil"};
+        t.begin(s);
+        const engine::ObjectRef shotRef = s.ref();
+        for (int i = 0; i < 200 && shotRef; ++i) t.engine.frame(1.0 / fps, {});
+        EXPECT_FALSE(shotRef) << fps << " fps";
+        EXPECT_EQ(t.hits(lower), 1) << fps << " fps";
+        EXPECT_EQ(t.hits(upper), 0) << fps << " fps";
+        EXPECT_EQ(t.gc->score, 50) << fps << " fps";
+    }
+}
+
+// The stretch of the way a shot climbs in the frame that takes it past the top is tested too.
+TEST(ShotContacts, TheLastStretchBelowTheTopIsTested) {
+    for (double fps : {30.0, 144.0}) {
+        Interactions t;
+        Object& h = t.hedge({0, 19.9f, 0});
+        h.transform().setLocalScale({1, 0.25f, 1});
+        Object& s = t.actor("Shot(Clone)", "Shot", {0, 18.6f, 0}, 0.25f, 0.75f);
+        s.add<game::Shot>();
+        s.add<game::Contacts>().watchedTags = {"Wall"};
+        t.begin(s);
+        for (int i = 0; i < 20; ++i) t.engine.frame(1.0 / fps, {});
+        EXPECT_EQ(t.hits(h), 1) << fps << " fps";
+    }
+}
+
+TEST(ContactGeometry, FirstContactAlongAWay) {
+    struct Row {
+        const char* what;
+        Rect own;
+        Vec2 travel;
+        Rect other;
+        std::optional<float> along;
+    };
+    const Row rows[] = {
+        {"climbing into a box: met a quarter of the way", {-0.1f, 0.1f, 0, 1}, {0, 4}, {-1, 1, 2, 3}, 0.25f},
+        {"passing right through a thin box", {-0.1f, 0.1f, 0, 1}, {0, 10}, {-1, 1, 5, 5.2f}, 0.4f},
+        {"touching at the start", {-0.1f, 0.1f, 0, 1}, {0, 4}, {-1, 1, 0.5f, 3}, 0.0f},
+        {"short of the box", {-0.1f, 0.1f, 0, 1}, {0, 0.9f}, {-1, 1, 2, 3}, std::nullopt},
+        {"beside the way", {-0.1f, 0.1f, 0, 1}, {0, 10}, {0.2f, 1, 2, 3}, std::nullopt},
+        {"moving sideways into a box", {0, 1, 0, 1}, {3, 0}, {2, 3, 0.2f, 0.8f}, 1.0f / 3},
+        {"crossing like a plus sign only in the middle of the way", {-2, 2, -0.5f, 0.5f}, {0, 0}, {-0.5f, 0.5f, -2, 2},
+         std::nullopt},
+    };
+    for (const Row& r : rows) {
+        const std::optional<float> got = game::firstContactAlong(r.own, r.travel, r.other);
+        ASSERT_EQ(got.has_value(), r.along.has_value()) << r.what;
+        if (got) {
+            EXPECT_NEAR(*got, *r.along, 1e-5) << r.what;
+        }
     }
 }
 

@@ -32,7 +32,7 @@ protected:
         engine::Object& s = actor("Ship(Clone)", "Player", at, 2.4f, 2.4f);
         ball = &s.add<game::PlayerShip>();
         gun = &s.add<game::Shooting>();
-        gun->shot = &shot;
+        gun->shotTemplate = &shot;
         ship = &begin(s);
     }
     float shipX() const { return ship->position().x; }
@@ -272,7 +272,7 @@ TEST(FiringCadence, ShotsLeaveTheSameNumberOfFramesApartAtEachRateEvenLateInAGam
         engine::Object& shot = f.engine.templates().make("Shot");
         shot.setTag("Shot");
         engine::Object& ship = f.actor("Ship(Clone)", "Player", {0, -11, 0}, 2.4f, 2.4f);
-        ship.add<game::Shooting>().shot = &shot;
+        ship.add<game::Shooting>().shotTemplate = &shot;
         f.begin(ship);
         // Half an hour of game clock first: there a float's step is about 0.1 ms.
         for (int i = 0; i < 5400; ++i) f.engine.frame(1.0 / 3, {});
@@ -319,7 +319,7 @@ TEST_F(FiringTest, TapModeFiresOnQuickReleasesAndOnAStillSecondFinger) {
         engine::Object& shot = f.engine.templates().make("Shot");
         shot.setTag("Shot");
         engine::Object& s = f.actor("Ship(Clone)", "Player", {0, -11, 0}, 2.4f, 2.4f);
-        s.add<game::Shooting>().shot = &shot;
+        s.add<game::Shooting>().shotTemplate = &shot;
         f.begin(s);
         f.frames(144);  // the game clock well past the tap window of a touch at 0
         for (engine::Object* o : f.scene.findAllWithTag("Shot")) f.scene.remove(*o);
