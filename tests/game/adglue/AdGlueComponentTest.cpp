@@ -6,6 +6,8 @@
 #include "game/adglue/AdGlueComponent.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {
@@ -26,7 +28,7 @@ public:
         machine.setTag("Machine");
         sound = &rig.engine.scene().create("segment", &machine).add<engine::AudioSource>("crawl", 0.5f);
         glue = &rig.engine.scene().create("Main Camera").add<game::AdGlueComponent>(
-            [this](engine::Component&) { return recordingFactory(world); }, OrbelAds::Options{"", kTestLimits});
+            [this](engine::Component&) { return recordingFactory(world); }, OrbelAds::Options{"", kTestLimits, {}});
         rig.engine.frame(1.0 / 60.0, {});  // starts the glue
     }
     ~GlueRig() {
