@@ -38,7 +38,7 @@ void AdGlueComponent::initializeAds() {
     try {
         ads = std::make_unique<orbel::OrbelAds>(*this, modules_ ? modules_(*this) : orbel::ModuleFactory{}, options_);
     } catch (const std::exception& error) {
-        platform::Log::error("game", std::string("AdGlueComponent: the ad framework could not start (") + error.what() +
+        platform::Log::error("game", std::string("AddsTemp: the ad framework could not start (") + error.what() +
                              "); the game runs without ads");
         if (const std::string line = orbel::settingLineOf(error); !line.empty()) platform::Log::error("game", line);
         ads.reset();
