@@ -57,9 +57,10 @@ public:
     int sceneIndex() const { return sceneIndex_; }
 
     // One frame of `seconds` real time:
-    //  1. clocks advance; UI layers take the touches that land on their elements; the rest
-    //     is the input snapshot; HTTP is polled (so routines and scripts see this frame's
-    //     completions); the taken touches' presses and taps run, before any script's update;
+    //  1. clocks advance; the scene's dispatcher decides every touch's owner (UI element,
+    //     world button or game) and takes the UI's touches out; the rest is the input
+    //     snapshot; HTTP is polled (so routines and scripts see this frame's completions);
+    //     the presses and taps of UI elements and world buttons run, before any script's update;
     //  2. fixed steps, as many as fit the game time (movers step before anyone reads them);
     //     each followed by the trigger pass (the physics of the step), with the positions
     //     before and after noted for smooth drawing;

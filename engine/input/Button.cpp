@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Focusable.h"
@@ -13,22 +12,6 @@ bool Button::contains(Vec2 world) const {
     Vec3 p = object().position();
     Vec3 s = object().transform().lossyScale();
     return std::abs(world.x - p.x) <= std::abs(size.x * s.x) * 0.5f && std::abs(world.y - p.y) <= std::abs(size.y * s.y) * 0.5f;
-}
-
-void Button::update() {
-    const Input& in = input();
-    if (!interactable || in.touchCount() == 0) {
-        armed_ = false;
-        return;
-    }
-    const Touch& t = in.getTouch(0);
-    Vec2 world = engine().screenToWorld(t.position);
-    if (t.phase == TouchPhase::Began) armed_ = contains(world);
-    if (t.phase == TouchPhase::Ended) {
-        bool tapped = armed_ && contains(world);
-        armed_ = false;
-        if (tapped) press();
-    }
 }
 
 void Button::press() {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
+#include "engine/input/Button.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Element.h"
@@ -46,6 +48,20 @@ engine::Object* hitBelow(engine::Object& node, const Rect& area, engine::Vec2 p,
     return nullptr;
 }
 
+void pressWorldButton(engine::Object* o) {
+    engine::Button* button = o != nullptr && live(*o) ? o->get<engine::Button>() : nullptr;
+    if (button != nullptr && button->enabled()) button->press();
+}
+
+// Whether world button `a` lies in front of `b`: nearer the camera, or at the same depth
+// drawn later (the newer object), as the scene's drawing order has it.
+bool inFront(const engine::Object& a, const engine::Object& b) {
+    const float za = a.position().z;
+    const float zb = b.position().z;
+    if (za != zb) return za < zb;
+    return a.sequence() > b.sequence();
+}
+
 }  // namespace
 
 Dispatcher* Dispatcher::find(const engine::Scene& scene) {
@@ -60,7 +76,7 @@ Dispatcher* Dispatcher::find(const engine::Scene& scene) {
     return nullptr;
 }
 
-engine::Object* Dispatcher::hitTest(const std::vector<engine::Object*>& layersTopFirst, engine::Vec2 pixels) {
+engine::Object* Dispatcher::uiHit(const std::vector<engine::Object*>& layersTopFirst, engine::Vec2 pixels) {
     for (engine::Object* layerObject : layersTopFirst) {
         const HitTesting* hitTesting = layerObject->get<HitTesting>();
         if (!live(*layerObject) || hitTesting == nullptr || !hitTesting->enabled()) continue;
@@ -71,6 +87,24 @@ engine::Object* Dispatcher::hitTest(const std::vector<engine::Object*>& layersTo
         if (engine::Object* hit = hitBelow(*layerObject, screen, pixels, nullptr, screen)) return hit;
     }
     return nullptr;
+}
+
+engine::Object* Dispatcher::worldHit(engine::Vec2 pixels) const {
+    const engine::Vec2 at = engine().screenToWorld(pixels);
+    engine::Object* front = nullptr;
+    for (engine::Component* c : scene().tracked(engine::Button::kind)) {
+        const auto* button = static_cast<const engine::Button*>(c);
+        engine::Object& o = button->object();
+        if (!live(o) || !button->enabled() || !button->interactable || !button->contains(at)) continue;
+        if (front == nullptr || inFront(o, *front)) front = &o;
+    }
+    return front;
+}
+
+Dispatcher::Owner Dispatcher::ownerAt(const std::vector<engine::Object*>& layersTopFirst, engine::Vec2 pixels) const {
+    if (engine::Object* element = uiHit(layersTopFirst, pixels)) return {element, false};
+    if (engine::Object* button = worldHit(pixels)) return {button, true};
+    return {};
 }
 
 bool Dispatcher::modalUp(const std::vector<engine::Object*>& layersTopFirst) {
@@ -98,16 +132,34 @@ void Dispatcher::forget(int id) {
                    fingers_.end());
 }
 
+void Dispatcher::followWorldTouch(engine::Touch& t, Finger& held, const std::vector<engine::Object*>& layersTopFirst) {
+    using engine::TouchPhase;
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        const Owner now = ownerAt(layersTopFirst, t.position);
+        const bool over = t.phase == TouchPhase::Ended && now.world && now.object == held.target.get();
+        if (over) events_.push_back({Event::Kind::Up, held.target, t.position, true, true});
+        forget(t.fingerId);
+        return;
+    }
+    if (modalUp(layersTopFirst)) {
+        // As for any game touch: cancelled for the game, the rest is the modal layer's.
+        held.target.reset();
+        held.world = false;
+        t.phase = TouchPhase::Canceled;
+    }
+}
+
 void Dispatcher::take(engine::InputSnapshot& snapshot, const std::vector<engine::Object*>& layersTopFirst) {
     auto taken = [&](engine::Touch& t) {
         using engine::TouchPhase;
         Finger* held = finger(t.fingerId);
         if (t.phase == TouchPhase::Began) {
             if (held != nullptr) forget(t.fingerId);  // a new touch on a finger whose end we missed
-            engine::Object* hit = hitTest(layersTopFirst, t.position);
-            if (hit == nullptr) return false;
-            fingers_.push_back({t.fingerId, hit->ref()});
-            events_.push_back({Event::Kind::Down, hit->ref(), t.position, true});
+            const Owner owner = ownerAt(layersTopFirst, t.position);
+            if (owner.object == nullptr) return false;
+            fingers_.push_back({t.fingerId, owner.object->ref(), owner.world});
+            if (owner.world) return false;
+            events_.push_back({Event::Kind::Down, owner.object->ref(), t.position, true});
             return true;
         }
         if (held == nullptr) {
@@ -118,12 +170,16 @@ void Dispatcher::take(engine::InputSnapshot& snapshot, const std::vector<engine:
             t.phase = TouchPhase::Canceled;
             return false;
         }
+        if (held->world) {
+            followWorldTouch(t, *held, layersTopFirst);
+            return false;
+        }
         engine::ObjectRef target = held->target;
         if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
             if (t.phase == TouchPhase::Moved) events_.push_back({Event::Kind::Drag, target, t.position, false});
             return true;
         }
-        bool over = t.phase == TouchPhase::Ended && target.get() != nullptr && hitTest(layersTopFirst, t.position) == target.get();
+        bool over = t.phase == TouchPhase::Ended && target.get() != nullptr && uiHit(layersTopFirst, t.position) == target.get();
         events_.push_back({Event::Kind::Up, target, t.position, over});
         forget(t.fingerId);
         return true;
@@ -142,6 +198,10 @@ void Dispatcher::deliver() {
     for (std::size_t i = 0; i < events_.size(); ++i) {
         Event e = events_[i];
         engine::Object* o = e.target.get();
+        if (e.world) {
+            if (!engine().paused()) pressWorldButton(o);
+            continue;
+        }
         Selectable* s = o != nullptr && live(*o) ? selectableOn(*o) : nullptr;
         if (s == nullptr) continue;
         switch (e.kind) {

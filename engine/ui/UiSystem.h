@@ -1,7 +1,7 @@
 #pragma once
 // The engine's UI stage: finds the scene's layers, lays them out for the screen, lets the
-// scene's dispatcher take the touches that land on UI elements, and draws the layers after
-// the scene. The engine calls it at fixed points of its frame (Engine::frame, render).
+// scene's dispatcher decide every touch's owner (taking out those of UI elements), and draws
+// the layers after the scene. The engine calls it at fixed points of its frame (Engine::frame, render).
 #include <cstdint>
 #include <vector>
 
@@ -26,10 +26,11 @@ class UiSystem {
 public:
     explicit UiSystem(engine::Scene& scene, const engine::Input& input) : scene_(scene), input_(input) {}
 
-    // Before any script sees this frame's input: layout, then the dispatcher takes the
-    // touches that belong to UI elements out of `snapshot`.
+    // Before any script sees this frame's input: layout, then the dispatcher decides whom
+    // each touch belongs to and takes those of UI elements out of `snapshot`.
     void takeTouches(engine::InputSnapshot& snapshot);
-    // After the frame's scene walk has begun: the taken touches' presses and taps run.
+    // After the frame's scene walk has begun: the presses and taps of UI elements and world
+    // buttons run.
     void deliverTouches();
     // Lays out every layer for the current screen. Gives the layer objects in drawing
     // order (lowest sort order first; equal orders in creation order); the list is valid

@@ -104,7 +104,11 @@ TEST_F(ReportsTest, ConcurrentReportsAreEachStoredOnceUnderTheirOwnId) {
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([this, c, &answered] {
+            // One kept-alive connection per client: a client that opened a connection per report
+            // could briefly hold more than the per-address limit while the server has not yet
+            // read the earlier ones' closes, and be answered 503.
             httplib::Client own("127.0.0.1", server->port());
+            own.set_keep_alive(true);
             for (int n = 0; n < kReportsEach; ++n) {
                 const std::string adId = "client" + std::to_string(c) + "-" + std::to_string(n);
                 const httplib::Result result =

@@ -1,6 +1,9 @@
 // Which element a tap belongs to, and what the game's input still sees.
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "engine/input/Button.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ClipMask.h"
 #include "engine/ui/Dispatcher.h"
@@ -40,6 +43,17 @@ protected:
         o.add<ui::Image>();
         auto& b = o.add<ui::Button>();
         b.addListener([this, label](engine::Object&) { clicks.push_back(label); });
+        return b;
+    }
+
+    // A world button of 2 x 2 units; with no camera the screen's centre is the world's origin
+    // and a unit is 100 pixels, so one at the origin covers pixels 400 to 600 both ways.
+    engine::Button& worldButton(const std::string& name, engine::Vec3 at, const std::string& label) {
+        engine::Object& o = scene.create(name);
+        o.setPosition(at);
+        auto& b = o.add<engine::Button>();
+        b.size = {2, 2};
+        b.onClick = [this, label](engine::Object&) { clicks.push_back(label); };
         return b;
     }
 
@@ -266,6 +280,129 @@ TEST_F(DispatcherTest, AButtonShowsItsPressedAndDisabledColours) {
     EXPECT_EQ(b.stateColor(), b.normalColor);
     b.interactable = false;
     EXPECT_EQ(b.stateColor(), b.disabledColor);
+}
+
+// The playfield, a world button on it, the HUD over that, an ad's banner over the HUD and a
+// modal panel's shade over everything meet in one order: each tap has exactly one owner, the
+// topmost, and only a tap that no layer takes reaches the game.
+TEST_F(DispatcherTest, EveryTapHasOneOwnerFromTheModalShadeDownToThePlayfield) {
+    worldButton("StartButton", {0, 0, 0}, "world");
+    struct Step {
+        const char* what;
+        std::function<void()> addOnTop;
+        std::vector<std::string> clicks;
+        std::vector<int> gameSees;
+    };
+    const Step steps[] = {
+        {"the world button alone", [] {}, {"world"}, {1, 1}},
+        {"a HUD button over it",
+         [&] { button(element("Pause", layer("Hud", 10), {0.5f, 0.5f}, {0, 0}, {100, 100}), "hud"); },
+         {"hud"}, {0, 0}},
+        {"an ad's banner over the HUD",
+         [&] { button(element("Banner", layer("BannerElements", 99), {0.5f, 0.5f}, {0, 0}, {700, 100}), "ad"); },
+         {"ad"}, {0, 0}},
+        {"a modal panel's shade over all",
+         [&] {
+             engine::Object& panel = layer("ContinuePanel", 200);
+             panel.add<ui::TouchBlocker>();
+             button(element("Accept", panel, {0.5f, 0.5f}, {0, 300}, {200, 100}), "panel");
+         },
+         {}, {0, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.addOnTop();
+        clicks.clear();
+        game->seen.clear();
+        tap({500, 500});
+        EXPECT_EQ(clicks, step.clicks);
+        EXPECT_EQ(game->seen, step.gameSees);
+    }
+    clicks.clear();
+    tap({500, 800});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"panel"})) << "the panel's own button, on the shade";
+}
+
+// Among world buttons the nearest to the camera is on top, whatever their creation order
+// (equal depth: the newer), as they are drawn; one that is not interactable is not there
+// for taps.
+TEST_F(DispatcherTest, AmongWorldButtonsTheNearestTakesTheTap) {
+    engine::Button& near = worldButton("Near", {0.5f, 0, -1}, "near");  // pixels 450-650
+    worldButton("Twin", {1, 0, -1}, "twin");                           // 500-700
+    worldButton("Far", {0, 0, 5}, "far");                              // 400-600, the newest
+    struct Case {
+        const char* what;
+        Vec2 at;
+        bool nearInteractable;
+        std::vector<std::string> clicks;
+    } cases[] = {
+        {"nearer over newer", {470, 500}, true, {"near"}},
+        {"equal depth: the newer", {560, 500}, true, {"twin"}},
+        {"only the far one here", {420, 500}, true, {"far"}},
+        {"a non-interactable button lets the tap through", {470, 500}, false, {"far"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        near.interactable = c.nearInteractable;
+        clicks.clear();
+        tap(c.at);
+        EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
+// A world button's tap begins and ends on it with nothing over it at either end, on any
+// finger; the touch is the game's too, and a modal layer coming up cancels it for both.
+TEST_F(DispatcherTest, AWorldButtonIsTappedOnlyWhenNothingTookTheTouch) {
+    worldButton("StartButton", {0, 0, 0}, "world");
+    auto frame = [this](std::vector<engine::Touch> touches) {
+        InputSnapshot s;
+        s.touches = std::move(touches);
+        engine.frame(1.0 / 60, s);
+    };
+    touch(TouchPhase::Began, {500, 500});
+    touch(TouchPhase::Ended, {900, 900});
+    EXPECT_TRUE(clicks.empty()) << "released off the button";
+    touch(TouchPhase::Began, {900, 900});
+    touch(TouchPhase::Ended, {500, 500});
+    EXPECT_TRUE(clicks.empty()) << "dragged onto it";
+
+    // The second finger taps the button while the first drags the ship.
+    game->seen.clear();
+    frame({{0, TouchPhase::Began, {100, 100}}});
+    frame({{0, TouchPhase::Moved, {120, 100}}, {1, TouchPhase::Began, {500, 500}}});
+    frame({{0, TouchPhase::Moved, {140, 100}}, {1, TouchPhase::Ended, {500, 500}}});
+    frame({{0, TouchPhase::Ended, {140, 100}}});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"world"}));
+    EXPECT_EQ(game->seen, (std::vector<int>{1, 2, 2, 1}));
+
+    clicks.clear();
+    game->phases.clear();
+    touch(TouchPhase::Began, {500, 500});
+    engine::Object& ad = layer("InterstitialElements", 100);
+    ad.add<ui::TouchBlocker>();
+    touch(TouchPhase::Stationary, {500, 500});
+    touch(TouchPhase::Ended, {500, 500});
+    EXPECT_TRUE(clicks.empty()) << "the ad came up meanwhile";
+    EXPECT_EQ(game->phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Canceled}));
+    scene.remove(ad);
+
+    // A HUD button that came up over it while the finger was down takes the release.
+    touch(TouchPhase::Began, {500, 500});
+    button(element("Pause", layer("Hud", 10), {0.5f, 0.5f}, {0, 0}, {100, 100}), "hud");
+    touch(TouchPhase::Ended, {500, 500});
+    EXPECT_TRUE(clicks.empty());
+}
+
+// A paused game presses no world button; after the resume it does.
+TEST_F(DispatcherTest, APausedGamePressesNoWorldButton) {
+    worldButton("StartButton", {0, 0, 0}, "world");
+    engine.setPauseHandler([](bool) { return true; });
+    engine.requestPause();
+    tap({500, 500});
+    EXPECT_TRUE(clicks.empty());
+    engine.resume();
+    tap({500, 500});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"world"}));
 }
 
 }  // namespace
