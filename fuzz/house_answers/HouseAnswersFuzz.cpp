@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkList(*ads, [](const house::CatalogueEntry& e) { return e.id; });
             for (const house::CatalogueEntry& e : ads->entries) {
                 require(!e.link.empty());
-                require(std::isfinite(e.delay) && e.delay >= 0.0f);
+                require(std::isfinite(e.delay.stored()) && e.delay.stored() >= 0.0f);
             }
         }
-        if (auto served = house::parseServedAd(text, type)) require(std::isfinite(served->delay) && served->delay >= 0.0f);
+        if (auto served = house::parseServedAd(text, type)) require(std::isfinite(served->delay.stored()) && served->delay.stored() >= 0.0f);
     }
     return 0;
 }
