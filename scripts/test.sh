@@ -36,20 +36,6 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
 
-# The fuzz targets' build (clang, a folder of its own) shares no compile with the two suites'
-# builds. It starts now at the lowest priority, so that it runs on the processor time the
-# builds and suites leave idle (the suites wait on servers, browsers and child processes for
-# much of theirs), and the fuzz step below finds it built or waits for it. In a process group
-# of its own (job control on while it starts), so that a failing run stops it too; in the same
-# session, as the scheduler weighs priorities only within one session's group.
-mkdir -p build-fuzz
-fuzz_build_log=$PWD/build-fuzz/background-build.log
-set -m
-nice -n 19 env FUZZ_JOBS="$jobs" bash scripts/test.d/fuzz.sh --build >"$fuzz_build_log" 2>&1 &
-fuzz_build=$!
-set +m
-trap 'kill -- -"$fuzz_build" 2>/dev/null || true' EXIT
-
 # The optimised suite builds everything (apps and benchmarks included, so that they keep
 # compiling), at -O1 and without debug information: -O2 costs a fifth more compile time and
 # does not make the suite faster.
@@ -61,9 +47,6 @@ run_suite build all "${common[@]}" \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan skx_test_programs "${common[@]}" \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSKX_SANITIZE=ON -DSKX_TESTS=ON -DSKX_BENCH=OFF
-
-# A failed background build is built again, and its errors shown, by the fuzz step itself.
-wait "$fuzz_build" || echo "== fuzz targets' background build failed (see $fuzz_build_log); the fuzz step builds them again"
 
 for step in scripts/test.d/*.sh; do
   [ -e "$step" ] || continue

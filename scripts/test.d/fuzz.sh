@@ -12,8 +12,6 @@
 #                                    600), keeping the grown corpus in build-fuzz/corpus/NAME
 #                                    and failing inputs in build-fuzz/artifacts/long/NAME
 #                                    (scripts/fuzz-long.sh runs this)
-#   scripts/test.d/fuzz.sh --build   builds the targets and stops (scripts/test.sh starts this
-#                                    early, in the background)
 #
 # Arguments after the mode name targets to run (default: all). FUZZ_RUNS and FUZZ_SEED change
 # the fixed run (defaults below; a target whose every run is slow names its own count in
@@ -22,10 +20,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 mode=short
-case "${1:-}" in
-  --long) mode=long; shift ;;
-  --build) mode=build; shift ;;
-esac
+if [ "${1:-}" = "--long" ]; then
+  mode=long
+  shift
+fi
 
 build=build-fuzz
 runs=${FUZZ_RUNS:-60000}
@@ -56,7 +54,6 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BU
 targets=()
 for name in "${names[@]}"; do targets+=("${name}_fuzz"); done
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
-[ "$mode" = build ] && exit 0
 
 # copy_inputs FROM TO: the committed inputs of one target as the bytes the target is given.
 copy_inputs() {
