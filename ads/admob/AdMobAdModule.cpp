@@ -7,10 +7,11 @@
 #include "ads/core/OrbelAdHandlers.h"
 #include "ads/core/SettingsAsset.h"
 #include "ads/vocabulary/AdSetting.h"
-#include "engine/Engine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 #include "platform/Log.h"
-#include "platform/files/Paths.h"
-#include "platform/adsdk/SimulatedAdSdk.h"
+
+namespace orbel {
 
 namespace {
 
@@ -77,14 +78,10 @@ void warnAboutEmptyIds(const AdMobModuleSettings& settings, Device device) {
     platform::Log::warning("ads.network", settingLine(emptyIdFields(ids, device), OrbelDatabaseIds::AdSetting::AdMob));
 }
 
-std::unique_ptr<platform::adsdk::AdSdk> makeSdk(const AdMobModuleSettings& settings, engine::Engine& engine) {
-    std::filesystem::path file = settings.SdkBehaviourFile;
-    if (file.is_relative()) file = platform::assetPath() / file;
+std::unique_ptr<platform::adsdk::AdSdk> makeSdk(const NetworkSdk& sdk) {
+    if (!sdk.make) throw InvalidOperationError(kPrefix + " ERROR 02: the ad SDK cannot be started: none was handed in");
     try {
-        platform::adsdk::AdBehaviour behaviour = platform::adsdk::AdBehaviour::load(file);
-        return std::make_unique<platform::adsdk::SimulatedAdSdk>(std::move(behaviour), [&engine] {
-            return platform::adsdk::SdkTime{engine.time().realSecondsExact(), engine.time().frameCount()};
-        });
+        return sdk.make();
     } catch (const std::invalid_argument& e) {
         throw InvalidOperationError(kPrefix + " ERROR 02: the ad SDK cannot be started: " + e.what());
     }
@@ -104,19 +101,20 @@ AdMobModuleSettings AdMobAdModule::LoadSettings(Device CURR_DEVICE) {
     return *settings;
 }
 
-AdMobAdModule::AdMobAdModule(OrbelAdHandlers& AD_HANDLER, engine::Component& HOST, Device CURR_DEVICE)
+AdMobAdModule::AdMobAdModule(OrbelAdHandlers& AD_HANDLER, engine::Component& HOST, Device CURR_DEVICE, NetworkSdk SDK)
     : adHandler_(&AD_HANDLER) {
-    construct(HOST, CURR_DEVICE, LoadSettings(CURR_DEVICE));
+    construct(HOST, CURR_DEVICE, LoadSettings(CURR_DEVICE), SDK);
 }
 
 AdMobAdModule::AdMobAdModule(OrbelAdHandlers& AD_HANDLER, engine::Component& HOST, Device CURR_DEVICE,
-                             const AdMobModuleSettings& settings)
+                             const AdMobModuleSettings& settings, NetworkSdk SDK)
     : adHandler_(&AD_HANDLER) {
     warnAboutEmptyIds(settings, CURR_DEVICE);
-    construct(HOST, CURR_DEVICE, settings);
+    construct(HOST, CURR_DEVICE, settings, SDK);
 }
 
-void AdMobAdModule::construct(engine::Component& HOST, Device CURR_DEVICE, const AdMobModuleSettings& settings) {
+void AdMobAdModule::construct(engine::Component& HOST, Device CURR_DEVICE, const AdMobModuleSettings& settings,
+                              const NetworkSdk& SDK) {
     const Device device = CURR_DEVICE == Device::Development ? settings.DevTarget : CURR_DEVICE;
     // An empty unit id was warned about; the module is made all the same, and only a show of
     // that kind fails (the bridge refuses it with its "No Valid ID" error).
@@ -130,12 +128,12 @@ void AdMobAdModule::construct(engine::Component& HOST, Device CURR_DEVICE, const
             return;
         }
     }
-    std::unique_ptr<platform::adsdk::AdSdk> sdk = makeSdk(settings, HOST.engine());
+    std::unique_ptr<platform::adsdk::AdSdk> sdk = makeSdk(SDK);
     if (object == nullptr) object = &scene.create(kBridgeObjectName);
     AdMobBridgeModule = object->ref();
     AdMobBridge& bridge = object->add<AdMobBridge>();
     bridge.InitilizeModule(*adHandler_, ids.banner, ids.interstitial, ids.reward, std::move(sdk));
-    bridge.behaviourFile = settings.SdkBehaviourFile;
+    bridge.behaviourFile = SDK.behaviourFile;
 }
 
 AdMobBridge* AdMobAdModule::bridgeModule() const { return AdMobBridgeModule.get<AdMobBridge>(); }
@@ -180,3 +178,5 @@ void AdMobAdModule::ShowRewardVideo() {
 void AdMobAdModule::HideRewardVideo() {
     if (AdMobBridge* bridge = bridgeFor("HideRewardVideo")) bridge->HideRewardVideo();
 }
+
+}  // namespace orbel

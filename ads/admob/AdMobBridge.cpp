@@ -18,6 +18,8 @@
 #include "engine/ui/Layer.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 using platform::adsdk::AdError;
@@ -370,3 +372,5 @@ void AdMobBridge::HandleRewardedOnAdClosed() {
 void AdMobBridge::HandleUserEarnedReward(const Reward& reward) {
     adHandler->OnRewardGiveReward(moduleId, reward.type, reward.amount, kNoId);
 }
+
+}  // namespace orbel

@@ -32,6 +32,8 @@
 #include "engine/time/Routine.h"
 #include "platform/adsdk/AdSdk.h"
 
+namespace orbel {
+
 class OrbelAdHandlers;
 
 class AdMobBridge : public engine::Component, public engine::Overlay {
@@ -121,7 +123,7 @@ public:
     FullScreenLoader rewards;
     // Load requests handed to the SDK and not answered yet (for the inspector).
     int loadsInFlight() const { return interstitials.loadsInFlight + rewards.loadsInFlight; }
-    // The simulated SDK's behaviour file, as the settings name it ("" with the real SDK).
+    // The simulated SDK's behaviour file, as the app named it ("" with a real SDK).
     std::string behaviourFile;
 
 private:
@@ -144,3 +146,5 @@ private:
     engine::ObjectRef touchLayer_;
     engine::ObjectRef bannerArea_;
 };
+
+}  // namespace orbel

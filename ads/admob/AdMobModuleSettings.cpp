@@ -4,6 +4,8 @@
 #include "ads/vocabulary/SettingsFields.h"
 #include "engine/storage/Settings.h"
 
+namespace orbel {
+
 namespace {
 
 // Every field of the asset, in declaration order.
@@ -17,7 +19,6 @@ const settingsfields::Field<AdMobModuleSettings> kFields[] = {
     {"iOSInt", &AdMobModuleSettings::iOSInt},
     {"iOSReward", &AdMobModuleSettings::iOSReward},
     {"DevTarget", &AdMobModuleSettings::DevTarget},
-    {"SdkBehaviourFile", &AdMobModuleSettings::SdkBehaviourFile},
 };
 
 }  // namespace
@@ -32,3 +33,5 @@ std::optional<AdMobModuleSettings> AdMobModuleSettings::load() {
     if (!asset) return std::nullopt;
     return fromJson(*asset);
 }
+
+}  // namespace orbel

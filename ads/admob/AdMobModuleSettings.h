@@ -9,6 +9,8 @@
 
 #include "ads/vocabulary/DatabaseIds.h"
 
+namespace orbel {
+
 struct AdMobModuleSettings {
     bool AndroidEnabled = true;
     std::string AndroidBanner;
@@ -19,10 +21,6 @@ struct AdMobModuleSettings {
     std::string iOSInt;
     std::string iOSReward;
     OrbelDatabaseIds::Device DevTarget = OrbelDatabaseIds::Device::Google;
-    // Desktop builds: the simulated SDK's behaviour file (platform/adsdk/AdBehaviour.h). A
-    // relative path is relative to the asset folder. A phone build, whose real SDK stands
-    // behind the same interface, ignores it.
-    std::string SdkBehaviourFile = "adsdk/fill-all.json";
 
     // Reads the asset's JSON object, keyed by field name; a missing field keeps its default,
     // DevTarget is a Device member name or its number. A field of the wrong type, or an asset
@@ -34,3 +32,5 @@ struct AdMobModuleSettings {
 
     friend bool operator==(const AdMobModuleSettings&, const AdMobModuleSettings&) = default;
 };
+
+}  // namespace orbel

@@ -10,6 +10,8 @@
 #include "engine/Math.h"
 #include "engine/ui/Selectable.h"
 
+namespace orbel {
+
 class AdMobTouchArea : public ui::Selectable {
 public:
     // `pixels`: origin bottom left.
@@ -22,3 +24,5 @@ protected:
         if (touched) touched(pixels);
     }
 };
+
+}  // namespace orbel

@@ -4,6 +4,8 @@
 
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 const std::string kTimedOut = "Timed out: no answer to the load within 30 s";
@@ -77,3 +79,5 @@ engine::Task<void> FullScreenLoader::run() {
     }
     giveUp(show);
 }
+
+}  // namespace orbel

@@ -21,6 +21,8 @@
 #include "engine/time/Routine.h"
 #include "platform/adsdk/AdSdk.h"
 
+namespace orbel {
+
 class FullScreenLoader {
 public:
     // Longest real-time wait for a load's answer, or for a held ad to become showable.
@@ -89,3 +91,5 @@ private:
     std::uint64_t show_ = 0;
     std::shared_ptr<LoadOutcome> lastRequest_;
 };
+
+}  // namespace orbel

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace orbel {
+
 template <class... Args>
 class AdEvent {
 public:
@@ -30,3 +32,5 @@ public:
 private:
     std::vector<Callback> callbacks_;
 };
+
+}  // namespace orbel

@@ -4,6 +4,8 @@
 
 #include "engine/time/Clock.h"
 
+namespace orbel {
+
 const char* inspectedStateName(InspectedState state) {
     switch (state) {
         case InspectedState::Idle: return "idle";
@@ -96,3 +98,5 @@ void AdInspectorLog::requestEnded(RequestKind kind, const std::string& address, 
     request.seconds = now() - startedAt;
     request.error = error;
 }
+
+}  // namespace orbel

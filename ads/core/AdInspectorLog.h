@@ -17,6 +17,8 @@ namespace engine {
 class Clock;
 }
 
+namespace orbel {
+
 enum class InspectedState { Idle, Loading, Ready, Showing };
 const char* inspectedStateName(InspectedState state);
 
@@ -95,3 +97,5 @@ private:
     std::array<InspectedSlot, 3> slots_;
     std::array<InspectedRequest, kRequestKinds> requests_;
 };
+
+}  // namespace orbel

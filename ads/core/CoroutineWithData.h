@@ -19,6 +19,8 @@
 #include "engine/Engine.h"
 #include "engine/time/Routine.h"
 
+namespace orbel {
+
 template <class T>
 class CoroutineWithData {
 public:
@@ -39,3 +41,5 @@ private:
     std::shared_ptr<std::optional<T>> state_;
     engine::RoutineHandle coroutine_;
 };
+
+}  // namespace orbel

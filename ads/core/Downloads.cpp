@@ -5,6 +5,8 @@
 
 #include "ads/core/ServerAddress.h"
 
+namespace orbel {
+
 namespace {
 
 // The routines take everything by value, so they keep running safely if the Downloads
@@ -95,3 +97,5 @@ engine::Task<std::string> Downloads::DownloadString(std::string LOC, platform::F
 engine::Task<std::optional<std::vector<std::uint8_t>>> Downloads::DownloadData(std::string LOC) const {
     return getBytes(http_, makeGet(serverAddress(serverLoc, LOC), imageLimits), inspectorLog);
 }
+
+}  // namespace orbel

@@ -1,5 +1,5 @@
 #pragma once
-// Base of the classes that talk to the ad server (the ad manager and the house-ad module):
+// The client for the ad server that the ad manager and the house-ad module each hold:
 // the server's base address, a connectivity probe, a form POST that gives text and a GET
 // that gives bytes. All four are routines; callers run them in a CoroutineWithData (or
 // await them) and read the final value. They never fail on a bad answer and log nothing:
@@ -18,13 +18,14 @@
 #include "platform/http/Http.h"
 #include "platform/http/HttpLimits.h"
 
+namespace orbel {
+
 class Downloads {
 public:
     // The client must outlive every routine started from here (the engine's client does).
     explicit Downloads(platform::HttpClient& http) : http_(&http) {}
-    virtual ~Downloads() = default;
 
-    // The ad server's base address, ending in "/"; set by the owning class at construction.
+    // The ad server's base address, ending in "/"; set by the owner at construction.
     std::string serverLoc;
 
     // Limits of answers (probes, forms) and of GETs (icons and ad images). The defaults are
@@ -54,3 +55,5 @@ public:
 private:
     platform::HttpClient* http_;
 };
+
+}  // namespace orbel

@@ -4,6 +4,8 @@
 
 #include "platform/Log.h"
 
+namespace orbel {
+
 GetAppInfo::GetAppInfo() { Initilized(); }
 
 void GetAppInfo::Initilized() {
@@ -19,3 +21,5 @@ bool GetAppInfo::CheckApps(const std::string& APP) {
     if (!GetApps) Initilized();
     return GetApps && GetApps->appInstalledOrNot(APP);
 }
+
+}  // namespace orbel

@@ -7,6 +7,8 @@
 
 #include "platform/device/DevicePlugins.h"
 
+namespace orbel {
+
 class GetAppInfo {
 public:
     GetAppInfo();
@@ -24,3 +26,5 @@ private:
     std::shared_ptr<platform::device::AppCheckPlugin> GetApps;
     platform::device::DeviceContext activityContext;
 };
+
+}  // namespace orbel

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+namespace orbel {
+
 class InvalidOperationError : public std::logic_error {
 public:
     explicit InvalidOperationError(const std::string& MESSAGE, std::string SETTING = "")
@@ -27,3 +29,5 @@ inline std::string settingLineOf(const std::exception& error) {
     const auto* configuration = dynamic_cast<const InvalidOperationError*>(&error);
     return configuration != nullptr ? configuration->setting() : "";
 }
+
+}  // namespace orbel

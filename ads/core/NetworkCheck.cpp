@@ -1,5 +1,7 @@
 #include "ads/core/NetworkCheck.h"
 
+namespace orbel {
+
 NetworkCheck::NetworkCheck() { Initilize(); }
 
 void NetworkCheck::Initilize() {
@@ -23,3 +25,5 @@ bool NetworkCheck::CheckMobile() {
     if (!Network) Initilize();
     return Network && Network->CheckMobile();
 }
+
+}  // namespace orbel

@@ -7,6 +7,8 @@
 
 #include "platform/device/DevicePlugins.h"
 
+namespace orbel {
+
 class NetworkCheck {
 public:
     NetworkCheck();
@@ -33,3 +35,5 @@ private:
     std::shared_ptr<platform::device::NetworkPlugin> Network;
     platform::device::DeviceContext activityContext;
 };
+
+}  // namespace orbel

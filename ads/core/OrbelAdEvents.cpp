@@ -1,5 +1,7 @@
 #include "ads/core/OrbelAdEvents.h"
 
+namespace orbel {
+
 std::span<const OrbelAdEvents::NamedEvent> OrbelAdEvents::plainEvents() {
     static const NamedEvent events[] = {
         {"OnBannerShown", &OrbelAdEvents::OnBannerShown},
@@ -30,3 +32,5 @@ std::span<const OrbelAdEvents::NamedEvent> OrbelAdEvents::plainEvents() {
     };
     return events;
 }
+
+}  // namespace orbel

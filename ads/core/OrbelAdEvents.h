@@ -10,6 +10,8 @@
 
 #include "ads/core/AdEvent.h"
 
+namespace orbel {
+
 class OrbelAdEvents {
 public:
     virtual ~OrbelAdEvents() = default;
@@ -50,3 +52,5 @@ public:
     using NamedEvent = std::pair<const char*, AdEvent<> OrbelAdEvents::*>;
     static std::span<const NamedEvent> plainEvents();
 };
+
+}  // namespace orbel

@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::AdAction;
@@ -22,11 +24,12 @@ OrbelModuleSettings OrbelAdHandlers::LoadSettings(Device CURR_DEVICE) {
     return checkOrbelModuleSettings(kPrefix, loadOrbelModuleSettings(), CURR_DEVICE);
 }
 
-OrbelAdHandlers::OrbelAdHandlers(OrbelAdEvents& CALL_BACK, engine::Component& MAIN_THREAD, Device CURR_DEVICE)
+OrbelAdHandlers::OrbelAdHandlers(OrbelAdEvents& CALL_BACK, engine::Component& MAIN_THREAD, Device CURR_DEVICE,
+                                 const AdServerConfig& SERVER)
     : reporting_(MAIN_THREAD.engine().http()),
       inspectorLog_(std::make_shared<AdInspectorLog>(MAIN_THREAD.engine().clock())),
       mainThread_(&MAIN_THREAD), adsCallBack_(&CALL_BACK) {
-    const OrbelModuleSettings settings = LoadSettings(CURR_DEVICE);
+    const OrbelModuleSettings settings = SERVER.appliedTo(LoadSettings(CURR_DEVICE));
     reporting_.ServerLoc = settings.TargetServer;
     Device device = CURR_DEVICE;
     if (device == Device::Development) {
@@ -169,3 +172,5 @@ void OrbelAdHandlers::OnRewardedPaid(AdSource MODULE, std::int64_t AMOUNT, const
 void OrbelAdHandlers::OnRewardedImpression(AdSource MODULE, Id Ad_Id) {
     handle(&OrbelAdEvents::OnRewardImpression, MODULE, AdType::Reward, AdAction::Impression, std::move(Ad_Id));
 }
+
+}  // namespace orbel

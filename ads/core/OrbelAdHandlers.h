@@ -12,12 +12,15 @@
 #include "ads/core/AdInspectorLog.h"
 #include "ads/core/OrbelAdEvents.h"
 #include "ads/core/SubmitReport.h"
+#include "ads/vocabulary/AdServerConfig.h"
 #include "ads/vocabulary/DatabaseIds.h"
 #include "ads/vocabulary/OrbelModuleSettings.h"
 
 namespace engine {
 class Component;
 }
+
+namespace orbel {
 
 class OrbelAdHandlers {
 public:
@@ -28,9 +31,11 @@ public:
     using Id = std::optional<std::string>;
 
     // CALL_BACK: the facade; MAIN_THREAD: the host that runs the reports; both must outlive
-    // this object (the facade owns it and the host owns the facade). Throws
+    // this object (the facade owns it and the host owns the facade); SERVER: the app's
+    // override of the asset's server address, where reports go. Throws
     // InvalidOperationError when the settings asset is missing or the device's app id is empty.
-    OrbelAdHandlers(OrbelAdEvents& CALL_BACK, engine::Component& MAIN_THREAD, Device CURR_DEVICE);
+    OrbelAdHandlers(OrbelAdEvents& CALL_BACK, engine::Component& MAIN_THREAD, Device CURR_DEVICE,
+                    const AdServerConfig& SERVER = {});
 
     // The settings asset, checked for the device's app id (not for Development).
     static OrbelModuleSettings LoadSettings(Device CURR_DEVICE);
@@ -91,3 +96,5 @@ private:
     engine::Component* mainThread_;
     OrbelAdEvents* adsCallBack_;
 };
+
+}  // namespace orbel

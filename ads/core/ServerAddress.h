@@ -4,7 +4,11 @@
 // exactly as it stands (paths carry no leading "/", base addresses end with one).
 #include <string>
 
+namespace orbel {
+
 inline std::string serverAddress(const std::string& serverLoc, const std::string& LOC) {
     if (LOC.find("http") != std::string::npos) return LOC;
     return serverLoc + LOC;
 }
+
+}  // namespace orbel

@@ -4,6 +4,8 @@
 #include "ads/vocabulary/AdSetting.h"
 #include "engine/storage/Settings.h"
 
+namespace orbel {
+
 std::optional<OrbelModuleSettings> loadOrbelModuleSettings() { return OrbelModuleSettings::load(); }
 
 std::string settingLine(const std::string& what, const std::string& assetFile) {
@@ -31,3 +33,5 @@ OrbelModuleSettings checkOrbelModuleSettings(const std::string& owner, std::opti
     }
     return *settings;
 }
+
+}  // namespace orbel

@@ -5,6 +5,8 @@
 
 #include "ads/vocabulary/OrbelModuleSettings.h"
 
+namespace orbel {
+
 // The asset, or nothing when the build has no asset of that name (or it is not valid
 // JSON, which is logged). A field of the wrong type throws std::invalid_argument naming it.
 std::optional<OrbelModuleSettings> loadOrbelModuleSettings();
@@ -20,3 +22,5 @@ OrbelModuleSettings checkOrbelModuleSettings(const std::string& owner, std::opti
 // where it is here. `what` names the field(s) ("AndroidAppId"), or is "" for the asset as a whole;
 // `assetFile` is one of AdSetting's file names.
 std::string settingLine(const std::string& what, const std::string& assetFile);
+
+}  // namespace orbel

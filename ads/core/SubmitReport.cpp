@@ -5,6 +5,8 @@
 #include "ads/core/ServerAddress.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 // Takes everything by value: a report runs on by itself after its sender is gone.
@@ -44,3 +46,5 @@ engine::Task<void> SubmitReport::SubmitReportToServer(std::string LOC, platform:
     request.answer = platform::HttpRequest::Answer::HeadersOnly;
     return postReport(http_, std::move(request));
 }
+
+}  // namespace orbel

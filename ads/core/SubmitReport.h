@@ -10,6 +10,8 @@
 #include "platform/http/Http.h"
 #include "platform/http/HttpLimits.h"
 
+namespace orbel {
+
 class SubmitReport {
 public:
     // The client must outlive every report started from here (the engine's client does).
@@ -33,3 +35,5 @@ public:
 private:
     platform::HttpClient* http_;
 };
+
+}  // namespace orbel

@@ -4,6 +4,8 @@
 
 #include "ads/vocabulary/DatabaseIds.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::AdType;
@@ -69,8 +71,9 @@ private:
 OrbelAds::OrbelAds(engine::Component& MONOTHREAD, ModuleFactory MODULES, Options OPTIONS)
     : currentDevice_(OPTIONS.installerPackageName == kAmazonInstaller ? Device::Amazon : Device::Google),
       routerEvents_(std::make_unique<RouterEvents>(*this)) {
-    handlers_ = std::make_unique<OrbelAdHandlers>(*routerEvents_, MONOTHREAD, currentDevice_);
-    ads = std::make_unique<OrbelAdManager>(MONOTHREAD, currentDevice_, *handlers_, std::move(MODULES), OPTIONS.limits);
+    handlers_ = std::make_unique<OrbelAdHandlers>(*routerEvents_, MONOTHREAD, currentDevice_, OPTIONS.server);
+    ads = std::make_unique<OrbelAdManager>(MONOTHREAD, currentDevice_, *handlers_, std::move(MODULES), OPTIONS.limits,
+                                           OPTIONS.server);
     OrbelAdManager* manager = ads.get();
     OnInterstitialClosed.add([manager] { manager->OnInterstitialAdClose(); });
     OnRewardClosed.add([manager] { manager->OnRewardAdClose(); });
@@ -107,3 +110,5 @@ void OrbelAds::ForceNextShow(OrbelDatabaseIds::AdType AD_TYPE, AdSource AD_SOURC
 bool OrbelAds::CheckIfSourceEnabled(AdSource AD_SOURCE) const {
     return ads->CheckIfAdsEnabled(OrbelDatabaseIds::memberName(AD_SOURCE));
 }
+
+}  // namespace orbel

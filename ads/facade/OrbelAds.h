@@ -20,12 +20,15 @@
 #include "ads/core/OrbelAdHandlers.h"
 #include "ads/manager/ModuleFactory.h"
 #include "ads/manager/OrbelAdManager.h"
+#include "ads/vocabulary/AdServerConfig.h"
 #include "ads/vocabulary/DatabaseIds.h"
 #include "platform/http/HttpLimits.h"
 
 namespace engine {
 class Component;
 }
+
+namespace orbel {
 
 class OrbelAds : public OrbelAdEvents {
 public:
@@ -40,6 +43,8 @@ public:
         std::string installerPackageName;
         // Limits of the manager's requests and of a full-screen provider's show.
         platform::HttpLimits limits = platform::kAnswerLimits;
+        // Where the requests go, in place of the settings asset's server and probe sites.
+        AdServerConfig server;
     };
 
     // Throws the configuration errors of the router and the manager (InvalidOperationError,
@@ -81,3 +86,5 @@ private:
     std::unique_ptr<RouterEvents> routerEvents_;
     std::unique_ptr<OrbelAdHandlers> handlers_;
 };
+
+}  // namespace orbel

@@ -1,5 +1,7 @@
 #include "ads/house/CatalogueBudget.h"
 
+namespace orbel {
+
 namespace house {
 namespace {
 
@@ -21,3 +23,5 @@ bool CatalogueBudget::admitsAnother() const {
 void CatalogueBudget::add(const OrbelLocalAd& ad) { keep(ad); }
 
 }  // namespace house
+
+}  // namespace orbel

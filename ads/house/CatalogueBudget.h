@@ -10,6 +10,8 @@
 #include "ads/vocabulary/OrbelLocalAd.h"
 #include "platform/http/HttpLimits.h"
 
+namespace orbel {
+
 namespace house {
 
 // Room left in the cache file for everything but the pictures: the texts of the entries
@@ -45,3 +47,5 @@ private:
 };
 
 }  // namespace house
+
+}  // namespace orbel

@@ -24,6 +24,8 @@
 #include "ads/vocabulary/Nullable.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
 
+namespace orbel {
+
 using HouseAdEvent = std::function<void(const NullableText& AD_ID)>;
 using HouseAdFailure = std::function<void(const NullableText& AD_ID, const std::string& message)>;
 
@@ -61,3 +63,5 @@ public:
                                                             HouseInterstitialEvents events) = 0;
     virtual void Prepare(const std::shared_ptr<const OrbelLocalAd>& /*chosenAd*/) {}
 };
+
+}  // namespace orbel

@@ -7,6 +7,8 @@
 
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace house {
 namespace {
 
@@ -217,3 +219,5 @@ std::optional<ServedEntry> parseServedAd(std::string_view text, AdType type) {
 }
 
 }  // namespace house
+
+}  // namespace orbel

@@ -14,6 +14,8 @@
 #include "ads/vocabulary/DatabaseIds.h"
 #include "ads/vocabulary/FrameDelay.h"
 
+namespace orbel {
+
 namespace house {
 
 // One "OrbelApp" element with both ids present.
@@ -76,3 +78,5 @@ std::optional<std::int32_t> parseInteger(std::string_view text);
 std::optional<FrameDelay> parseDelay(std::string_view text);
 
 }  // namespace house
+
+}  // namespace orbel

@@ -4,6 +4,8 @@
 
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 HouseCatalogue::AdRecord findIn(const HouseCatalogue::AdList& list, const std::string& id) {
@@ -113,3 +115,5 @@ void HouseCatalogue::warnLeftOut(AdType type, std::size_t leftOut, std::size_t l
                            std::to_string(limits.maxPictureBytes) + " bytes of pictures, " +
                            std::to_string(limits.maxEntries) + " entries)");
 }
+
+}  // namespace orbel

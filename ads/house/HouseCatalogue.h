@@ -22,6 +22,8 @@
 #include "ads/vocabulary/OrbelLocalAd.h"
 #include "engine/time/Routine.h"
 
+namespace orbel {
+
 class HouseCatalogue {
 public:
     using AdType = OrbelDatabaseIds::AdType;
@@ -59,3 +61,5 @@ private:
                                         std::size_t imageCap) const;
     void warnLeftOut(AdType type, std::size_t leftOut, std::size_t listed) const;
 };
+
+}  // namespace orbel

@@ -7,6 +7,8 @@
 #include "engine/ui/Texture.h"
 #include "platform/video/Image.h"
 
+namespace orbel {
+
 namespace {
 
 // Decoded without a log line: a picture that fails here is left to the view, which decodes
@@ -83,3 +85,5 @@ void HousePictures::run() {
         changed_.notify_all();
     }
 }
+
+}  // namespace orbel

@@ -19,6 +19,8 @@ namespace ui {
 class Texture;
 }
 
+namespace orbel {
+
 // A house ad's still image and animation sheet, named as OrbelLocalAd's GetTexture* name them.
 struct HouseAdTextures {
     std::shared_ptr<ui::Texture> banner;
@@ -62,3 +64,5 @@ private:
     bool stopping_ = false;
     std::thread worker_;
 };
+
+}  // namespace orbel

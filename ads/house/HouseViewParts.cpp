@@ -11,6 +11,8 @@
 #include "engine/ui/Texture.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 void HouseViewEvent::Raise(const NullableText& AD_ID) const {
     if (callbacks_.empty()) return;
     const std::vector<HouseAdEvent> copy = callbacks_;
@@ -53,3 +55,5 @@ float UsableDelay(float BANNER_DELAY, const char* VIEW, const NullableText& AD_I
                            std::to_string(BANNER_DELAY) + why + std::to_string(delay.seconds()));
     return delay.seconds();
 }
+
+}  // namespace orbel

@@ -18,6 +18,8 @@ namespace ui {
 class Texture;
 }
 
+namespace orbel {
+
 // A view event with one argument, the ad's Ad_Id: an ordered list of callbacks, raised only
 // when it has any. Callbacks may destroy the view; the list is copied before it runs.
 class HouseViewEvent {
@@ -49,3 +51,5 @@ void EnsureEventSystem(engine::Scene& scene);
 // Seconds per frame the views wait: FrameDelay's rule for BANNER_DELAY, with one warning
 // naming VIEW and the ad when the value does not play as given (0, negative, NaN, above 60).
 float UsableDelay(float BANNER_DELAY, const char* VIEW, const NullableText& AD_ID);
+
+}  // namespace orbel

@@ -6,6 +6,8 @@
 
 #include "engine/ui/Scaler.h"
 
+namespace orbel {
+
 namespace {
 
 std::int32_t saturate(double value) {
@@ -65,3 +67,5 @@ void HouseViewScaling::SetConstantPhysicalSize(ui::Scaler& scaler, float referen
     scaler.mode = ui::ScaleMode::ConstantPhysicalSize;
     scaler.referencePixelsPerUnit = referencePixelsPerUnit;
 }
+
+}  // namespace orbel

@@ -11,6 +11,8 @@ namespace ui {
 class Scaler;
 }
 
+namespace orbel {
+
 // 32-bit integer division truncating toward zero; a zero divisor gives 0.
 std::int32_t HouseDiv(std::int32_t a, std::int32_t b);
 // The integer nearest to `value` (widened to double), ties to even; saturates at the int range.
@@ -49,3 +51,5 @@ public:
     static void SetScaleWithScreen(ui::Scaler& scaler, float referenceWidth, float referenceHeight);
     static void SetConstantPhysicalSize(ui::Scaler& scaler, float referencePixelsPerUnit);
 };
+
+}  // namespace orbel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace orbel {
+
 namespace house {
 
 std::int32_t priorityTotal(std::span<const std::int32_t> priorities) {
@@ -25,3 +27,5 @@ std::optional<std::size_t> chooseWeighted(std::span<const std::int32_t> prioriti
 }
 
 }  // namespace house
+
+}  // namespace orbel

@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 
+namespace orbel {
+
 namespace house {
 
 // The sum of the priorities, clamped to the 32-bit range the roll is drawn from.
@@ -21,3 +23,5 @@ std::int32_t priorityTotal(std::span<const std::int32_t> priorities);
 std::optional<std::size_t> chooseWeighted(std::span<const std::int32_t> priorities, std::int64_t roll);
 
 }  // namespace house
+
+}  // namespace orbel

@@ -16,6 +16,8 @@
 #include "platform/Log.h"
 #include "platform/files/Paths.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::Device;
@@ -34,15 +36,15 @@ OrbelModuleSettings OrbelAdModule::LoadSettings(Device CURR_DEVICE) {
 
 OrbelAdModule::OrbelAdModule(engine::Component& MONOTHREAD, OrbelAdHandlers& AD_HANDLER, Device CURRENT_DEVICE,
                              std::string TARGET_SERVER, std::shared_ptr<HouseAdViews> VIEWS)
-    : Downloads(MONOTHREAD.engine().http()),
+    : server(MONOTHREAD.engine().http()),
       mainMonoThread(MONOTHREAD),
       adHandler(AD_HANDLER),
       views_(std::move(VIEWS)) {
     if (!views_) throw std::invalid_argument("OrbelAdModule: no house-ad views");
-    inspectorLog = AD_HANDLER.inspectorLog();
+    server.inspectorLog = AD_HANDLER.inspectorLog();
     platform::Log::info("ads.house", "Orbel Ads Initilized");
     const OrbelModuleSettings settings = LoadSettings(CURRENT_DEVICE);
-    serverLoc = std::move(TARGET_SERVER);
+    server.serverLoc = std::move(TARGET_SERVER);
     device_ = OrbelDatabaseIds::memberName(CURRENT_DEVICE);
     appsUri_ = settings.AppListUri;
     adsUri_ = settings.GetLocalAdsUri;
@@ -114,7 +116,7 @@ engine::Task<void> OrbelAdModule::InitilizeOrbelAds() {
 
 engine::Task<void> OrbelAdModule::DownloadAppList() {
     platform::FormFields form = {{"App", appId_}, {"Device", device_}, {"List_Of_Apps", installedApps}};
-    CoroutineWithData<std::string> answer(mainMonoThread, DownloadString(appsUri_, std::move(form)));
+    CoroutineWithData<std::string> answer(mainMonoThread, server.DownloadString(appsUri_, std::move(form)));
     co_await answer.coroutine();
     const std::string text = answer.result().value_or("");
     if (failedAnswer(text)) co_return;
@@ -169,15 +171,15 @@ std::string OrbelAdModule::GetAllInstalledAppsCSV() {
 }
 
 engine::Task<NullableBytes> OrbelAdModule::downloadImage(std::string location) {
-    CoroutineWithData<NullableBytes> image(mainMonoThread, DownloadData(std::move(location)));
+    CoroutineWithData<NullableBytes> image(mainMonoThread, server.DownloadData(std::move(location)));
     co_await image.coroutine();
     co_return image.result() ? *image.result() : std::nullopt;
 }
 
 engine::Task<std::pair<NullableBytes, NullableBytes>> OrbelAdModule::downloadImages(std::string still,
                                                                                      std::string sheet) {
-    CoroutineWithData<NullableBytes> stillImage(mainMonoThread, DownloadData(std::move(still)));
-    CoroutineWithData<NullableBytes> sheetImage(mainMonoThread, DownloadData(std::move(sheet)));
+    CoroutineWithData<NullableBytes> stillImage(mainMonoThread, server.DownloadData(std::move(still)));
+    CoroutineWithData<NullableBytes> sheetImage(mainMonoThread, server.DownloadData(std::move(sheet)));
     co_await stillImage.coroutine();
     co_await sheetImage.coroutine();
     co_return std::pair<NullableBytes, NullableBytes>(stillImage.result() ? *stillImage.result() : std::nullopt,
@@ -191,7 +193,7 @@ engine::Task<void> OrbelAdModule::DownloadBannerAds() { return DownloadLocalAds(
 engine::Task<void> OrbelAdModule::DownloadInterstitialAds() { return DownloadLocalAds(AdType::Interstitial); }
 
 engine::Task<void> OrbelAdModule::DownloadLocalAds(AdType type) {
-    CoroutineWithData<std::string> answer(mainMonoThread, DownloadString(adsUri_, houseAdForm(type)));
+    CoroutineWithData<std::string> answer(mainMonoThread, server.DownloadString(adsUri_, houseAdForm(type)));
     co_await answer.coroutine();
     const std::string text = answer.result().value_or("");
     if (isFailedAnswer(text)) {
@@ -207,7 +209,7 @@ engine::Task<void> OrbelAdModule::ProcessLocalAds(AdType adType, house::Catalogu
     const auto fetch = [this](std::string still, std::string sheet) {
         return downloadImages(std::move(still), std::move(sheet));
     };
-    if (co_await catalogue.merge(adType, std::move(LoadedAd), fetch, imageLimits.maxBodyBytes)) {
+    if (co_await catalogue.merge(adType, std::move(LoadedAd), fetch, server.imageLimits.maxBodyBytes)) {
         saveCache(catalogue.stored(adType), cacheFileOf(adType));
     }
 }
@@ -261,7 +263,7 @@ engine::Task<void> OrbelAdModule::FetchAndProcessInterstitial() { return FetchAn
 
 engine::Task<void> OrbelAdModule::FetchAndProcess(AdType type) {
     ++fetchesOf(type);
-    CoroutineWithData<std::string> answer(mainMonoThread, DownloadString(servedAdsUri_, houseAdForm(type)));
+    CoroutineWithData<std::string> answer(mainMonoThread, server.DownloadString(servedAdsUri_, houseAdForm(type)));
     co_await answer.coroutine();
     const std::string text = answer.result().value_or("");
     std::string miss;
@@ -307,7 +309,7 @@ void OrbelAdModule::ProcessLocalOrbelAd(AdType ADTYPE) {
         const std::string reason = "no fill: no cached house ad has a weight";
         platform::Log::warning("ads.house", "OrbelAds: " + OrbelDatabaseIds::memberName(ADTYPE) + " failed to load from OrbelAds: " +
                                reason);
-        if (inspectorLog) inspectorLog->setReason(ADTYPE, reason);
+        if (server.inspectorLog) server.inspectorLog->setReason(ADTYPE, reason);
     }
     lastLocalChoice.type = ADTYPE;
     lastLocalChoice.weights = priorities;
@@ -441,3 +443,5 @@ int& OrbelAdModule::fetchesOf(AdType type) {
 bool OrbelAdModule::fetchPending(AdType type) { return startUpPending_ || fetchesOf(type) > 0; }
 
 bool OrbelAdModule::isFailedAnswer(const std::string& text) { return failedAnswer(text); }
+
+}  // namespace orbel

@@ -36,7 +36,9 @@ namespace engine {
 class Component;
 }
 
-class OrbelAdModule : public Downloads, public iAdModule {
+namespace orbel {
+
+class OrbelAdModule : public iAdModule {
 public:
     using AdSource = OrbelDatabaseIds::AdSource;
     using AdType = OrbelDatabaseIds::AdType;
@@ -118,6 +120,8 @@ public:
 
     std::string installedApps;  // installed sibling apps' package ids, comma-separated
     FileManager dataManager;
+    // The client for the ad server: its base address, the request limits and the inspector's log.
+    Downloads server;
     GetAppInfo appCheck;
     HouseCatalogue catalogue;  // the banner and interstitial lists, as cached
     AdRecord currentOrbelBanner;               // chosen for the next show; null while none
@@ -181,3 +185,5 @@ private:
     // Why the last interstitial fetch chose nothing, for the log line of the close.
     std::string interstitialMiss_;
 };
+
+}  // namespace orbel

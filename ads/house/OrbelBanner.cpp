@@ -18,6 +18,8 @@
 #include "engine/ui/Texture.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 constexpr float kDefaultWidth = 700;
@@ -251,3 +253,5 @@ engine::Task<void> OrbelBanner::PlayBanner() {
         if (!continueAdLoop) co_return;
     }
 }
+
+}  // namespace orbel

@@ -29,6 +29,8 @@ class Scaler;
 class Texture;
 }  // namespace ui
 
+namespace orbel {
+
 class OrbelBanner : public engine::ComponentOf<OrbelBanner> {
 public:
     enum class ScalerMode : std::int32_t { Pixel = 0, ScreenHeight = 1, ConstantPhysicalSize = 2 };
@@ -104,3 +106,5 @@ private:
     std::int32_t frameHeight_ = 0;
     float delay_ = FrameDelay::kDefaultSeconds;
 };
+
+}  // namespace orbel

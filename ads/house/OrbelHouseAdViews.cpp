@@ -9,6 +9,8 @@
 #include "engine/scene/ObjectRef.h"
 #include "engine/scene/Scene.h"
 
+namespace orbel {
+
 namespace {
 
 // One view's scene object. A view removed with its scene, or by Destroy, reads as gone.
@@ -35,8 +37,8 @@ private:
 
 }  // namespace
 
-OrbelHouseAdViews::OrbelHouseAdViews(engine::Engine& ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER)
-    : engine_(&ENGINE), linkOpener_(std::move(LINK_OPENER)) {}
+OrbelHouseAdViews::OrbelHouseAdViews(engine::Engine& HOST_ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER)
+    : engine_(&HOST_ENGINE), linkOpener_(std::move(LINK_OPENER)) {}
 
 std::unique_ptr<HouseAdView> OrbelHouseAdViews::CreateBanner(std::shared_ptr<const OrbelLocalAd> bannerAd,
                                                              HouseBannerEvents events) {
@@ -64,3 +66,5 @@ std::unique_ptr<HouseAdView> OrbelHouseAdViews::CreateInterstitial(std::shared_p
 }
 
 void OrbelHouseAdViews::Prepare(const std::shared_ptr<const OrbelLocalAd>& chosenAd) { pictures_.prepare(chosenAd); }
+
+}  // namespace orbel

@@ -14,9 +14,11 @@ namespace engine {
 class Engine;
 }
 
+namespace orbel {
+
 class OrbelHouseAdViews : public HouseAdViews {
 public:
-    explicit OrbelHouseAdViews(engine::Engine& ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER = {});
+    explicit OrbelHouseAdViews(engine::Engine& HOST_ENGINE, OrbelLocalAd::LinkOpener LINK_OPENER = {});
 
     std::unique_ptr<HouseAdView> CreateBanner(std::shared_ptr<const OrbelLocalAd> bannerAd,
                                               HouseBannerEvents events) override;
@@ -30,3 +32,5 @@ private:
     OrbelLocalAd::LinkOpener linkOpener_;
     HousePictures pictures_;
 };
+
+}  // namespace orbel

@@ -20,6 +20,8 @@
 #include "engine/ui/UiSystem.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 constexpr int kSortOrder = 100;  // above the house banner's 99
@@ -347,3 +349,5 @@ engine::Task<void> OrbelInterstitials::AdAnimation() {
         }
     }
 }
+
+}  // namespace orbel

@@ -30,6 +30,8 @@ class Scaler;
 class Texture;
 }  // namespace ui
 
+namespace orbel {
+
 class OrbelInterstitials : public engine::ComponentOf<OrbelInterstitials> {
 public:
     enum class ScalerMode : std::int32_t { Pixel = 0, ScreenHeight = 1 };
@@ -108,3 +110,5 @@ private:
     std::int32_t frameHeight_ = 0;
     float delay_ = FrameDelay::kDefaultSeconds;
 };
+
+}  // namespace orbel

@@ -5,6 +5,8 @@
 #include "engine/scene/Component.h"
 #include "engine/Engine.h"
 
+namespace orbel {
+
 namespace {
 
 using View = RecordingHouseAdViews::View;
@@ -134,3 +136,5 @@ void RecordingHouseAdViews::note(const View& view, const std::string& what) cons
     onChange(std::string(view.kind == Kind::Banner ? "banner " : "interstitial ") + view.adId().value_or("") + " " +
              what);
 }
+
+}  // namespace orbel

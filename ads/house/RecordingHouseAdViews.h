@@ -15,6 +15,8 @@ namespace engine {
 class Component;
 }
 
+namespace orbel {
+
 class RecordingHouseAdViews : public HouseAdViews {
 public:
     enum class Kind { Banner, Interstitial };
@@ -65,3 +67,5 @@ private:
     bool autoStart_;
     std::vector<ViewRef> views_;
 };
+
+}  // namespace orbel

@@ -6,6 +6,8 @@
 #include "ads/house/OrbelAdModule.h"
 #include "ads/vocabulary/ProviderNames.h"
 
+namespace orbel {
+
 ModuleFactory& ModuleFactory::add(const std::string& provider, Maker maker) {
     using OrbelDatabaseIds::ProviderNames;
     if (provider != ProviderNames::OrbelAds && provider != ProviderNames::AdMob && provider != ProviderNames::AppLovin) {
@@ -30,3 +32,5 @@ ModuleFactory ModuleFactory::withHouseAds(std::shared_ptr<HouseAdViews> views) {
     });
     return factory;
 }
+
+}  // namespace orbel

@@ -14,6 +14,9 @@
 namespace engine {
 class Component;
 }
+
+namespace orbel {
+
 class HouseAdViews;
 class OrbelAdHandlers;
 
@@ -45,3 +48,5 @@ public:
 private:
     std::map<std::string, Maker> makers_;
 };
+
+}  // namespace orbel

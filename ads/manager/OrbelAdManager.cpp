@@ -18,6 +18,8 @@
 #include "engine/storage/Settings.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::AdType;
@@ -99,8 +101,8 @@ std::vector<std::string> OrbelAdManager::GetSupportedDevices(Device CURR_DEVICE)
 }
 
 OrbelAdManager::OrbelAdManager(engine::Component& MONOTHREAD, Device CURRENT_DEVICE, OrbelAdHandlers& AD_HANDLER,
-                               ModuleFactory MODULES, platform::HttpLimits LIMITS)
-    : Downloads(MONOTHREAD.engine().http()),
+                               ModuleFactory MODULES, platform::HttpLimits LIMITS, const AdServerConfig& SERVER)
+    : server(MONOTHREAD.engine().http()),
       mainMonoThread(MONOTHREAD),
       adHandler(AD_HANDLER),
       showLimitSeconds(LIMITS.totalSeconds * kShowLimitPerRequestLimit),
@@ -110,9 +112,8 @@ OrbelAdManager::OrbelAdManager(engine::Component& MONOTHREAD, Device CURRENT_DEV
              AdSlot{AdType::Interstitial, &localIntersitialAd, &iAdModule::ShowInterstitialAd,
                     &iAdModule::HideInterstitial},
              AdSlot{AdType::Reward, &localRewardAd, &iAdModule::ShowRewardVideo, &iAdModule::HideRewardVideo}} {
-    answerLimits = LIMITS;
-    inspectorLog = AD_HANDLER.inspectorLog();
-    serverLoc = "";
+    server.answerLimits = LIMITS;
+    server.inspectorLog = AD_HANDLER.inspectorLog();
     // The asset is read once; the warning comes before any check of it.
     std::optional<OrbelModuleSettings> asset = loadOrbelModuleSettings();
     if (const std::string disabled = disabledModulesText(asset); !disabled.empty()) {
@@ -122,15 +123,16 @@ OrbelAdManager::OrbelAdManager(engine::Component& MONOTHREAD, Device CURRENT_DEV
             disabled);
         platform::Log::warning("ads.manager", settingLine("the list DisabledModules", OrbelDatabaseIds::AdSetting::OrbelAds));
     }
+    if (asset) asset = SERVER.appliedTo(std::move(*asset));
     const OrbelModuleSettings settings = CheckSettings(std::move(asset), CURRENT_DEVICE);
     ads_ = settings.GetAdsUri;
     servedUri_ = settings.ServeAdsUri;
-    serverLoc = settings.TargetServer;
+    server.serverLoc = settings.TargetServer;
     connectivityProbes_ = settings.ConnectivityProbes;
     disabledModules_ = settings.DisabledModules;
     if (CURRENT_DEVICE == Device::Development) {
         currentDevice_ = settings.DevTarget;
-        serverLoc = settings.DevServer;
+        server.serverLoc = settings.DevServer;
     }
     if (const StoreDevice* store = OrbelModuleSettings::storeDevice(currentDevice_)) app_ = settings.*(store->appId);
     supportedAds_ = GetSupportedDevices(currentDevice_);
@@ -173,7 +175,7 @@ engine::Task<void> OrbelAdManager::InitilizeLocalAds() {
 }
 
 engine::Task<void> OrbelAdManager::DownloadAdsList(AdType ADTOSERVE) {
-    CoroutineWithData<std::string> answer(mainMonoThread, DownloadString(ads_, providerForm(ADTOSERVE, supportedAds_)));
+    CoroutineWithData<std::string> answer(mainMonoThread, server.DownloadString(ads_, providerForm(ADTOSERVE, supportedAds_)));
     co_await answer.coroutine();
     const std::string text = answer.result().value_or("");
     if (failedAnswer(text)) co_return;
@@ -235,7 +237,7 @@ void OrbelAdManager::InitilizeAdModule(const std::string& AD_PROVIDER) {
         return;
     }
     try {
-        *field = modules_.create(AD_PROVIDER, ModuleContext{mainMonoThread, adHandler, currentDevice_, serverLoc});
+        *field = modules_.create(AD_PROVIDER, ModuleContext{mainMonoThread, adHandler, currentDevice_, server.serverLoc});
     } catch (const std::exception& error) {
         platform::Log::error("ads.manager", "OrbelAdManager: the " + AD_PROVIDER + " module could not be made (" + error.what() +
                              "); serving without it");
@@ -259,3 +261,5 @@ OrbelAdManager::AdSlot& OrbelAdManager::slotOf(AdType type) {
 const OrbelAdManager::AdSlot& OrbelAdManager::slotOf(AdType type) const {
     return slots_[static_cast<std::size_t>(type)];
 }
+
+}  // namespace orbel

@@ -30,6 +30,7 @@
 #include "ads/core/OrbelAdHandlers.h"
 #include "ads/manager/ModuleFactory.h"
 #include "ads/storage/FileManager.h"
+#include "ads/vocabulary/AdServerConfig.h"
 #include "ads/vocabulary/DatabaseIds.h"
 #include "ads/vocabulary/LocalFiles.h"
 #include "ads/vocabulary/OrbelModuleSettings.h"
@@ -41,7 +42,9 @@ namespace engine {
 class Component;
 }
 
-class OrbelAdManager : public Downloads {
+namespace orbel {
+
+class OrbelAdManager {
 public:
     using AdSource = OrbelDatabaseIds::AdSource;
     using AdType = OrbelDatabaseIds::AdType;
@@ -55,12 +58,14 @@ public:
 
     // MONOTHREAD: runs every routine; CURRENT_DEVICE: the facade's device; AD_HANDLER: the
     // event router handed to every module; MODULES: how modules are made; LIMITS: the limits
-    // of the manager's requests (probes, GetAds, ServeAds). Returns once the set-up routine
+    // of the manager's requests (probes, GetAds, ServeAds); SERVER: the app's override of the
+    // asset's server address and probe sites. Returns once the set-up routine
     // has started. Throws InvalidOperationError when the settings asset is missing or the
     // device's app id is empty, and std::invalid_argument for a malformed settings field.
     OrbelAdManager(engine::Component& MONOTHREAD, Device CURRENT_DEVICE, OrbelAdHandlers& AD_HANDLER,
-                   ModuleFactory MODULES, platform::HttpLimits LIMITS = platform::kAnswerLimits);
-    ~OrbelAdManager() override;
+                   ModuleFactory MODULES, platform::HttpLimits LIMITS = platform::kAnswerLimits,
+                   const AdServerConfig& SERVER = {});
+    ~OrbelAdManager();
     OrbelAdManager(const OrbelAdManager&) = delete;
     OrbelAdManager& operator=(const OrbelAdManager&) = delete;
 
@@ -124,6 +129,8 @@ public:
     const std::optional<ChoiceList>& localInterstitialType() const { return slotOf(AdType::Interstitial).choices; }
     const std::optional<ChoiceList>& localRewardType() const { return slotOf(AdType::Reward).choices; }
     FileManager dataManager;
+    // The client for the ad server: its base address, the request limits and the inspector's log.
+    Downloads server;
     engine::Component& mainMonoThread;
     const std::string& currentShownBanner() const { return slotOf(AdType::Banner).current; }
     const std::string& currentShownInterstitial() const { return slotOf(AdType::Interstitial).current; }
@@ -200,3 +207,5 @@ private:
     std::set<std::string> failedModules_;
     std::array<AdSlot, 3> slots_;
 };
+
+}  // namespace orbel

@@ -16,6 +16,8 @@
 #include "platform/Log.h"
 #include "platform/files/Paths.h"
 
+namespace orbel {
+
 namespace {
 
 using OrbelDatabaseIds::ProviderNames;
@@ -68,11 +70,11 @@ engine::Task<std::string> OrbelAdManager::ServeAd(AdType ADTOSERVE) {
         co_return decided(ADTOSERVE, forced, "forced");
     }
 
-    CoroutineWithData<bool> serverProbe(mainMonoThread, CheckOnline());
+    CoroutineWithData<bool> serverProbe(mainMonoThread, server.CheckOnline());
     co_await serverProbe.coroutine();
     if (serverProbe.result().value_or(false)) {
         CoroutineWithData<std::string> answer(mainMonoThread,
-                                              DownloadString(servedUri_, providerForm(ADTOSERVE, enabledAds_)));
+                                              server.DownloadString(servedUri_, providerForm(ADTOSERVE, enabledAds_)));
         co_await answer.coroutine();
         const std::string text = answer.result().value_or("");
         if (failedAnswer(text)) co_return decided(ADTOSERVE, "", "server", text.empty() ? "no answer" : text);
@@ -82,7 +84,7 @@ engine::Task<std::string> OrbelAdManager::ServeAd(AdType ADTOSERVE) {
     // The ad server cannot be reached: is the device online at all?
     bool online = false;
     for (const std::string& site : connectivityProbes_) {
-        CoroutineWithData<bool> siteProbe(mainMonoThread, CheckOnline(site));
+        CoroutineWithData<bool> siteProbe(mainMonoThread, server.CheckOnline(site));
         co_await siteProbe.coroutine();
         online = siteProbe.result().value_or(false);
         if (online) break;
@@ -108,8 +110,8 @@ engine::Task<std::string> OrbelAdManager::ServeAd(AdType ADTOSERVE) {
 std::string OrbelAdManager::decided(AdType type, std::string provider, const char* why,
                                     const std::string& noneReason) {
     const bool none = provider.empty() || provider.find("Error") != std::string::npos;
-    if (inspectorLog) {
-        inspectorLog->setDecision(type, none ? std::string() : provider, why,
+    if (server.inspectorLog) {
+        server.inspectorLog->setDecision(type, none ? std::string() : provider, why,
                                   none ? (provider.empty() ? noneReason : provider) : std::string());
     }
     return provider;
@@ -173,8 +175,8 @@ engine::Task<void> OrbelAdManager::ChooseAd(AdType type) {
         co_return;
     }
     if (!answer.empty() && answer.find("Error") != std::string::npos) platform::Log::warning("ads.manager", answer);
-    if (usable && inspectorLog) inspectorLog->setDecision(type, "", "none", "module not built");
-    if (inspectorLog) inspectorLog->setState(type, InspectedState::Idle);
+    if (usable && server.inspectorLog) server.inspectorLog->setDecision(type, "", "none", "module not built");
+    if (server.inspectorLog) server.inspectorLog->setState(type, InspectedState::Idle);
     platform::Log::warning("ads", "OrbelAds: no " + OrbelDatabaseIds::memberName(type) + " served, provider " +
                                       (usable ? answer : std::string("none")) + ": " + unservedReason(answer, usable));
     ReportUnserved(type);
@@ -227,7 +229,7 @@ void OrbelAdManager::ShowOn(AdSlot& slot) {
         slot.shown = false;
         engine.startRoutine(mainMonoThread, WatchShow(slot.type, slot.request));
     }
-    if (inspectorLog) inspectorLog->setState(slot.type, InspectedState::Loading);
+    if (server.inspectorLog) server.inspectorLog->setState(slot.type, InspectedState::Loading);
     engine.startRoutine(mainMonoThread, ChooseAd(slot.type));
 }
 
@@ -321,3 +323,5 @@ bool OrbelAdManager::AcceptShown(AdType type) {
     slot.shown = true;
     return true;
 }
+
+}  // namespace orbel

@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+namespace orbel {
+
 namespace manager {
 
 namespace {
@@ -79,3 +81,5 @@ std::optional<std::string> parseServedProvider(const std::string& text) {
 }
 
 }  // namespace manager
+
+}  // namespace orbel

@@ -8,6 +8,8 @@
 
 #include "ads/vocabulary/ServedAd.h"
 
+namespace orbel {
+
 namespace manager {
 
 // A GetAds answer: every "Ad" element at any depth, in document order, with the first
@@ -21,3 +23,5 @@ std::optional<std::vector<ServedAd>> parseAdList(const std::string& text);
 std::optional<std::string> parseServedProvider(const std::string& text);
 
 }  // namespace manager
+
+}  // namespace orbel

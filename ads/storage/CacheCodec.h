@@ -11,6 +11,8 @@
 #include "ads/storage/nrbf/NrbfReader.h"
 #include "ads/storage/nrbf/NrbfWriter.h"
 
+namespace orbel {
+
 namespace nrbf {
 
 inline std::vector<std::uint8_t> encodeCache(const CacheObject& data) { return NrbfWriter::encode(data); }
@@ -20,3 +22,5 @@ inline CacheObject decodeCache(std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -5,6 +5,8 @@
 #include "ads/storage/StorageError.h"
 #include "platform/files/Files.h"
 
+namespace orbel {
+
 std::optional<std::vector<std::uint8_t>> CacheFile::read(const std::filesystem::path& path, std::size_t maxBytes) {
     platform::RegularFileRead file = platform::readRegularFile(path, maxBytes);
     switch (file.status) {
@@ -19,3 +21,5 @@ void CacheFile::writeAtomically(const std::filesystem::path& path, std::span<con
     std::string error;
     if (!platform::writeBytesAtomically(path, bytes, error)) throw StorageError(path, error);
 }
+
+}  // namespace orbel

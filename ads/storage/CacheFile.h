@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace orbel {
+
 class CacheFile {
 public:
     // The file's bytes, or nothing when it does not exist. Anything but a regular file (a FIFO,
@@ -20,3 +22,5 @@ public:
     // (platform::writeBytesAtomically.)
     static void writeAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 };
+
+}  // namespace orbel

@@ -9,5 +9,9 @@
 #include "ads/vocabulary/OrbelLocalAd.h"
 #include "ads/vocabulary/ServedAd.h"
 
+namespace orbel {
+
 using CacheObject =
     std::variant<std::string, std::vector<ServedAd>, std::vector<OrbelApps>, std::vector<OrbelLocalAd>>;
+
+}  // namespace orbel

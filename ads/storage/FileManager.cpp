@@ -10,6 +10,8 @@
 #include "platform/Log.h"
 #include "platform/files/Paths.h"
 
+namespace orbel {
+
 namespace {
 
 std::filesystem::path workingDirectoryPath(const std::string& file) { return std::filesystem::path("./" + file); }
@@ -78,3 +80,5 @@ std::optional<CacheObject> FileManager::LoadObjectAt(const std::filesystem::path
         throw StorageError(path, error.what());
     }
 }
+
+}  // namespace orbel

@@ -14,6 +14,8 @@ namespace platform {
 class FileWriteQueue;
 }
 
+namespace orbel {
+
 class FileManager {
 public:
     // Writes to "./" + file (relative to the working directory).
@@ -39,3 +41,5 @@ public:
     static void SaveObjectAt(const CacheObject& data, const std::filesystem::path& path);
     static std::optional<CacheObject> LoadObjectAt(const std::filesystem::path& path);
 };
+
+}  // namespace orbel

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace orbel {
+
 class StorageError : public std::runtime_error {
 public:
     StorageError(const std::filesystem::path& file, const std::string& what)
@@ -15,3 +17,5 @@ public:
 private:
     std::filesystem::path file_;
 };
+
+}  // namespace orbel

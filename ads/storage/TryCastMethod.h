@@ -6,6 +6,8 @@
 
 #include "ads/storage/CacheObject.h"
 
+namespace orbel {
+
 class TryCastMethod {
 public:
     // True, with `result` holding the object, when `obj` holds a T (std::string or one of the
@@ -33,3 +35,5 @@ public:
         return false;
     }
 };
+
+}  // namespace orbel

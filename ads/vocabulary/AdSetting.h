@@ -3,6 +3,8 @@
 // (assetName): "OrbelAdSettings", "OrbelAdSettings.AdMob".
 #include <string>
 
+namespace orbel {
+
 namespace OrbelDatabaseIds {
 
 struct AdSetting {
@@ -21,3 +23,5 @@ struct AdSetting {
 };
 
 }  // namespace OrbelDatabaseIds
+
+}  // namespace orbel

@@ -3,6 +3,8 @@
 #include <span>
 #include <utility>
 
+namespace orbel {
+
 namespace OrbelDatabaseIds {
 namespace {
 
@@ -87,3 +89,5 @@ std::optional<AdType> parseMember<AdType>(std::string_view name) {
 }
 
 }  // namespace OrbelDatabaseIds
+
+}  // namespace orbel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace orbel {
+
 namespace OrbelDatabaseIds {
 
 // The store platform the app runs under.
@@ -75,3 +77,5 @@ std::string valueText(Enum value) {
 }
 
 }  // namespace OrbelDatabaseIds
+
+}  // namespace orbel

@@ -11,6 +11,8 @@
 // value is never rewritten, so a cache file reads and writes back bit for bit.
 #include <optional>
 
+namespace orbel {
+
 class FrameDelay {
 public:
     static constexpr float kDefaultSeconds = 0.5f;
@@ -34,3 +36,5 @@ public:
 private:
     float stored_ = 0.0f;
 };
+
+}  // namespace orbel

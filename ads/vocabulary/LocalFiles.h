@@ -3,6 +3,8 @@
 // in it. Every file holds one whole object written by FileManager.
 #include <string>
 
+namespace orbel {
+
 namespace OrbelLocalFiles {
 
 struct LocalFolders {
@@ -21,3 +23,5 @@ struct LocalFiles {
 };
 
 }  // namespace OrbelLocalFiles
+
+}  // namespace orbel

@@ -7,5 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace orbel {
+
 using NullableText = std::optional<std::string>;
 using NullableBytes = std::optional<std::vector<std::uint8_t>>;
+
+}  // namespace orbel

@@ -4,6 +4,8 @@
 
 #include "ads/vocabulary/Nullable.h"
 
+namespace orbel {
+
 struct OrbelApps {
     NullableText adId;          // id in the ad system ("App_Ad_Id"); the key; read-only
     NullableText appId;         // package id on the device ("App_Id"); read-only
@@ -16,3 +18,5 @@ struct OrbelApps {
 
     friend bool operator==(const OrbelApps&, const OrbelApps&) = default;
 };
+
+}  // namespace orbel

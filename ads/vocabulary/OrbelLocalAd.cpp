@@ -8,6 +8,8 @@
 #include "platform/system/Links.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 OrbelLocalAd::OrbelLocalAd(NullableText ID, NullableText LINK, std::int32_t VER, std::int32_t PRI,
                            std::int32_t WIDTH, std::int32_t HEIGHT, float SPF, NullableBytes BANNER,
                            NullableBytes AD, NullableText WIFI)
@@ -64,3 +66,5 @@ bool OrbelLocalAd::OpenLink(const LinkOpener& OPENER) const {
     }
     return true;
 }
+
+}  // namespace orbel

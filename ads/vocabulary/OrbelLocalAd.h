@@ -13,6 +13,8 @@ namespace ui {
 class Texture;
 }
 
+namespace orbel {
+
 struct OrbelLocalAd {
     // Opens an address in the system's browser or store; false when it was refused.
     using LinkOpener = std::function<bool(const std::string& url)>;
@@ -53,3 +55,5 @@ struct OrbelLocalAd {
 private:
     std::shared_ptr<ui::Texture> LoadTexture(const NullableBytes& TEXTURE_IN, const char* what) const;
 };
+
+}  // namespace orbel

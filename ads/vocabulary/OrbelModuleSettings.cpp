@@ -7,6 +7,8 @@
 #include "ads/vocabulary/SettingsFields.h"
 #include "engine/storage/Settings.h"
 
+namespace orbel {
+
 namespace {
 
 constexpr const char* kOwner = "OrbelModuleSettings";
@@ -42,11 +44,6 @@ void checkProviderNames(const std::vector<std::string>& names, const char* field
     }
 }
 
-std::string& serverOverride() {
-    static std::string base;
-    return base;
-}
-
 }  // namespace
 
 OrbelModuleSettings OrbelModuleSettings::fromJson(const nlohmann::json& asset) {
@@ -55,15 +52,11 @@ OrbelModuleSettings OrbelModuleSettings::fromJson(const nlohmann::json& asset) {
     return settings;
 }
 
-void OrbelModuleSettings::overrideServer(std::string base) { serverOverride() = std::move(base); }
-
 std::optional<OrbelModuleSettings> OrbelModuleSettings::load() {
     const std::optional<nlohmann::json> asset =
         engine::Settings::load(OrbelDatabaseIds::AdSetting::assetName(OrbelDatabaseIds::AdSetting::OrbelAds));
     if (!asset) return std::nullopt;
-    OrbelModuleSettings settings = fromJson(*asset);
-    if (!serverOverride().empty()) settings.TargetServer = settings.DevServer = serverOverride();
-    return settings;
+    return fromJson(*asset);
 }
 
 const OrbelModuleSettings::StoreDevice* OrbelModuleSettings::storeDevice(OrbelDatabaseIds::Device device) {
@@ -78,3 +71,5 @@ const OrbelModuleSettings::StoreDevice* OrbelModuleSettings::storeDevice(OrbelDa
     }
     return nullptr;
 }
+
+}  // namespace orbel

@@ -10,6 +10,8 @@
 
 #include "ads/vocabulary/DatabaseIds.h"
 
+namespace orbel {
+
 struct OrbelModuleSettings {
     // Base address of the reference ad server that the game's run command starts locally.
     static inline const std::string kLocalServer = "http://127.0.0.1:8642/";
@@ -47,9 +49,6 @@ struct OrbelModuleSettings {
     // The asset "OrbelAdSettings" (AdSetting::OrbelAds without its extension), or nothing
     // when the build has no asset of that name. A malformed asset throws as fromJson does.
     static std::optional<OrbelModuleSettings> load();
-    // The app's override of the asset's server addresses (TargetServer and DevServer) for
-    // every later load(), from its command line; empty: the asset's own. Ends with "/".
-    static void overrideServer(std::string base);
 
     friend bool operator==(const OrbelModuleSettings&, const OrbelModuleSettings&) = default;
 
@@ -63,3 +62,5 @@ struct OrbelModuleSettings {
     // The entry of Google, Apple or Amazon; null for any other device.
     static const StoreDevice* storeDevice(OrbelDatabaseIds::Device device);
 };
+
+}  // namespace orbel

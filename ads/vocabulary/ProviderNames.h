@@ -3,6 +3,8 @@
 // Compared exactly and case-sensitively; equal to the AdSource member names.
 #include <string>
 
+namespace orbel {
+
 namespace OrbelDatabaseIds {
 
 struct ProviderNames {
@@ -12,3 +14,5 @@ struct ProviderNames {
 };
 
 }  // namespace OrbelDatabaseIds
+
+}  // namespace orbel

@@ -5,6 +5,8 @@
 
 #include "ads/vocabulary/Nullable.h"
 
+namespace orbel {
+
 struct ServedAd {
     // The provider name, e.g. "AdMob" (despite the name, not an AdType). Set at
     // construction; treat as read-only.
@@ -18,3 +20,5 @@ struct ServedAd {
 
     friend bool operator==(const ServedAd&, const ServedAd&) = default;
 };
+
+}  // namespace orbel

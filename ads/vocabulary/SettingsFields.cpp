@@ -4,6 +4,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace orbel {
+
 namespace settingsfields {
 
 using OrbelDatabaseIds::Device;
@@ -51,3 +53,5 @@ TextList textsFrom(const nlohmann::json& value, const char* owner, const char* f
 }
 
 }  // namespace settingsfields
+
+}  // namespace orbel

@@ -14,6 +14,8 @@
 #include "ads/vocabulary/DatabaseIds.h"
 #include "platform/Log.h"
 
+namespace orbel {
+
 namespace settingsfields {
 
 using TextList = std::vector<std::string>;
@@ -67,3 +69,5 @@ Settings readFields(const nlohmann::json& asset, const char* owner, const Field<
 }
 
 }  // namespace settingsfields
+
+}  // namespace orbel

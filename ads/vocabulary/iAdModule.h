@@ -1,4 +1,7 @@
 #pragma once
+
+namespace orbel {
+
 // What every ad provider module offers the ad manager. Only the manager calls these, and
 // only on the module whose provider it has chosen. A module never answers through a result:
 // it reports what happens to its ads through OrbelAdHandlers, with its own AdSource, and
@@ -21,3 +24,5 @@ public:
     // Remove the reward video.
     virtual void HideRewardVideo() = 0;
 };
+
+}  // namespace orbel

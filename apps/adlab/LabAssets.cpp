@@ -79,12 +79,4 @@ std::optional<LabAssets> LabAssets::make(const fs::path& source, const fs::path&
     return assets;
 }
 
-bool LabAssets::setBehaviourFile(const std::string& file, std::string& error) const {
-    const fs::path settings = folder_ / "settings" / kAdMobSettings;
-    std::optional<nlohmann::json> doc = readObject(settings, error);
-    if (!doc) return false;
-    (*doc)["SdkBehaviourFile"] = file;
-    return writeObject(settings, *doc, error);
-}
-
 }  // namespace adlab

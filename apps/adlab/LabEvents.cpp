@@ -17,8 +17,8 @@ const std::string kReportUri = "AppAds/Report.php";
 void LabEvents::start() {
     SampleAdManager* lab = object().get<SampleAdManager>();
     if (lab == nullptr || !lab->ads) return;  // the framework did not start (logged)
-    OrbelAds& ads = *lab->ads;
-    for (const auto& [name, event] : OrbelAdEvents::plainEvents()) {
+    orbel::OrbelAds& ads = *lab->ads;
+    for (const auto& [name, event] : orbel::OrbelAdEvents::plainEvents()) {
         (ads.*event).add([this, name = name] { print({{"event", name}}); });
     }
     ads.OnRewardGiveReward.add([this](const std::string& type, double amount) {

@@ -50,7 +50,7 @@ std::optional<LabAssets> setUp(const LabOptions& options) {
 }
 
 // A relative behaviour file: beside the script when there is one of that name, else in the
-// assets (as the settings asset's own SdkBehaviourFile).
+// assets.
 std::string behaviourPath(const std::string& file, const fs::path& scriptFolder) {
     const fs::path path = file;
     if (path.is_absolute()) return file;
@@ -146,11 +146,9 @@ void runStep(engine::Engine& engine, const LabAssets& assets, const LabStep& ste
             print(with(at, {{"screen", {step.screen.first, step.screen.second}}}));
             break;
         case LabStep::Kind::Behaviour: {
-            std::string error;
-            const bool set = assets.setBehaviourFile(step.text, error);
-            if (!set) platform::Log::error("adlab", "adlab: " + error);
-            print(with(at, {{"behaviour", step.text}, {"restart", set}}));
-            if (set) engine.loadScene(0);
+            assets.setBehaviourFile(step.text);
+            print(with(at, {{"behaviour", step.text}, {"restart", true}}));
+            engine.loadScene(0);
             break;
         }
         case LabStep::Kind::Await:
@@ -223,14 +221,16 @@ private:
 // The bench's engine on the curl client behind the report printer, with the test scene loaded.
 class Bench {
 public:
-    Bench(const LabOptions& options, Printer& print, OrbelLocalAd::LinkOpener opener, int width, int height)
+    Bench(const LabOptions& options, const LabAssets& assets, Printer& print, orbel::OrbelLocalAd::LinkOpener opener,
+          int width, int height)
         : curl_(platform::makeCurlHttpClient()),
           http_(*curl_, [this] { return engine.time().frameCount(); },
                 [&print](nlohmann::json line) { print(line); }),
           engine({nullptr, &http_}, platform::persistentDataPath() / "prefs.json", options.seed) {
         engine.input().setScreen(engine::screenOfSize(width, height));
         engine.loadAssets(platform::assetPath());
-        LabConfig config{[&print](nlohmann::json line) { print(line); }, std::move(opener), limitsOf(options)};
+        LabConfig config{[&print](nlohmann::json line) { print(line); }, std::move(opener), limitsOf(options),
+                         assets.behaviourFile()};
         engine.addScene([config](engine::Engine& e, engine::Scene& scene) { buildLabScene(e, scene, config); });
         engine.loadScene(0);
     }
@@ -293,7 +293,7 @@ int runHeadless(const LabOptions& options) {
     }
     app::AppLoop loop("adlab", options);
     if (!loop.open()) return 2;
-    Bench bench(options, print, logOnlyLink, options.width, options.height);
+    Bench bench(options, *assets, print, logOnlyLink, options.width, options.height);
     LabLoopClient client(script, options, *assets, print);
     return loop.runHeadless(bench.engine, client, &bench.network());
 }
@@ -311,7 +311,7 @@ int runWindow(const LabOptions& options) {
         return 1;
     }
     Printer print(options.eventsFile);
-    Bench bench(options, print, {}, window->width(), window->height());
+    Bench bench(options, *assets, print, {}, window->width(), window->height());
     LabScript none;
     LabLoopClient client(none, options, *assets, print);
     return loop.runWindow(bench.engine, *window, client, 96);

@@ -3,8 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "ads/admob/AdMobAdModule.h"
-#include "ads/house/OrbelHouseAdViews.h"
+#include "ads/facade/Providers.h"
 #include "apps/adlab/SampleAdManager.h"
 #include "engine/Engine.h"
 #include "engine/render/SpriteRenderer.h"
@@ -42,11 +41,11 @@ constexpr std::array<Operation, 8> kOperations{{
     {"AppLovin Toggle", "Force AppLovin", &SampleAdManager::ToggleAppLovinAds, true},
 }};
 
-SampleAdManager::Modules labModules(OrbelLocalAd::LinkOpener opener) {
-    return [opener = std::move(opener)](engine::Component& host) {
-        ModuleFactory modules = ModuleFactory::withHouseAds(std::make_shared<OrbelHouseAdViews>(host.engine(), opener));
-        modules.add("AdMob", [](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
-            return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device);
+SampleAdManager::Modules labModules(orbel::OrbelLocalAd::LinkOpener opener, orbel::NetworkSdk sdk) {
+    return [opener = std::move(opener), sdk = std::move(sdk)](engine::Component& host) {
+        orbel::ModuleFactory modules = orbel::ModuleFactory::withHouseAds(std::make_shared<orbel::OrbelHouseAdViews>(host.engine(), opener));
+        modules.add("AdMob", [sdk](const orbel::ModuleContext& context) -> std::unique_ptr<orbel::iAdModule> {
+            return std::make_unique<orbel::AdMobAdModule>(context.handlers, context.host, context.device, sdk);
         });
         return modules;
     };
@@ -94,7 +93,8 @@ void buildLabScene(engine::Engine& engine, engine::Scene& scene, const LabConfig
     auto& cam = camera.add<engine::Camera>();
     cam.orthographicSize = 5;
     cam.backgroundColor = kDefaultBackground;
-    auto& lab = camera.add<SampleAdManager>(labModules(config.linkOpener), OrbelAds::Options{"", config.limits});
+    const orbel::NetworkSdk sdk = config.behaviourFile ? orbel::NetworkSdk::simulated(*config.behaviourFile, engine) : orbel::NetworkSdk{};
+    auto& lab = camera.add<SampleAdManager>(labModules(config.linkOpener, sdk), orbel::OrbelAds::Options{"", config.limits, {}});
     camera.add<LabEvents>(config.sink);
     scene.create("EventSystem").add<ui::Dispatcher>();
     makeButtons(scene, lab);

@@ -4,6 +4,9 @@
 // printer, and a UI layer with one button per operation, named as the operation
 // ("ShowBanner", "HideBanner", "CloseBanner", "ShowInterstitial", "ShowReward") and the
 // three provider toggles ("OrbelAds Toggle", "AdMob Toggle", "AppLovin Toggle").
+#include <memory>
+#include <string>
+
 #include "apps/adlab/LabEvents.h"
 #include "ads/vocabulary/OrbelLocalAd.h"
 #include "platform/http/HttpLimits.h"
@@ -18,9 +21,12 @@ namespace adlab {
 struct LabConfig {
     LabSink sink;
     // How the house-ad views open a link (empty: the platform's opener).
-    OrbelLocalAd::LinkOpener linkOpener;
+    orbel::OrbelLocalAd::LinkOpener linkOpener;
     // Limits of the framework's requests and of a full-screen show.
     platform::HttpLimits limits = platform::kAnswerLimits;
+    // The simulated ad SDK's behaviour file, read each time the scene is built (none: the
+    // network module has no SDK and is left out).
+    std::shared_ptr<const std::string> behaviourFile;
 };
 
 void buildLabScene(engine::Engine& engine, engine::Scene& scene, const LabConfig& config);

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "ads/core/InvalidOperationError.h"
+#include "ads/facade/Events.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/SpriteRenderer.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using OrbelDatabaseIds::AdSource;
+using orbel::OrbelDatabaseIds::AdSource;
 
 engine::Camera* mainCamera(engine::Scene& scene) {
     engine::Object* object = scene.find("Main Camera");
@@ -26,7 +26,7 @@ bool sameColor(engine::Color a, engine::Color b) {
 
 }  // namespace
 
-SampleAdManager::SampleAdManager(Modules modules, OrbelAds::Options options)
+SampleAdManager::SampleAdManager(Modules modules, orbel::OrbelAds::Options options)
     : modules_(std::move(modules)), options_(std::move(options)) {}
 
 SampleAdManager::~SampleAdManager() = default;
@@ -38,10 +38,10 @@ std::unique_ptr<engine::Component> SampleAdManager::clone() const {
 void SampleAdManager::start() {
     if (engine::Camera* camera = mainCamera(scene())) currentColor = defaultColor = camera->backgroundColor;
     try {
-        ads = std::make_unique<OrbelAds>(*this, modules_ ? modules_(*this) : ModuleFactory{}, options_);
+        ads = std::make_unique<orbel::OrbelAds>(*this, modules_ ? modules_(*this) : orbel::ModuleFactory{}, options_);
     } catch (const std::exception& error) {
         platform::Log::error("adlab", std::string("SampleAdManager: the ad framework could not start (") + error.what() + ")");
-        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error("adlab", line);
+        if (const std::string line = orbel::settingLineOf(error); !line.empty()) platform::Log::error("adlab", line);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "ads/facade/OrbelAds.h"
-#include "ads/manager/ModuleFactory.h"
+#include "ads/facade/Providers.h"
 #include "engine/input/Button.h"
 #include "engine/scene/Component.h"
 #include "engine/Math.h"
@@ -18,9 +18,9 @@
 class SampleAdManager : public engine::Component {
 public:
     // Makes the provider modules' factory when the component starts (see AdGlueComponent).
-    using Modules = std::function<ModuleFactory(engine::Component& host)>;
+    using Modules = std::function<orbel::ModuleFactory(engine::Component& host)>;
 
-    explicit SampleAdManager(Modules modules = {}, OrbelAds::Options options = {});
+    explicit SampleAdManager(Modules modules = {}, orbel::OrbelAds::Options options = {});
     ~SampleAdManager() override;
     std::unique_ptr<engine::Component> clone() const override;
 
@@ -37,7 +37,7 @@ public:
     void ToggleAppLovinAds();
     void SetBGColor(engine::Color NEW_COLOR);
 
-    std::unique_ptr<OrbelAds> ads;  // nothing when the framework could not start (logged)
+    std::unique_ptr<orbel::OrbelAds> ads;  // nothing when the framework could not start (logged)
     engine::ObjectRef orbelAds, AdMobAds, AppLovinAds;  // the toggle buttons, found by name when unset
     bool orbelEnabled = false, adMobEnabled = false, appLovinEnabled = false;
     engine::Color currentColor{0, 0, 0, 1};
@@ -45,7 +45,7 @@ public:
 
 private:
     struct Toggle {
-        OrbelDatabaseIds::AdSource source;
+        orbel::OrbelDatabaseIds::AdSource source;
         const char* buttonName;
         engine::ObjectRef SampleAdManager::*button;
         bool SampleAdManager::*enabled;
@@ -54,5 +54,5 @@ private:
     void applyBackground();
 
     Modules modules_;
-    OrbelAds::Options options_;
+    orbel::OrbelAds::Options options_;
 };

@@ -1,5 +1,7 @@
 #include "apps/common/AdServerAddress.h"
 
+#include "ads/vocabulary/AdServerConfig.h"
+
 namespace app {
 
 std::optional<std::string> adServerAddress(const std::string& text, std::string& error) {
@@ -7,7 +9,8 @@ std::optional<std::string> adServerAddress(const std::string& text, std::string&
         error = "--ad-server must be an http:// or https:// address, got \"" + text + "\"";
         return std::nullopt;
     }
-    return text.back() == '/' ? text : text + "/";
+    // The framework's one rule for the base address (a final "/").
+    return orbel::AdServerConfig::forServer(text).server;
 }
 
 }  // namespace app

@@ -220,10 +220,10 @@ private:
     }
 
     // Only delays that play as given are served.
-    FrameDelay readDelay(const json& value, const std::string& where) const {
+    orbel::FrameDelay readDelay(const json& value, const std::string& where) const {
         if (!value.is_number()) fail(where + " must be a number");
         // Checked as the float it is served as: 1e-50 would be served as 0.
-        const FrameDelay delay(static_cast<float>(value.get<double>()));
+        const orbel::FrameDelay delay(static_cast<float>(value.get<double>()));
         if (!delay.inRange()) fail(where + " must lie in (0, 60] seconds");
         return delay;
     }

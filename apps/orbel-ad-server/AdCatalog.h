@@ -47,7 +47,7 @@ struct HouseAd {
     int priority = 0;
     int width = 0;   // frame size of the animation sheet (and the banner's own size)
     int height = 0;
-    FrameDelay delay;   // always in range: the catalogue refuses any other
+    orbel::FrameDelay delay;   // always in range: the catalogue refuses any other
     std::string image;  // still picture, image name
     std::string sheet;  // animation sheet, image name
     std::string wifi;   // passed through as "WiFi_Location"

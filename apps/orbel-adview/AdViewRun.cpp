@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "ads/house/OrbelHouseAdViews.h"
+#include "ads/facade/Providers.h"
 #include "apps/common/AppLoop.h"
 #include "engine/Engine.h"
 #include "engine/scene/Object.h"
@@ -42,8 +42,8 @@ bool setUpScene(engine::Engine& engine, const AdViewOptions& options, std::ostre
 class EventLines {
 public:
     explicit EventLines(std::ostream& out) : out_(out) {}
-    HouseAdEvent line(const char* event) {
-        return [this, event](const NullableText& id) { print(std::string(event) + " " + id.value_or("(no id)")); };
+    orbel::HouseAdEvent line(const char* event) {
+        return [this, event](const orbel::NullableText& id) { print(std::string(event) + " " + id.value_or("(no id)")); };
     }
     void print(const std::string& what) { out_ << "frame " << frame << ": " << what << std::endl; }
 
@@ -53,19 +53,19 @@ private:
     std::ostream& out_;
 };
 
-std::unique_ptr<HouseAdView> makeView(engine::Engine& engine, const AdViewOptions& options, EventLines& lines) {
+std::unique_ptr<orbel::HouseAdView> makeView(engine::Engine& engine, const AdViewOptions& options, EventLines& lines) {
     const bool openLinks = options.openLinks;
-    OrbelHouseAdViews views(engine, [&lines, openLinks](const std::string& url) {
+    orbel::OrbelHouseAdViews views(engine, [&lines, openLinks](const std::string& url) {
         lines.print("OpenLink " + url + (openLinks ? "" : " (not opened)"));
         return openLinks ? platform::openLink(url) : true;
     });
     if (options.kind == ViewKind::Banner) {
-        HouseBannerEvents events;
+        orbel::HouseBannerEvents events;
         events.OnBannerLoaded = lines.line("OnBannerLoaded");
         events.OnBannerClicked = lines.line("OnBannerClicked");
         return views.CreateBanner(options.ad, std::move(events));
     }
-    HouseInterstitialEvents events;
+    orbel::HouseInterstitialEvents events;
     events.OnIntShown = lines.line("OnIntShown");
     events.OnIntClicked = lines.line("OnIntClicked");
     events.OnIntClosed = lines.line("OnIntClosed");
@@ -87,7 +87,7 @@ bool pressButton(engine::Scene& scene, const std::string& name) {
 // orbel-adview's side of the shared loop: the frame its event lines carry and its dump line.
 class AdViewLoopClient : public app::LoopClient {
 public:
-    AdViewLoopClient(EventLines& lines, const HouseAdView& view) : lines_(lines), view_(view) {}
+    AdViewLoopClient(EventLines& lines, const orbel::HouseAdView& view) : lines_(lines), view_(view) {}
 
     void beforeFrame(engine::Engine&, std::uint64_t frame) override { lines_.frame = frame; }
     nlohmann::json dumpLine(engine::Engine& engine) override {
@@ -99,7 +99,7 @@ public:
 
 private:
     EventLines& lines_;
-    const HouseAdView& view_;
+    const orbel::HouseAdView& view_;
 };
 
 }  // namespace
@@ -112,7 +112,7 @@ int runHeadless(const AdViewOptions& options, std::ostream& out, std::ostream& e
     engine.loadAssets(platform::assetPath());
     if (!setUpScene(engine, options, err)) return 2;
     EventLines lines(out);
-    std::unique_ptr<HouseAdView> view = makeView(engine, options, lines);
+    std::unique_ptr<orbel::HouseAdView> view = makeView(engine, options, lines);
     AdViewLoopClient client(lines, *view);
     return loop.runHeadless(engine, client);
 }
@@ -132,7 +132,7 @@ int runWindow(const AdViewOptions& options, std::ostream& out, std::ostream& err
     engine.loadAssets(platform::assetPath());
     if (!setUpScene(engine, options, err)) return 2;
     EventLines lines(out);
-    std::unique_ptr<HouseAdView> view = makeView(engine, options, lines);
+    std::unique_ptr<orbel::HouseAdView> view = makeView(engine, options, lines);
     AdViewLoopClient client(lines, *view);
     return loop.runWindow(engine, *window, client, options.dpi);
 }

@@ -22,7 +22,7 @@ struct AdViewOptions : app::RunOptions {
     }
 
     ViewKind kind = ViewKind::Banner;
-    std::shared_ptr<const OrbelLocalAd> ad;
+    std::shared_ptr<const orbel::OrbelLocalAd> ad;
     bool overTitle = false;  // the game's title screen behind the view
     bool openLinks = false;  // window only: really open the ad's link on a tap
     // The dump (--dump): one JSON line per frame: frame, real time, the UI layer dump.

@@ -14,8 +14,8 @@ enum class ViewKind { Banner, Interstitial };
 
 // The ad with id AD_ID (empty: the first of its kind). Throws std::runtime_error naming the
 // source when it cannot be read or holds no such ad.
-std::shared_ptr<OrbelLocalAd> adFromCatalogue(const std::filesystem::path& folder, ViewKind kind,
+std::shared_ptr<orbel::OrbelLocalAd> adFromCatalogue(const std::filesystem::path& folder, ViewKind kind,
                                               const std::string& AD_ID);
-std::shared_ptr<OrbelLocalAd> adFromRecordFile(const std::filesystem::path& file, const std::string& AD_ID);
+std::shared_ptr<orbel::OrbelLocalAd> adFromRecordFile(const std::filesystem::path& file, const std::string& AD_ID);
 
 }  // namespace adview

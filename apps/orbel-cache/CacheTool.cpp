@@ -8,26 +8,19 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "ads/storage/CacheCodec.h"
-#include "ads/storage/CacheFile.h"
-#include "ads/storage/FileManager.h"
-#include "ads/storage/nrbf/CacheBinder.h"
-#include "ads/storage/nrbf/CacheSchema.h"
-#include "ads/storage/nrbf/NrbfError.h"
-#include "ads/storage/nrbf/NrbfJson.h"
-#include "ads/storage/nrbf/NrbfReader.h"
+#include "ads/facade/CacheFiles.h"
 #include "platform/files/JsonParse.h"
 
 namespace {
 
 int dump(const std::filesystem::path& file, bool brief, std::ostream& out) {
-    const auto bytes = CacheFile::read(file, nrbf::kMaxFileBytes);
-    if (!bytes) throw StorageError(file, "no such file");
+    const auto bytes = orbel::CacheFile::read(file, orbel::nrbf::kMaxFileBytes);
+    if (!bytes) throw orbel::StorageError(file, "no such file");
     try {
-        const nrbf::NrbfTree tree = nrbf::NrbfReader::decode(*bytes);
-        nrbf::writeTreeJson(tree, {brief}, out);
-    } catch (const nrbf::NrbfError& error) {
-        throw StorageError(file, error.what());
+        const orbel::nrbf::NrbfTree tree = orbel::nrbf::NrbfReader::decode(*bytes);
+        orbel::nrbf::writeTreeJson(tree, {brief}, out);
+    } catch (const orbel::nrbf::NrbfError& error) {
+        throw orbel::StorageError(file, error.what());
     }
     return 0;
 }
@@ -35,14 +28,14 @@ int dump(const std::filesystem::path& file, bool brief, std::ostream& out) {
 // The same checks as FileManager::LoadObjectAt, but a graph of another kind is named here
 // instead of loading as nothing.
 int check(const std::filesystem::path& file, std::ostream& out) {
-    const auto bytes = CacheFile::read(file, nrbf::kMaxFileBytes);
-    if (!bytes) throw StorageError(file, "no such file");
+    const auto bytes = orbel::CacheFile::read(file, orbel::nrbf::kMaxFileBytes);
+    if (!bytes) throw orbel::StorageError(file, "no such file");
     try {
-        out << file.string() << ": " << nrbf::CacheBinder::describe(nrbf::decodeCache(*bytes)) << "\n";
-    } catch (const nrbf::ForeignGraphError& error) {
-        throw StorageError(file, std::string("not a cache file, a graph of another kind: ") + error.what());
-    } catch (const nrbf::NrbfError& error) {
-        throw StorageError(file, error.what());
+        out << file.string() << ": " << orbel::nrbf::CacheBinder::describe(orbel::nrbf::decodeCache(*bytes)) << "\n";
+    } catch (const orbel::nrbf::ForeignGraphError& error) {
+        throw orbel::StorageError(file, std::string("not a cache file, a graph of another kind: ") + error.what());
+    } catch (const orbel::nrbf::NrbfError& error) {
+        throw orbel::StorageError(file, error.what());
     }
     return 0;
 }
@@ -51,16 +44,16 @@ int write(const std::filesystem::path& file, std::istream& in, std::ostream& out
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
     const std::optional<nlohmann::ordered_json> parsed = platform::parseJson<nlohmann::ordered_json>(text, why);
-    if (!parsed) throw StorageError("standard input", why);
+    if (!parsed) throw orbel::StorageError("standard input", why);
     const nlohmann::ordered_json& json = *parsed;
-    CacheObject object;
+    orbel::CacheObject object;
     try {
-        object = nrbf::CacheBinder::bind(nrbf::treeFromJson(json));
-    } catch (const nrbf::NrbfError& error) {
-        throw StorageError("standard input", error.what());
+        object = orbel::nrbf::CacheBinder::bind(orbel::nrbf::treeFromJson(json));
+    } catch (const orbel::nrbf::NrbfError& error) {
+        throw orbel::StorageError("standard input", error.what());
     }
-    FileManager::SaveObjectAt(object, file);
-    out << file.string() << ": wrote " << nrbf::CacheBinder::describe(object) << "\n";
+    orbel::FileManager::SaveObjectAt(object, file);
+    out << file.string() << ": wrote " << orbel::nrbf::CacheBinder::describe(object) << "\n";
     return 0;
 }
 
@@ -92,7 +85,7 @@ int runCacheTool(const std::vector<std::string>& args, std::istream& in, std::os
         if (dumpCommand->parsed()) return dump(file, brief, out);
         if (checkCommand->parsed()) return check(file, out);
         return write(file, in, out);
-    } catch (const StorageError& error) {
+    } catch (const orbel::StorageError& error) {
         err << error.what() << "\n";
         return 1;
     }

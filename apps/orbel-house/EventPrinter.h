@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "ads/core/OrbelAdEvents.h"
+#include "ads/facade/Events.h"
 
-class EventPrinter : public OrbelAdEvents {
+class EventPrinter : public orbel::OrbelAdEvents {
 public:
     using Print = std::function<void(const std::string& line)>;
 

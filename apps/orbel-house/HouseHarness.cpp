@@ -9,10 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/core/InvalidOperationError.h"
-#include "ads/core/OrbelAdHandlers.h"
-#include "ads/house/OrbelAdModule.h"
-#include "ads/house/RecordingHouseAdViews.h"
+#include "ads/facade/Events.h"
+#include "ads/facade/Inspection.h"
+#include "ads/facade/Providers.h"
 #include "apps/common/AppLoop.h"
 #include "apps/orbel-ad-server/AdServer.h"
 #include "apps/orbel-house/EventPrinter.h"
@@ -27,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = RecordingHouseAdViews::Kind;
+using Kind = orbel::RecordingHouseAdViews::Kind;
 
 struct Host : engine::ComponentOf<Host> {};
 
@@ -59,12 +58,12 @@ void writeSettings(const fs::path& folder, const std::string& server) {
     std::ofstream(folder / "settings" / "OrbelAdSettings.json") << asset.dump(2);
 }
 
-std::string describe(const OrbelAdModule::AdRecord& record) {
+std::string describe(const orbel::OrbelAdModule::AdRecord& record) {
     if (!record) return "none";
     return "\"" + record->Ad_Id.value_or("") + "\"";
 }
 
-void printList(std::ostream& out, const char* name, const std::optional<OrbelAdModule::AdList>& list) {
+void printList(std::ostream& out, const char* name, const std::optional<orbel::OrbelAdModule::AdList>& list) {
     if (!list) {
         out << name << ": none\n";
         return;
@@ -78,11 +77,11 @@ void printList(std::ostream& out, const char* name, const std::optional<OrbelAdM
     }
 }
 
-void printState(std::ostream& out, const OrbelAdModule& module) {
+void printState(std::ostream& out, const orbel::OrbelAdModule& module) {
     out << "installedApps: \"" << module.installedApps << "\"\n";
     if (module.localApps) {
         out << "localApps: " << module.localApps->size() << "\n";
-        for (const OrbelApps& app : *module.localApps) {
+        for (const orbel::OrbelApps& app : *module.localApps) {
             out << "  " << app.adId.value_or("") << " " << app.appId.value_or("") << " icon version "
                 << app.iconVersion << " " << (app.appIcon ? app.appIcon->size() : 0) << " B"
                 << (app.isInstalled ? " installed" : "") << "\n";
@@ -179,17 +178,17 @@ int runHarnessOrThrow(const HarnessOptions& options, std::ostream& out) {
     running = &engine;
     Host& host = engine.scene().create("OrbelAds Host").add<Host>();
     EventPrinter events(print);
-    auto views = std::make_shared<RecordingHouseAdViews>(host);
+    auto views = std::make_shared<orbel::RecordingHouseAdViews>(host);
     views->onChange = [&](const std::string& what) { print("view " + what); };
 
-    std::unique_ptr<OrbelAdHandlers> handlers;
-    std::unique_ptr<OrbelAdModule> module;
+    std::unique_ptr<orbel::OrbelAdHandlers> handlers;
+    std::unique_ptr<orbel::OrbelAdModule> module;
     try {
-        handlers = std::make_unique<OrbelAdHandlers>(events, host, options.device);
-        module = std::make_unique<OrbelAdModule>(host, *handlers, options.device, server, views);
+        handlers = std::make_unique<orbel::OrbelAdHandlers>(events, host, options.device);
+        module = std::make_unique<orbel::OrbelAdModule>(host, *handlers, options.device, server, views);
     } catch (const std::exception& error) {
         print(std::string("the module cannot start: ") + error.what());
-        if (const std::string line = settingLineOf(error); !line.empty()) print(line);
+        if (const std::string line = orbel::settingLineOf(error); !line.empty()) print(line);
         platform::Log::setSink({});
         return 1;
     }

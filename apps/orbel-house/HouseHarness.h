@@ -21,7 +21,7 @@ struct HarnessOptions : app::RunOptions {
     HarnessOptions() { pace = app::Pace::Real; }
 
     std::filesystem::path catalog;      // catalogue folder of the in-process server
-    OrbelDatabaseIds::Device device = OrbelDatabaseIds::Device::Google;
+    orbel::OrbelDatabaseIds::Device device = orbel::OrbelDatabaseIds::Device::Google;
     // (frame, action): an iAdModule operation ("ShowBannerAd", ...) or what the player does
     // to the newest view ("tapBanner", "tapInterstitial", "closeInterstitial",
     // "failBanner", "failInterstitial").

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     if (std::optional<int> code = line.parse(argc, argv)) return *code;
 
     options.catalog = catalog;
-    options.device = *OrbelDatabaseIds::parseMember<OrbelDatabaseIds::Device>(device);
+    options.device = *orbel::OrbelDatabaseIds::parseMember<orbel::OrbelDatabaseIds::Device>(device);
     for (const std::string& call : calls) {
         const auto colon = call.find(':');
         bool known = false;

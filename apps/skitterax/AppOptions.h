@@ -13,6 +13,8 @@ struct AppOptions : RunOptions {
     std::string renderer = "auto";  // the window's renderer: auto, gl or software
     std::string scene = "splash";  // the game's first scene: "splash" (as a player's start) or "game"
     bool ads = false;      // a headless run with the ad framework (the window always has it)
+    // The simulated ad SDK's behaviour file (platform/adsdk/AdBehaviour.h); relative to the assets.
+    std::string adBehaviour = "adsdk/fill-all.json";
 };
 
 // Runs the game in a window until it is closed. Returns the process exit code.

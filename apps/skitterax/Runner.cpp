@@ -20,7 +20,8 @@
 #include "platform/system/Analytics.h"
 #include "platform/system/LocalClock.h"
 #ifdef SKX_HAVE_GAME
-#include "ads/vocabulary/OrbelModuleSettings.h"
+#include "ads/facade/Providers.h"
+#include "ads/vocabulary/AdServerConfig.h"
 #include "game/frontend/ButtonAction.h"
 #include "game/scene/Scenes.h"
 #endif
@@ -51,7 +52,8 @@ void setUpScenes(engine::Engine& engine, const AppOptions& options, const std::s
     if (!options.demo) {
         game::GameConfig config;
         config.ads = ads;
-        if (!adServer.empty()) OrbelModuleSettings::overrideServer(adServer);
+        config.adServer = orbel::AdServerConfig::forServer(adServer);
+        config.adSdk = orbel::NetworkSdk::simulated(options.adBehaviour, engine);
         config.analytics = &analytics.file;
         config.localClock = &analytics.clock;
         game::registerScenes(engine, config);

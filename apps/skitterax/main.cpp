@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     line.addFrameTimes();
     line.addScreenshots();
     line.addAdServer("base address of the ad server (default: the ad settings' own)");
+    cli.add_option("--ad-behaviour", options.adBehaviour, "the simulated ad SDK's behaviour file, relative to the assets")
+        ->capture_default_str();
     cli.add_flag("--ads", options.ads, "headless: run the ads too (the run then depends on network timing)");
     line.addScreen(true, "screen density in dots per inch (0: the window's; headless 96)");
     line.addLogLevel();

@@ -14,6 +14,8 @@
 #include "engine/Engine.h"
 #include "engine/scene/Object.h"
 
+using namespace orbel;
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;

@@ -23,6 +23,8 @@
 #include "platform/Log.h"
 #include "platform/files/Paths.h"
 
+using namespace orbel;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -19,6 +19,8 @@
 #include "platform/Log.h"
 #include "platform/video/Renderer.h"
 
+using namespace orbel;
+
 namespace {
 
 using benchads::Folders;

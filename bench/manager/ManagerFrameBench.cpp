@@ -13,6 +13,8 @@
 #include "engine/Engine.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 namespace {
 
 using benchads::Folders;

@@ -21,6 +21,8 @@
 #include "ads/storage/nrbf/NrbfJson.h"
 #include "ads/storage/nrbf/NrbfReader.h"
 
+using namespace orbel;
+
 namespace {
 
 constexpr std::size_t kAds = 100;

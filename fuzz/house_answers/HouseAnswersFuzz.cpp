@@ -11,6 +11,8 @@
 #include "ads/house/HouseAnswers.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 namespace {
 
 void require(bool condition) {

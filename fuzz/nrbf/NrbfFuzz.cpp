@@ -11,6 +11,8 @@
 #include "ads/storage/nrbf/NrbfError.h"
 #include "ads/storage/nrbf/NrbfJson.h"
 
+using namespace orbel;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     nrbf::NrbfTree tree;

@@ -7,6 +7,8 @@
 
 #include "ads/manager/ProviderAnswers.h"
 
+using namespace orbel;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (auto list = manager::parseAdList(text)) {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ads/core/InvalidOperationError.h"
+#include "ads/facade/Events.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/time/Clock.h"
 #include "engine/Engine.h"
@@ -27,7 +27,7 @@ void setVolumeBelow(engine::Object& object, float volume) {
 
 }  // namespace
 
-AdGlueComponent::AdGlueComponent(Modules modules, OrbelAds::Options options)
+AdGlueComponent::AdGlueComponent(Modules modules, orbel::OrbelAds::Options options)
     : modules_(std::move(modules)), options_(std::move(options)) {}
 
 AdGlueComponent::~AdGlueComponent() = default;
@@ -36,11 +36,11 @@ std::unique_ptr<engine::Component> AdGlueComponent::clone() const { return std::
 
 void AdGlueComponent::initializeAds() {
     try {
-        ads = std::make_unique<OrbelAds>(*this, modules_ ? modules_(*this) : ModuleFactory{}, options_);
+        ads = std::make_unique<orbel::OrbelAds>(*this, modules_ ? modules_(*this) : orbel::ModuleFactory{}, options_);
     } catch (const std::exception& error) {
-        platform::Log::error("game", std::string("AdGlueComponent: the ad framework could not start (") + error.what() +
+        platform::Log::error("game", std::string("AddsTemp: the ad framework could not start (") + error.what() +
                              "); the game runs without ads");
-        if (const std::string line = settingLineOf(error); !line.empty()) platform::Log::error("game", line);
+        if (const std::string line = orbel::settingLineOf(error); !line.empty()) platform::Log::error("game", line);
         ads.reset();
         return;
     }

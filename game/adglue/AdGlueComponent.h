@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ads/facade/OrbelAds.h"
-#include "ads/manager/ModuleFactory.h"
+#include "ads/facade/Providers.h"
 #include "engine/scene/Component.h"
 #include "game/playfield/AdGlue.h"
 
@@ -23,9 +23,9 @@ class AdGlueComponent : public engine::Component, public AdGlue {
 public:
     // Makes the provider modules' factory when the component starts, with the component as
     // the host (house-ad views live in its scene). Empty: no provider modules.
-    using Modules = std::function<ModuleFactory(engine::Component& host)>;
+    using Modules = std::function<orbel::ModuleFactory(engine::Component& host)>;
 
-    explicit AdGlueComponent(Modules modules = {}, OrbelAds::Options options = {});
+    explicit AdGlueComponent(Modules modules = {}, orbel::OrbelAds::Options options = {});
     ~AdGlueComponent() override;
     // A copy carries the configuration only; its facade is made when it starts.
     std::unique_ptr<engine::Component> clone() const override;
@@ -55,7 +55,7 @@ public:
     void onAdClosed();
 
     bool readyToPlay = true;
-    std::unique_ptr<OrbelAds> ads;
+    std::unique_ptr<orbel::OrbelAds> ads;
     float defaultVolume = 0.5f;
 
 private:
@@ -67,7 +67,7 @@ private:
     void keepWavesSilent();
 
     Modules modules_;
-    OrbelAds::Options options_;
+    orbel::OrbelAds::Options options_;
     bool interstitialUp_ = false;  // shown, and neither closed nor hidden since
     std::uint64_t silencedInFrame_ = 0;
     std::vector<engine::Object*> machines_;  // scratch of setMachineVolume, kept between frames

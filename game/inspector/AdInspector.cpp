@@ -24,8 +24,8 @@
 namespace game {
 namespace {
 
-using OrbelDatabaseIds::AdSource;
-using OrbelDatabaseIds::AdType;
+using orbel::OrbelDatabaseIds::AdSource;
+using orbel::OrbelDatabaseIds::AdType;
 
 // The layer is laid out in units of a 540-unit-wide screen (twice as many pixels at 1080).
 constexpr float kReferenceWidth = 540;
@@ -70,13 +70,13 @@ const char* slotName(AdType type) {
 
 }  // namespace
 
-OrbelAds* AdInspector::facade() const {
+orbel::OrbelAds* AdInspector::facade() const {
     const AdGlueComponent* glue = object().get<AdGlueComponent>();
     return glue != nullptr ? glue->ads.get() : nullptr;
 }
 
 nlohmann::json AdInspector::facts() const {
-    const OrbelAds* ads = facade();
+    const orbel::OrbelAds* ads = facade();
     return ads != nullptr ? inspectorFacts(*ads) : nlohmann::json();
 }
 
@@ -192,15 +192,15 @@ void AdInspector::refresh() {
 
 void AdInspector::forceNext(AdType type, AdSource source) {
     clearPending_ = false;
-    if (OrbelAds* ads = facade()) ads->ForceNextShow(type, source);
+    if (orbel::OrbelAds* ads = facade()) ads->ForceNextShow(type, source);
     platform::Log::info("ads.inspector", std::string("AdInspector: next ") + slotName(type) + " forced to " +
-                        OrbelDatabaseIds::memberName(source));
+                        orbel::OrbelDatabaseIds::memberName(source));
     refresh();
 }
 
 void AdInspector::showNow(AdType type) {
     clearPending_ = false;
-    OrbelAds* ads = facade();
+    orbel::OrbelAds* ads = facade();
     if (ads == nullptr) return;
     if (type == AdType::Banner) ads->ShowBanner();
     if (type == AdType::Interstitial) ads->ShowInterstitial();
@@ -210,7 +210,7 @@ void AdInspector::showNow(AdType type) {
 
 void AdInspector::reload(AdType type) {
     clearPending_ = false;
-    OrbelAds* ads = facade();
+    orbel::OrbelAds* ads = facade();
     if (ads == nullptr) return;
     // A new serving decision: the slot lets go of its provider, then asks again.
     if (type == AdType::Banner) ads->DestroyBanner();
@@ -226,7 +226,7 @@ void AdInspector::clearCaches() {
         return;
     }
     clearPending_ = false;
-    if (OrbelAds* ads = facade()) ads->ClearCacheFiles();
+    if (orbel::OrbelAds* ads = facade()) ads->ClearCacheFiles();
     refresh();
 }
 

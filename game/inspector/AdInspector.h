@@ -18,7 +18,9 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectRef.h"
 
+namespace orbel {
 class OrbelAds;
+}
 
 namespace ui {
 class Text;
@@ -41,15 +43,15 @@ public:
     nlohmann::json facts() const;
 
     // --- Controls (the overlay's buttons call these) ---
-    void forceNext(OrbelDatabaseIds::AdType type, OrbelDatabaseIds::AdSource source);
-    void showNow(OrbelDatabaseIds::AdType type);
-    void reload(OrbelDatabaseIds::AdType type);
+    void forceNext(orbel::OrbelDatabaseIds::AdType type, orbel::OrbelDatabaseIds::AdSource source);
+    void showNow(orbel::OrbelDatabaseIds::AdType type);
+    void reload(orbel::OrbelDatabaseIds::AdType type);
     // The first call asks for a confirmation (the button's label says so); the second clears.
     void clearCaches();
     bool clearPending() const { return clearPending_; }
 
 private:
-    OrbelAds* facade() const;
+    orbel::OrbelAds* facade() const;
     void build();
     void buildControls(engine::Object& layer);
     void refresh();

@@ -3,28 +3,25 @@
 #include <cstddef>
 #include <string>
 
-#include "ads/admob/AdMobAdModule.h"
-#include "ads/admob/AdMobBridge.h"
-#include "ads/core/AdInspectorLog.h"
+#include "ads/facade/Inspection.h"
 #include "ads/facade/OrbelAds.h"
-#include "ads/house/OrbelAdModule.h"
-#include "ads/manager/OrbelAdManager.h"
+#include "ads/facade/Providers.h"
 
 namespace game {
 namespace {
 
-using OrbelDatabaseIds::AdType;
+using orbel::OrbelDatabaseIds::AdType;
 
 nlohmann::json textOrNull(const std::string& text) { return text.empty() ? nlohmann::json() : nlohmann::json(text); }
 
-std::size_t bytesOf(const NullableBytes& bytes) { return bytes ? bytes->size() : 0; }
+std::size_t bytesOf(const orbel::NullableBytes& bytes) { return bytes ? bytes->size() : 0; }
 
-nlohmann::json slotFacts(const AdInspectorLog& log, AdType type,
+nlohmann::json slotFacts(const orbel::AdInspectorLog& log, AdType type,
                          const std::string& serving) {
-    const InspectedSlot& slot = log.slot(type);
+    const orbel::InspectedSlot& slot = log.slot(type);
     nlohmann::json events = nlohmann::json::array();
     for (std::size_t i = 0; i < slot.held(); ++i) {
-        const InspectedEvent& e = slot.newest(i);
+        const orbel::InspectedEvent& e = slot.newest(i);
         events.push_back({{"frame", e.frame}, {"time", e.time}, {"event", e.name}, {"source", e.source},
                           {"argument", textOrNull(e.argument)}});
     }
@@ -32,31 +29,31 @@ nlohmann::json slotFacts(const AdInspectorLog& log, AdType type,
             {"provider", textOrNull(slot.provider)},
             {"why", textOrNull(slot.why)},
             {"reason", textOrNull(slot.reason)},
-            {"state", inspectedStateName(slot.state)},
+            {"state", orbel::inspectedStateName(slot.state)},
             {"stateSeconds", log.now() - slot.stateSince},
             {"events", std::move(events)}};
 }
 
-nlohmann::json requestFacts(const AdInspectorLog& log) {
+nlohmann::json requestFacts(const orbel::AdInspectorLog& log) {
     nlohmann::json out = nlohmann::json::object();
-    for (std::size_t k = 0; k < kRequestKinds; ++k) {
-        const auto kind = static_cast<RequestKind>(k);
-        const InspectedRequest& r = log.request(kind);
+    for (std::size_t k = 0; k < orbel::kRequestKinds; ++k) {
+        const auto kind = static_cast<orbel::RequestKind>(k);
+        const orbel::InspectedRequest& r = log.request(kind);
         if (!r.seen) {
-            out[requestKindName(kind)] = nullptr;
+            out[orbel::requestKindName(kind)] = nullptr;
             continue;
         }
-        out[requestKindName(kind)] = {{"address", r.address}, {"inFlight", r.inFlight}, {"status", r.status},
+        out[orbel::requestKindName(kind)] = {{"address", r.address}, {"inFlight", r.inFlight}, {"status", r.status},
                                       {"bytes", r.bytes},     {"seconds", r.seconds},   {"error", textOrNull(r.error)}};
     }
     return out;
 }
 
-nlohmann::json adListFacts(const std::optional<OrbelAdModule::AdList>& list) {
+nlohmann::json adListFacts(const std::optional<orbel::OrbelAdModule::AdList>& list) {
     if (!list) return nullptr;
     nlohmann::json entries = nlohmann::json::array();
     std::size_t bytes = 0;
-    for (const OrbelAdModule::AdRecord& ad : *list) {
+    for (const orbel::OrbelAdModule::AdRecord& ad : *list) {
         const std::size_t size = bytesOf(ad->Ad_Banner) + bytesOf(ad->Ad_Animated);
         bytes += size;
         entries.push_back({{"id", textOrNull(ad->Ad_Id.value_or(""))},
@@ -67,12 +64,12 @@ nlohmann::json adListFacts(const std::optional<OrbelAdModule::AdList>& list) {
     return {{"count", list->size()}, {"imageBytes", bytes}, {"entries", std::move(entries)}};
 }
 
-nlohmann::json houseFacts(const OrbelAdModule* house) {
+nlohmann::json houseFacts(const orbel::OrbelAdModule* house) {
     if (house == nullptr) return nullptr;
     nlohmann::json apps = nullptr;
     if (house->localApps) {
         apps = nlohmann::json::array();
-        for (const OrbelApps& app : *house->localApps) {
+        for (const orbel::OrbelApps& app : *house->localApps) {
             apps.push_back({{"app", textOrNull(app.appId.value_or(""))},
                             {"iconVersion", app.iconVersion},
                             {"iconBytes", bytesOf(app.appIcon)},
@@ -81,8 +78,8 @@ nlohmann::json houseFacts(const OrbelAdModule* house) {
     }
     nlohmann::json choice = nullptr;
     if (house->lastLocalChoice.made) {
-        const OrbelAdModule::LocalChoice& c = house->lastLocalChoice;
-        choice = {{"slot", OrbelDatabaseIds::memberName(c.type)},
+        const orbel::OrbelAdModule::LocalChoice& c = house->lastLocalChoice;
+        choice = {{"slot", orbel::OrbelDatabaseIds::memberName(c.type)},
                   {"ad", textOrNull(c.adId)},
                   {"weights", c.weights},
                   {"roll", c.roll}};
@@ -93,9 +90,9 @@ nlohmann::json houseFacts(const OrbelAdModule* house) {
             {"lastLocalChoice", std::move(choice)}};
 }
 
-nlohmann::json networkFacts(const iAdModule* module) {
-    const auto* adMob = dynamic_cast<const AdMobAdModule*>(module);
-    const AdMobBridge* bridge = adMob != nullptr ? adMob->bridgeModule() : nullptr;
+nlohmann::json networkFacts(const orbel::iAdModule* module) {
+    const auto* adMob = dynamic_cast<const orbel::AdMobAdModule*>(module);
+    const orbel::AdMobBridge* bridge = adMob != nullptr ? adMob->bridgeModule() : nullptr;
     if (bridge == nullptr) return nullptr;
     return {{"interstitialRequests", bridge->interstitials.requests},
             {"interstitialLimit", kInterstitialRequestsPerMinute},
@@ -107,19 +104,19 @@ nlohmann::json networkFacts(const iAdModule* module) {
 
 }  // namespace
 
-nlohmann::json inspectorFacts(const OrbelAds& facade) {
-    const OrbelAdManager* manager = facade.ads.get();
+nlohmann::json inspectorFacts(const orbel::OrbelAds& facade) {
+    const orbel::OrbelAdManager* manager = facade.ads.get();
     if (manager == nullptr) return nullptr;
-    const AdInspectorLog& log = *manager->adHandler.inspectorLog();
+    const orbel::AdInspectorLog& log = *manager->adHandler.inspectorLog();
     return {{"ready", manager->adsReady},
-            {"forced", manager->forceSource == OrbelDatabaseIds::AdSource::none
+            {"forced", manager->forceSource == orbel::OrbelDatabaseIds::AdSource::none
                            ? nlohmann::json()
-                           : nlohmann::json(OrbelDatabaseIds::memberName(manager->forceSource))},
+                           : nlohmann::json(orbel::OrbelDatabaseIds::memberName(manager->forceSource))},
             {"banner", slotFacts(log, AdType::Banner, manager->currentShownBanner())},
             {"interstitial", slotFacts(log, AdType::Interstitial, manager->currentShownInterstitial())},
             {"rewarded", slotFacts(log, AdType::Reward, manager->currentShownReward())},
             {"requests", requestFacts(log)},
-            {"house", houseFacts(dynamic_cast<const OrbelAdModule*>(manager->orbelAds.get()))},
+            {"house", houseFacts(dynamic_cast<const orbel::OrbelAdModule*>(manager->orbelAds.get()))},
             {"network", networkFacts(manager->adMobAds.get())}};
 }
 

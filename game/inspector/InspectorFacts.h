@@ -6,7 +6,9 @@
 // an open inspector, the overlay's refresh), never per frame.
 #include <nlohmann/json.hpp>
 
+namespace orbel {
 class OrbelAds;
+}
 
 namespace game {
 
@@ -15,6 +17,6 @@ namespace game {
 inline constexpr int kInterstitialRequestsPerMinute = 10;
 inline constexpr int kRewardedRequestsPerMinute = 11;
 
-nlohmann::json inspectorFacts(const OrbelAds& facade);
+nlohmann::json inspectorFacts(const orbel::OrbelAds& facade);
 
 }  // namespace game

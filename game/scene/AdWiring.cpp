@@ -1,10 +1,9 @@
 #include "game/scene/AdWiring.h"
 
 #include <memory>
+#include <utility>
 
-#include "ads/admob/AdMobAdModule.h"
-#include "ads/house/OrbelHouseAdViews.h"
-#include "ads/manager/ModuleFactory.h"
+#include "ads/facade/Providers.h"
 #include "engine/scene/Component.h"
 #include "engine/Engine.h"
 #include "engine/scene/Object.h"
@@ -15,12 +14,14 @@
 namespace game {
 namespace {
 
-ModuleFactory gameModules(engine::Component& host) {
-    ModuleFactory modules = ModuleFactory::withHouseAds(std::make_shared<OrbelHouseAdViews>(host.engine()));
-    modules.add("AdMob", [](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
-        return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device);
-    });
-    return modules;
+AdGlueComponent::Modules gameModules(orbel::NetworkSdk sdk) {
+    return [sdk = std::move(sdk)](engine::Component& host) {
+        orbel::ModuleFactory modules = orbel::ModuleFactory::withHouseAds(std::make_shared<orbel::OrbelHouseAdViews>(host.engine()));
+        modules.add("AdMob", [sdk](const orbel::ModuleContext& context) -> std::unique_ptr<orbel::iAdModule> {
+            return std::make_unique<orbel::AdMobAdModule>(context.handlers, context.host, context.device, sdk);
+        });
+        return modules;
+    };
 }
 
 nlohmann::json providerOrNull(const std::string& provider) {
@@ -34,7 +35,7 @@ void writeAds(engine::Engine& engine, nlohmann::json& state) {
         state["ads"] = nullptr;
         return;
     }
-    const OrbelAdManager* manager = glue->ads ? glue->ads->ads.get() : nullptr;
+    const orbel::OrbelAdManager* manager = glue->ads ? glue->ads->ads.get() : nullptr;
     state["ads"] = {{"facade", manager != nullptr},
                     {"banner", manager != nullptr ? providerOrNull(manager->currentShownBanner()) : nullptr},
                     {"interstitial", manager != nullptr ? providerOrNull(manager->currentShownInterstitial()) : nullptr},
@@ -50,8 +51,10 @@ void writeAds(engine::Engine& engine, nlohmann::json& state) {
 
 void addAdStateWriter(engine::Engine& engine) { engine.addStateWriter(writeAds); }
 
-AdGlueComponent& addAdGlue(engine::Object& mainCamera) {
-    AdGlueComponent& glue = mainCamera.add<AdGlueComponent>(gameModules);
+AdGlueComponent& addAdGlue(engine::Object& mainCamera, const orbel::AdServerConfig& server, orbel::NetworkSdk sdk) {
+    orbel::OrbelAds::Options options;
+    options.server = server;
+    AdGlueComponent& glue = mainCamera.add<AdGlueComponent>(gameModules(std::move(sdk)), std::move(options));
     mainCamera.add<AdInspector>();
     return glue;
 }

@@ -49,8 +49,8 @@ nlohmann::json optionsState(engine::Engine& engine) {
         options["slider"] = slider != nullptr ? nlohmann::json(slider->value()) : nlohmann::json();
     }
     engine::Object* toggle = ui::findDescendant(menu->object(), "AutoFireToggle");
-    const auto* AutoFireToggle = toggle != nullptr ? toggle->get<ui::Toggle>() : nullptr;
-    options["AutoFireToggle"] = AutoFireToggle != nullptr ? nlohmann::json(AutoFireToggle->isOn()) : nlohmann::json();
+    const auto* autoFire = toggle != nullptr ? toggle->get<ui::Toggle>() : nullptr;
+    options["autoFire"] = autoFire != nullptr ? nlohmann::json(autoFire->isOn()) : nlohmann::json();
     return options;
 }
 

@@ -38,7 +38,7 @@ void makeMainCamera(engine::Scene& scene, const GameConfig& config) {
     auto& reports = camera.add<ReportServices>();
     reports.analytics = config.analytics;
     reports.clock = config.localClock;
-    if (config.ads) addAdGlue(camera);
+    if (config.ads) addAdGlue(camera, config.adServer, config.adSdk);
 }
 
 }  // namespace

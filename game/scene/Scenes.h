@@ -3,6 +3,9 @@
 // hands over to the game scene (index 1) after six seconds.
 #include <string>
 
+#include "ads/facade/Providers.h"
+#include "ads/vocabulary/AdServerConfig.h"
+
 namespace engine {
 class Engine;
 }
@@ -21,6 +24,10 @@ struct GameConfig {
     // Whether "Main Camera" carries the ad glue. Off, the game runs with no ads at all (a
     // continue is granted at once), which keeps headless runs free of network timing.
     bool ads = false;
+    // Where the ads' requests go, in place of the settings asset's server and probe sites.
+    orbel::AdServerConfig adServer;
+    // The network provider's ad SDK (none: the provider is left out).
+    orbel::NetworkSdk adSdk;
     // The analytics service and local clock the front end reports through; they outlive
     // the engine. None: events go nowhere and the system clock tells the date.
     platform::Analytics* analytics = nullptr;

@@ -8,6 +8,8 @@
 
 #include "ads/storage/CacheObject.h"
 
+using namespace orbel;
+
 namespace interop {
 
 inline std::string text(const NullableText& s) { return s ? "\"" + *s + "\"" : "null"; }

@@ -12,6 +12,8 @@
 #include "tests/ads/house/HouseFixture.h"
 #include "tests/interop/CacheLines.h"
 
+using namespace orbel;
+
 namespace {
 
 namespace fs = std::filesystem;

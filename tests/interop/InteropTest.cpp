@@ -13,6 +13,8 @@
 #include "ads/storage/FileManager.h"
 #include "ads/storage/CacheCodec.h"
 
+using namespace orbel;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 

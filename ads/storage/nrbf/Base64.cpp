@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -53,3 +55,5 @@ std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text) {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

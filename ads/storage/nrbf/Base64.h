@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace orbel {
+
 namespace nrbf {
 
 std::string base64Encode(std::span<const std::uint8_t> bytes);
@@ -14,3 +16,5 @@ std::string base64Encode(std::span<const std::uint8_t> bytes);
 std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text);
 
 }  // namespace nrbf
+
+}  // namespace orbel

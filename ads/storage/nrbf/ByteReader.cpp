@@ -3,6 +3,8 @@
 #include "ads/storage/nrbf/NrbfError.h"
 #include "ads/storage/nrbf/Utf8.h"
 
+namespace orbel {
+
 namespace nrbf {
 
 void ByteReader::failAt(std::size_t offset, const std::string& what) const {
@@ -61,3 +63,5 @@ std::string ByteReader::lengthPrefixedString() {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+namespace orbel {
+
 namespace nrbf {
 
 class ByteReader {
@@ -38,3 +40,5 @@ private:
 };
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace orbel {
+
 namespace nrbf {
 
 class ByteWriter {
@@ -38,3 +40,5 @@ private:
 };
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -8,6 +8,8 @@
 #include "ads/storage/nrbf/CacheSchema.h"
 #include "ads/storage/nrbf/NrbfError.h"
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -230,3 +232,5 @@ std::string CacheBinder::describe(const CacheObject& object) {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -8,6 +8,8 @@
 #include "ads/storage/CacheObject.h"
 #include "ads/storage/nrbf/NrbfTree.h"
 
+namespace orbel {
+
 namespace nrbf {
 
 class CacheBinder {
@@ -20,3 +22,5 @@ public:
 };
 
 }  // namespace nrbf
+
+}  // namespace orbel

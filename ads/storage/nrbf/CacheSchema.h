@@ -14,6 +14,8 @@
 #include "ads/storage/nrbf/NrbfTree.h"
 #include "platform/http/HttpLimits.h"
 
+namespace orbel {
+
 namespace nrbf {
 
 // The library (assembly) that holds the record classes, as our writer names it. Readers
@@ -129,3 +131,5 @@ std::string listClassName() {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -126,3 +128,5 @@ void JsonStream::escaped(std::string_view text) {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace orbel {
+
 namespace nrbf {
 
 class JsonStream {
@@ -47,3 +49,5 @@ private:
 };
 
 }  // namespace nrbf
+
+}  // namespace orbel

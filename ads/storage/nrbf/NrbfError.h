@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace orbel {
+
 namespace nrbf {
 
 class NrbfError : public std::runtime_error {
@@ -22,3 +24,5 @@ public:
 };
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -90,3 +92,5 @@ std::string_view binaryArrayTypeName(BinaryArrayType type) { return nameIn(kArra
 std::optional<BinaryArrayType> binaryArrayTypeNamed(std::string_view name) { return memberIn(kArrayTypeNames, name); }
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace orbel {
+
 namespace nrbf {
 
 enum class RecordType : std::uint8_t {
@@ -91,3 +93,5 @@ std::string_view binaryArrayTypeName(BinaryArrayType type);
 std::optional<BinaryArrayType> binaryArrayTypeNamed(std::string_view name);
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -14,6 +14,8 @@
 #include "ads/storage/nrbf/Sha256.h"
 #include "ads/storage/nrbf/Utf8.h"
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -650,3 +652,5 @@ nlohmann::ordered_json treeToJson(const NrbfTree& tree, const JsonOptions& optio
 NrbfTree treeFromJson(const nlohmann::ordered_json& json) { return JsonReader().run(json); }
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -27,6 +27,8 @@
 
 #include "ads/storage/nrbf/NrbfTree.h"
 
+namespace orbel {
+
 namespace nrbf {
 
 struct JsonOptions {
@@ -44,3 +46,5 @@ nlohmann::ordered_json treeToJson(const NrbfTree& tree, const JsonOptions& optio
 NrbfTree treeFromJson(const nlohmann::ordered_json& json);
 
 }  // namespace nrbf
+
+}  // namespace orbel

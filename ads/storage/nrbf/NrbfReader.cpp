@@ -7,6 +7,8 @@
 #include "ads/storage/nrbf/NrbfError.h"
 #include "ads/storage/nrbf/Utf8.h"
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -543,3 +545,5 @@ void NrbfReader::resolveReferences() {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

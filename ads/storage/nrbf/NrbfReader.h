@@ -16,6 +16,8 @@
 #include "ads/storage/nrbf/ByteReader.h"
 #include "ads/storage/nrbf/NrbfTree.h"
 
+namespace orbel {
+
 namespace nrbf {
 
 // Work one decode may do. The defaults admit the largest cache file the writer makes
@@ -94,3 +96,5 @@ private:
 };
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -1,5 +1,7 @@
 #include "ads/storage/nrbf/NrbfTree.h"
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -36,3 +38,5 @@ bool fitsSlot(const MemberType& slot, const NrbfObject& object) {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

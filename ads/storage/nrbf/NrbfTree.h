@@ -14,6 +14,8 @@
 
 #include "ads/storage/nrbf/NrbfFormat.h"
 
+namespace orbel {
+
 namespace nrbf {
 
 // The declared type of a member or of an array's items.
@@ -97,3 +99,5 @@ struct NrbfTree {
 bool fitsSlot(const MemberType& slot, const NrbfObject& object);
 
 }  // namespace nrbf
+
+}  // namespace orbel

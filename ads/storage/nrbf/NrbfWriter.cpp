@@ -9,6 +9,8 @@
 #include "ads/storage/nrbf/NrbfFormat.h"
 #include "ads/storage/nrbf/Utf8.h"
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -235,3 +237,5 @@ void NrbfWriter::writeQueuedArrays() {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

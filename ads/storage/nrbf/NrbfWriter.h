@@ -12,6 +12,8 @@
 #include "ads/storage/CacheObject.h"
 #include "ads/storage/nrbf/ByteWriter.h"
 
+namespace orbel {
+
 namespace nrbf {
 
 class NrbfWriter {
@@ -44,3 +46,5 @@ private:
 };
 
 }  // namespace nrbf
+
+}  // namespace orbel

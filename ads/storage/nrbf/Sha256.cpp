@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -73,3 +75,5 @@ std::string sha256Hex(std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -4,8 +4,12 @@
 #include <span>
 #include <string>
 
+namespace orbel {
+
 namespace nrbf {
 
 std::string sha256Hex(std::span<const std::uint8_t> bytes);
 
 }  // namespace nrbf
+
+}  // namespace orbel

@@ -1,5 +1,7 @@
 #include "ads/storage/nrbf/Utf8.h"
 
+namespace orbel {
+
 namespace nrbf {
 namespace {
 
@@ -63,3 +65,5 @@ std::string toValidUtf8(std::string_view text) {
 }
 
 }  // namespace nrbf
+
+}  // namespace orbel

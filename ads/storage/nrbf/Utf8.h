@@ -2,6 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
+
+namespace orbel {
 
 namespace nrbf {
 
@@ -13,15 +17,10 @@ bool isValidUtf8(std::span<const std::uint8_t> bytes);
 // cannot start one.
 std::size_t utf8SequenceLength(std::uint8_t lead);
 
-}  // namespace nrbf
-
-#include <string>
-#include <string_view>
-
-namespace nrbf {
-
 // `text` with every byte that does not belong to a well-formed UTF-8 sequence replaced by
 // U+FFFD, as a text decoder would have read it. Valid UTF-8 comes back unchanged.
 std::string toValidUtf8(std::string_view text);
 
 }  // namespace nrbf
+
+}  // namespace orbel

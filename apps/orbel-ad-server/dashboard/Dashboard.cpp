@@ -14,9 +14,9 @@ namespace adserver {
 namespace {
 
 using nlohmann::json;
-using OrbelDatabaseIds::AdAction;
-using OrbelDatabaseIds::AdSource;
-using Type = OrbelDatabaseIds::AdType;
+using orbel::OrbelDatabaseIds::AdAction;
+using orbel::OrbelDatabaseIds::AdSource;
+using Type = orbel::OrbelDatabaseIds::AdType;
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kHtml = "text/html; charset=utf-8";
@@ -93,7 +93,7 @@ std::optional<int> codeValue(const std::string& text) {
 template <class Enum>
 std::string codeName(const std::string& text) {
     const std::optional<int> value = codeValue(text);
-    return value ? OrbelDatabaseIds::memberName(static_cast<Enum>(*value)) : text;
+    return value ? orbel::OrbelDatabaseIds::memberName(static_cast<Enum>(*value)) : text;
 }
 
 // Stored codes sort by their value, anything else after them.
@@ -107,8 +107,8 @@ template <class Enum>
 std::string filterCode(const DashboardRequest& request, const char* name, int lowest, int highest) {
     const std::string given = queryParameter(request, name);
     if (given.empty()) return {};
-    if (const std::optional<Enum> member = OrbelDatabaseIds::parseMember<Enum>(given)) {
-        return OrbelDatabaseIds::valueText(*member);
+    if (const std::optional<Enum> member = orbel::OrbelDatabaseIds::parseMember<Enum>(given)) {
+        return orbel::OrbelDatabaseIds::valueText(*member);
     }
     const std::optional<int> value = codeValue(given);
     if (!value || *value < lowest || *value > highest) {
@@ -159,7 +159,7 @@ struct ActionCounts {
         reports += count;
     }
     long long of(AdAction action) const {
-        const auto found = byAction.find(OrbelDatabaseIds::memberName(action));
+        const auto found = byAction.find(orbel::OrbelDatabaseIds::memberName(action));
         return found == byAction.end() ? 0 : found->second;
     }
 
@@ -178,7 +178,7 @@ struct ActionCounts {
 json actionNames() {
     json names = json::array();
     for (int value = static_cast<int>(AdAction::Shown); value <= static_cast<int>(AdAction::Opened); ++value) {
-        names.push_back(OrbelDatabaseIds::memberName(static_cast<AdAction>(value)));
+        names.push_back(orbel::OrbelDatabaseIds::memberName(static_cast<AdAction>(value)));
     }
     return names;
 }

@@ -18,6 +18,8 @@
 #include "platform/adsdk/TestAdArt.h"
 #include "tests/ads/core/HandlerRows.h"
 
+using namespace orbel;
+
 namespace admobtest {
 
 using adcoretest::Host;
@@ -38,8 +40,8 @@ class AdMobRig {
 public:
     static constexpr double kFrame = 0.125;
 
-    // `admob`: the AdMob settings asset (nothing: none); its SdkBehaviourFile is set to the
-    // behaviour written here unless it names one itself.
+    // `admob`: the AdMob settings asset (nothing: none). The module's SDK is the simulated
+    // one with the behaviour written here, unless behaviourFile names another first.
     explicit AdMobRig(const json& behaviour, std::optional<json> admob = unitIds())
         : previousAssets_(platform::assetPath()) {
         platform::setAssetPath(assets_.path());
@@ -47,7 +49,6 @@ public:
         write("settings/OrbelAdSettings.json", adcoretest::SettingsAssetRig::complete("http://127.0.0.1:9/"));
         write("behaviour.json", behaviour);
         if (admob) {
-            if (!admob->contains("SdkBehaviourFile")) (*admob)["SdkBehaviourFile"] = "behaviour.json";
             write("settings/OrbelAdSettings.AdMob.json", *admob);
         }
         handlers = std::make_unique<OrbelAdHandlers>(facade, host, Device::Google);
@@ -57,8 +58,10 @@ public:
     void write(const std::string& name, const json& content) { std::ofstream(assets_.path() / name) << content.dump(); }
     void writeText(const std::string& name, const std::string& text) { std::ofstream(assets_.path() / name) << text; }
 
+    // The SDK the module is handed: the simulated one over behaviourFile ("": none at all).
+    NetworkSdk networkSdk() { return behaviourFile.empty() ? NetworkSdk{} : NetworkSdk::simulated(behaviourFile, engine); }
     std::unique_ptr<AdMobAdModule> makeModule(Device device = Device::Google) {
-        return std::make_unique<AdMobAdModule>(*handlers, host, device);
+        return std::make_unique<AdMobAdModule>(*handlers, host, device, networkSdk());
     }
     // A module that has started and whose SDK has initialised and preloaded.
     AdMobAdModule& started(Device device = Device::Google) {
@@ -88,6 +91,7 @@ private:
 
 public:
     RecordingHttpClient http;
+    std::string behaviourFile = "behaviour.json";  // relative to the rig's assets
     engine::Engine engine{{nullptr, &http}, {}, 1};
     Host& host = engine.scene().create("host").add<Host>();
     RecordingFacade facade;

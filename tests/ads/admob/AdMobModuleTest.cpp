@@ -7,6 +7,8 @@
 #include "ads/core/InvalidOperationError.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace admobtest;
 
 namespace {
@@ -15,14 +17,13 @@ const std::string kWhere = " in \"Orbel Ads\" -> \"AdMob Settings\"";
 const std::string kNotCorrect = "AdMobAdModule ERROR 01: AdMob has not been correctly implemented for ";
 
 TEST(AdMobModuleTest, ConstructionFailsWithAClearErrorAndLeavesNothingInTheScene) {
-    json missingFile = unitIds();
-    missingFile["SdkBehaviourFile"] = "adsdk/none-such.json";
     struct Case {
         const char* name;
         std::optional<json> admob;
         json behaviour;
         std::string message;  // the error's whole text, or a part of it (partial)
         bool partial = false;
+        std::string behaviourFile = "behaviour.json";  // the SDK handed in ("": none)
     };
     const Case cases[] = {
         {"no settings asset", std::nullopt, json::object(),
@@ -34,11 +35,14 @@ TEST(AdMobModuleTest, ConstructionFailsWithAClearErrorAndLeavesNothingInTheScene
          "\"interstitial.latency\" must not be negative",
          true},
         {"behaviour with an unknown ad type", unitIds(), {{"video", json::object()}}, "\"video\" is not an ad type", true},
-        {"behaviour file missing", missingFile, json::object(), "none-such.json", true},
+        {"behaviour file missing", unitIds(), json::object(), "none-such.json", true, "adsdk/none-such.json"},
+        {"no SDK handed in", unitIds(), json::object(),
+         "AdMobAdModule ERROR 02: the ad SDK cannot be started: none was handed in", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdMobRig rig(c.behaviour, c.admob);
+        rig.behaviourFile = c.behaviourFile;
         platform::LogCapture log;
         try {
             rig.makeModule(Device::Google);
@@ -207,7 +211,7 @@ TEST(AdMobModuleTest, ASecondModuleReusesTheLivingBridgeWithoutInitialisingAgain
     platform::LogCapture log;
     rig.started();
     rig.bridge().requestLimit = 3;  // state that must survive
-    AdMobAdModule second(*rig.handlers, rig.host, Device::Apple);
+    AdMobAdModule second(*rig.handlers, rig.host, Device::Apple, rig.networkSdk());
     EXPECT_EQ(second.bridgeModule(), &rig.bridge());
     EXPECT_EQ(second.bridgeModule()->requestLimit, 3);
     EXPECT_EQ(second.bridgeModule()->bannerAdmobUnitId, "and-banner");

@@ -7,6 +7,8 @@
 #include "platform/video/Image.h"
 #include "platform/video/Renderer.h"
 
+using namespace orbel;
+
 using namespace admobtest;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "engine/ui/Layer.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace admobtest;
 
 namespace {

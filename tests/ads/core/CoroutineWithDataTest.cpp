@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "tests/ads/core/CoreFixture.h"
 
+using namespace orbel;
+
 using namespace adcoretest;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "platform/device/DesktopDeviceFile.h"
 #include "tests/ads/core/CoreFixture.h"
 
+using namespace orbel;
+
 using namespace adcoretest;
 
 namespace {

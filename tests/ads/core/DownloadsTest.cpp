@@ -7,6 +7,8 @@
 #include "ads/core/ServerAddress.h"
 #include "tests/ads/core/CoreFixture.h"
 
+using namespace orbel;
+
 using namespace adcoretest;
 using Bytes = std::vector<std::uint8_t>;
 

@@ -16,6 +16,8 @@
 #include "platform/files/Paths.h"
 #include "tests/ads/core/CoreFixture.h"
 
+using namespace orbel;
+
 namespace adcoretest {
 
 using OrbelDatabaseIds::AdAction;

@@ -10,6 +10,8 @@
 #include "tests/ads/core/CoreFixture.h"
 #include "tests/fixtures/http/HostilePeer.h"
 
+using namespace orbel;
+
 using namespace adcoretest;
 using httpfixture::HostilePeer;
 using httpfixture::PeerScript;

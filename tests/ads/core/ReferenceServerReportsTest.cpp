@@ -6,6 +6,8 @@
 #include "platform/Log.h"
 #include "tests/ads/core/HandlerRows.h"
 
+using namespace orbel;
+
 using namespace adcoretest;
 
 namespace {

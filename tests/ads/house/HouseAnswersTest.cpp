@@ -4,6 +4,8 @@
 #include "ads/house/HouseAnswers.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 namespace {
 
 using OrbelDatabaseIds::AdType;

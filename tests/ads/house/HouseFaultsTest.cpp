@@ -6,6 +6,8 @@
 
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace housetest;
 
 namespace {
@@ -190,7 +192,7 @@ TEST_F(HouseFaults, AnImageAboveTheBodyCapIsAFailedDownload) {
     web.images["/img/a-sheet.png"] = "small";
     web.catalogue[1] = "<OrbelLocalAds>" + ad("big", 2) + "</OrbelLocalAds>";
     ModuleRig start(web.base());
-    start.module->imageLimits.maxBodyBytes = 1000;
+    start.module->server.imageLimits.maxBodyBytes = 1000;
     start.settle();
     ASSERT_EQ(start.interstitialIds(), (std::vector<std::string>{"big"}));
     EXPECT_EQ(start.module->catalogue.interstitials->front()->Ad_Banner, std::nullopt);
@@ -212,7 +214,7 @@ TEST_F(HouseFaults, ACatalogueCostsNoMoreThanItsCacheFileHolds) {
     const auto limitedStart = [&](const std::vector<std::string>& expected) {
         platform::LogCapture log;
         ModuleRig start(web.base());
-        start.module->imageLimits.maxBodyBytes = 4096;
+        start.module->server.imageLimits.maxBodyBytes = 4096;
         start.module->catalogue.limits.maxPictureBytes = 20 * 1024;
         start.settle();
         EXPECT_EQ(start.interstitialIds(), expected);
@@ -352,7 +354,7 @@ TEST_F(HouseFaults, AHangingOrTricklingServerEndsWithinTheLimitsAndTheCacheStays
         platform::LogCapture log;
         {
             ModuleRig start(web.base());
-            start.module->answerLimits = {1.5, 0.5, platform::kAnswerLimits.maxBodyBytes};
+            start.module->server.answerLimits = {1.5, 0.5, platform::kAnswerLimits.maxBodyBytes};
             start.settle();
             EXPECT_EQ(start.bannerIds(), (std::vector<std::string>{"cached"}));
             // The local choice still serves from the cache.

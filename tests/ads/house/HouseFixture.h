@@ -24,6 +24,8 @@
 #include "tests/ads/core/CoreFixture.h"
 #include "tests/ads/core/HandlerRows.h"
 
+using namespace orbel;
+
 namespace housetest {
 
 using namespace adcoretest;

@@ -10,6 +10,8 @@
 #include "engine/ui/UiSystem.h"
 #include "tests/ads/house/HouseFixture.h"
 
+using namespace orbel;
+
 using namespace housetest;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "tests/ads/house/HouseViewFixture.h"
 
+using namespace orbel;
+
 using viewtest::pngBytes;
 using viewtest::record;
 

@@ -9,6 +9,8 @@
 #include "ads/house/LocalAdChoice.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace housetest;
 
 namespace {

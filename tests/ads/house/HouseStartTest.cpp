@@ -5,6 +5,8 @@
 #include "ads/core/InvalidOperationError.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace housetest;
 
 namespace {

@@ -27,6 +27,8 @@
 #include "platform/files/Paths.h"
 #include "platform/device/DesktopDeviceFile.h"
 
+using namespace orbel;
+
 namespace viewtest {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "platform/Log.h"
 #include "tests/ads/house/HouseViewFixture.h"
 
+using namespace orbel;
+
 using engine::Vec2;
 using viewtest::pngBytes;
 using viewtest::record;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace orbel;
+
 namespace {
 
 using namespace housetest;

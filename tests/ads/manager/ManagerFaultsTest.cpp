@@ -5,6 +5,8 @@
 
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {

@@ -28,6 +28,8 @@
 #include "tests/ads/core/HandlerRows.h"
 #include "tests/ads/house/HouseFixture.h"
 
+using namespace orbel;
+
 namespace managertest {
 
 using namespace adcoretest;
@@ -277,7 +279,7 @@ public:
             std::filesystem::remove(adMobFile);
         }
         facade = std::make_unique<OrbelAds>(rig.host, modules ? modules() : recordingFactory(world),
-                                            OrbelAds::Options{installer, limits});
+                                            OrbelAds::Options{installer, limits, server});
         recordEvents(*facade, events);
     }
     ~ManagerRig() { facade.reset(); }
@@ -303,6 +305,7 @@ public:
     ModuleWorld world;
     std::string installer;
     platform::HttpLimits limits = kTestLimits;
+    AdServerConfig server;  // the app's override of the asset's server and probes
     std::function<ModuleFactory()> modules;  // unset: the recording modules
     std::vector<std::string> events;
     std::unique_ptr<OrbelAds> facade;

@@ -7,6 +7,8 @@
 #include "engine/Random.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {
@@ -186,6 +188,33 @@ TEST(ManagerServing, DecisionsWhenTheAdServerCannotBeReached) {
             EXPECT_EQ(web.reports().back(), "-1:" + OrbelDatabaseIds::valueText(c.type) + "/3");
         }
     }
+}
+
+// The app's server configuration stands in for the asset's server and probe sites in every
+// part: the manager's requests, the modules it makes and the reports. Here the asset names a
+// dead server and no probes; the configuration names the live server (without the trailing
+// "/") and probes that reach a site, so the cached list decides as when the device is online.
+TEST(ManagerServing, TheAppsServerConfigurationReplacesTheAssetsServerAndProbes) {
+    ScriptedAdServer web;
+    web.set("probe", Reply{500, "down"});
+    ManagerRig start;
+    cacheList(start.data, "rewardAdType.dat", {{"AdMob", 1}});
+    std::string address = web.base();
+    address.pop_back();
+    start.server = AdServerConfig::forServer(address);
+    start.server.connectivityProbes = std::vector<std::string>{deadBase(), web.site()};
+    start.start(ManagerRig::asset(deadBase()));
+    start.ready();
+    EXPECT_EQ(start.manager().server.serverLoc, web.base());
+    EXPECT_EQ(start.manager().adHandler.reporting().ServerLoc, web.base());
+    const std::size_t reportsBefore = web.reports().size();
+    start.facade->ShowRewardVideo();
+    start.chosen(&OrbelAdManager::selectingReward);
+    EXPECT_EQ(start.world.calls, (Names{"AdMob.ShowRewardVideo"}));
+    EXPECT_GE(web.arrivals("site"), 1);
+    ASSERT_NE(start.module("AdMob"), nullptr);
+    EXPECT_EQ(start.module("AdMob")->serverLoc, web.base());
+    ASSERT_TRUE(start.pumpUntil([&] { return web.reports().size() > reportsBefore; }));
 }
 
 TEST(ManagerServing, NoListAndOnlyHouseAdsEnabledIsAnErrorAnswer) {

@@ -6,6 +6,8 @@
 #include "ads/core/InvalidOperationError.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {
@@ -175,7 +177,7 @@ TEST(ManagerSetUp, DevelopmentWithAppleTargetUsesTheDevServerAndTheIosId) {
     ASSERT_TRUE(rig.pumpUntil([&] { return manager.adsReady; }));
     EXPECT_EQ(manager.app(), "skx-ios");
     EXPECT_EQ(manager.currentDevice(), Device::Apple);
-    EXPECT_EQ(manager.serverLoc, server.base());
+    EXPECT_EQ(manager.server.serverLoc, server.base());
     EXPECT_EQ(manager.supportedAds(), (Names{"OrbelAds", "AdMob"}));
     std::size_t getAds = 0;
     for (const adserver::ReceivedRequest& request : server.server->requests()) {

@@ -6,6 +6,8 @@
 #include "ads/admob/AdMobAdModule.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {
@@ -28,10 +30,11 @@ TEST(ManagerUnitIds, ANetworkModuleWithoutARewardIdServesEverythingButRewards) {
     }
     platform::LogCapture log;
     ManagerRig start;
-    start.modules = [] {
+    start.modules = [&start] {
         ModuleFactory factory;
-        factory.add("AdMob", [](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
-            return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device);
+        const NetworkSdk sdk = NetworkSdk::simulated("behaviour.json", start.rig.engine);
+        factory.add("AdMob", [sdk](const ModuleContext& context) -> std::unique_ptr<iAdModule> {
+            return std::make_unique<AdMobAdModule>(context.handlers, context.host, context.device, sdk);
         });
         return factory;
     };
@@ -40,8 +43,7 @@ TEST(ManagerUnitIds, ANetworkModuleWithoutARewardIdServesEverythingButRewards) {
     start.start(ManagerRig::asset(web.base(), {web.site()}),
                 nlohmann::json{{"AndroidBanner", "and-banner"},
                                {"AndroidInt", "and-int"},
-                               {"AndroidReward", ""},
-                               {"SdkBehaviourFile", "behaviour.json"}});
+                               {"AndroidReward", ""}});
     start.ready();
     EXPECT_EQ(start.manager().enabledAds(), (std::vector<std::string>{"AdMob"}));
     const std::string adMobFile = (platform::assetPath() / "settings" / "OrbelAdSettings.AdMob.json").string();

@@ -3,6 +3,8 @@
 
 #include "ads/manager/ProviderAnswers.h"
 
+using namespace orbel;
+
 namespace {
 
 TEST(ProviderAnswers, AdListsAreCheckedWholeBeforeUse) {

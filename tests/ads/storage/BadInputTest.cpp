@@ -9,6 +9,8 @@
 #include "ads/storage/nrbf/NrbfError.h"
 #include "tests/ads/storage/NrbfBytes.h"
 
+using namespace orbel;
+
 using nrbftest::Bytes;
 using nrbftest::Stream;
 

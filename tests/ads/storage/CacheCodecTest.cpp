@@ -7,6 +7,8 @@
 #include "ads/storage/nrbf/NrbfWriter.h"
 #include "tests/ads/storage/NrbfBytes.h"
 
+using namespace orbel;
+
 using nrbftest::Bytes;
 
 namespace {

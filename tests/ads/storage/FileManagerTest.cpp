@@ -17,6 +17,8 @@
 #include "platform/files/Paths.h"
 #include "tests/ads/storage/NrbfBytes.h"
 
+using namespace orbel;
+
 namespace fs = std::filesystem;
 using OrbelLocalFiles::LocalFiles;
 using OrbelLocalFiles::LocalFolders;

@@ -11,6 +11,8 @@
 #include "ads/storage/nrbf/Sha256.h"
 #include "tests/ads/storage/NrbfBytes.h"
 
+using namespace orbel;
+
 using nlohmann::ordered_json;
 using nrbftest::Bytes;
 using nrbftest::Stream;

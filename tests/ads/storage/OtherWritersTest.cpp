@@ -5,6 +5,8 @@
 #include "ads/storage/CacheCodec.h"
 #include "tests/ads/storage/NrbfBytes.h"
 
+using namespace orbel;
+
 using nrbftest::Stream;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "ads/storage/TryCastMethod.h"
 
+using namespace orbel;
+
 TEST(TryCast, GivesTheObjectOnlyWhenItHasTheExpectedKind) {
     const std::optional<CacheObject> text = CacheObject(std::string("com.a"));
     const std::optional<CacheObject> served = CacheObject(std::vector<ServedAd>{{"AdMob", 1}});

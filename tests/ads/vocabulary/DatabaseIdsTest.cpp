@@ -5,6 +5,8 @@
 #include "ads/vocabulary/LocalFiles.h"
 #include "ads/vocabulary/ProviderNames.h"
 
+using namespace orbel;
+
 using namespace OrbelDatabaseIds;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "ads/vocabulary/FrameDelay.h"
 
+using namespace orbel;
+
 namespace {
 
 TEST(FrameDelay, EveryKindOfValueLandsOnOneRule) {

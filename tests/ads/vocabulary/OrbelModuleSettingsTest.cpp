@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/files/Paths.h"
 
+using namespace orbel;
+
 using OrbelDatabaseIds::Device;
 
 TEST(OrbelModuleSettings, DefaultsOfANewAsset) {

@@ -4,6 +4,8 @@
 #include "ads/vocabulary/OrbelLocalAd.h"
 #include "ads/vocabulary/ServedAd.h"
 
+using namespace orbel;
+
 TEST(Records, ConstructorsSetTheMembersInOrder) {
     const ServedAd served("AdMob", 3);
     EXPECT_EQ(served.adType, "AdMob");

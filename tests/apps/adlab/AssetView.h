@@ -10,6 +10,8 @@
 
 #include "tests/ads/core/CoreFixture.h"
 
+using namespace orbel;
+
 namespace labtest {
 
 class AssetView {

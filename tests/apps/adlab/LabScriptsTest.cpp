@@ -13,6 +13,8 @@
 #include "platform/Log.h"
 #include "tests/apps/adlab/AssetView.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "engine/input/Button.h"
 #include "engine/render/SpriteRenderer.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {
@@ -21,7 +23,7 @@ protected:
             rig.engine.scene().create(name).add<engine::Button>().interactable = false;
         }
         lab = &camera.add<SampleAdManager>([this](engine::Component&) { return recordingFactory(world); },
-                                           OrbelAds::Options{"", kTestLimits});
+                                           OrbelAds::Options{"", kTestLimits, {}});
         rig.engine.frame(1.0 / 60.0, {});
     }
     void TearDown() override { lab->ads.reset(); }

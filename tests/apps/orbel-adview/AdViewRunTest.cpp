@@ -16,6 +16,8 @@
 #include "ads/storage/FileManager.h"
 #include "apps/orbel-adview/AdViewRun.h"
 
+using namespace orbel;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -122,8 +122,8 @@ TEST_F(HeadlessRun, ScriptCallsPressPanelButtonsByTheirActionNames) {
     EXPECT_TRUE(lines[1]["state"]["frontend"]["options"].is_null());
     const nlohmann::json& open = lines[3]["state"]["frontend"]["options"];
     EXPECT_EQ(open["volume"], 1.0);
-    EXPECT_EQ(open["AutoFireToggle"], true);
-    EXPECT_EQ(lines[5]["state"]["frontend"]["options"]["AutoFireToggle"], false);
+    EXPECT_EQ(open["autoFire"], true);
+    EXPECT_EQ(lines[5]["state"]["frontend"]["options"]["autoFire"], false);
     EXPECT_EQ(lines[5]["state"]["prefs"]["AutoFire"], 0);
     EXPECT_TRUE(lines[7]["state"]["frontend"]["options"].is_null()) << "closed by \"back\"";
     EXPECT_TRUE(lines[7]["state"]["frontend"]["readyToPlay"].is_null()) << "no ad glue in this build";

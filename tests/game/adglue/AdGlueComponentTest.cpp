@@ -6,6 +6,8 @@
 #include "game/adglue/AdGlueComponent.h"
 #include "platform/Log.h"
 
+using namespace orbel;
+
 using namespace managertest;
 
 namespace {
@@ -26,7 +28,7 @@ public:
         machine.setTag("Machine");
         sound = &rig.engine.scene().create("segment", &machine).add<engine::AudioSource>("crawl", 0.5f);
         glue = &rig.engine.scene().create("Main Camera").add<game::AdGlueComponent>(
-            [this](engine::Component&) { return recordingFactory(world); }, OrbelAds::Options{"", kTestLimits});
+            [this](engine::Component&) { return recordingFactory(world); }, OrbelAds::Options{"", kTestLimits, {}});
         rig.engine.frame(1.0 / 60.0, {});  // starts the glue
     }
     ~GlueRig() {
@@ -189,11 +191,11 @@ TEST(AdGlueComponent, WithoutAFacadeTheGameRunsWithoutAdsAndAContinueIsGrantedAt
     asset.erase("AndroidAppId");
     GlueRig start(asset);
     EXPECT_EQ(start.glue->ads, nullptr);
-    EXPECT_EQ(log.count("AdGlueComponent: the ad framework could not start"), 1);
+    EXPECT_EQ(log.count("AddsTemp: the ad framework could not start"), 1);
     // The error's text names a menu this build has not; the line after it names the field here.
     const std::vector<platform::LogCapture::Line> lines = log.lines();
     const auto error = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
-        return line.text.find("AdGlueComponent: the ad framework could not start") != std::string::npos;
+        return line.text.find("AddsTemp: the ad framework could not start") != std::string::npos;
     });
     ASSERT_NE(error, lines.end());
     ASSERT_NE(error + 1, lines.end());

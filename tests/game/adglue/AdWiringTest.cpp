@@ -6,6 +6,8 @@
 #include "tests/ads/house/HouseFixture.h"
 #include "tests/game/adglue/HeadlessGame.h"
 
+using namespace orbel;
+
 namespace {
 
 struct Start {

@@ -17,6 +17,8 @@
 #include "tests/ads/core/CoreFixture.h"
 #include "tests/apps/adlab/AssetView.h"
 
+using namespace orbel;
+
 namespace adgluetest {
 
 struct GameRun {

@@ -12,6 +12,8 @@
 #include "tests/ads/house/HouseFixture.h"
 #include "tests/game/adglue/HeadlessGame.h"
 
+using namespace orbel;
+
 namespace {
 
 using OrbelDatabaseIds::AdAction;
@@ -144,11 +146,10 @@ TEST(WholeSession, ANetworkInterstitialPaysForTheContinueToo) {
     adgluetest::HeadlessGame game(server.base(), {server.base()});
     const std::filesystem::path settings = game.assets() / "settings";
     std::ofstream(settings / "user-closes.json") << R"({"interstitial": {"latency": 0.5, "user": "close", "userDelay": 2}})";
-    nlohmann::json admob = nlohmann::json::parse(std::ifstream(settings / "OrbelAdSettings.AdMob.json"));
-    admob["SdkBehaviourFile"] = "settings/user-closes.json";
-    std::ofstream(settings / "OrbelAdSettings.AdMob.json") << admob.dump(2);
+    app::AppOptions options = session("session-network-continue.json", 12000);
+    options.adBehaviour = "settings/user-closes.json";
 
-    const adgluetest::GameRun run = game.start(session("session-network-continue.json", 12000));
+    const adgluetest::GameRun run = game.start(options);
     ASSERT_EQ(run.exitCode, 0);
     const std::vector<nlohmann::json> met = run.awaited();
     ASSERT_EQ(met.size(), 5u);

@@ -11,6 +11,8 @@
 #include "tests/ads/house/HouseFixture.h"
 #include "tests/game/adglue/HeadlessGame.h"
 
+using namespace orbel;
+
 namespace {
 
 struct Rig {
@@ -24,9 +26,6 @@ struct Rig {
         game = std::make_unique<adgluetest::HeadlessGame>(server.base(), std::vector<std::string>{server.base()});
         const std::filesystem::path settings = game->assets() / "settings";
         std::ofstream(settings / "behaviour.json") << behaviour;
-        nlohmann::json admob = nlohmann::json::parse(std::ifstream(settings / "OrbelAdSettings.AdMob.json"));
-        admob["SdkBehaviourFile"] = "settings/behaviour.json";
-        std::ofstream(settings / "OrbelAdSettings.AdMob.json") << admob.dump(2);
     }
 
     adgluetest::GameRun run(const std::string& script) {
@@ -39,6 +38,7 @@ struct Rig {
         options.dumpEvery = 1000;
         options.scene = "game";
         options.inputScript = file.string();
+        options.adBehaviour = "settings/behaviour.json";
         return game->start(options);
     }
 };
