@@ -30,15 +30,21 @@ constexpr float shipScale = 0.5f;
 // Margin by which movers shrink the ship's rectangle: the ship's 0.6 half-size less 0.2
 // leaves the 0.8 × 0.8 contact box the full-size art had with the usual 0.8 margin.
 constexpr float shipMargin = 0.2f;
+// Margin by which the disruptor shrinks the ship's rectangle: 0.02 of the ship's 0.6
+// half-size is left, so the disruptor hits only when it covers the ship's centre, and may
+// brush a wing without a hit. A player who steers under the crawler and pays it no heed
+// then lasts about a minute; its lowest sweep (y −17, 0.57 half-height) still covers the
+// centre of a ship at the bottom of the zone (see PlayerShip), so no spot is safe.
+constexpr float disruptorShipMargin = 0.58f;
 
 // The shot is drawn and tested 1.6 times as wide as its art (0.6 units): a ship that keeps
 // firing meets a disruptor coming down on it a little sooner, which keeps a player who
 // steers under the crawler (and pays the disruptor no heed) alive past wave 2 for a while.
 constexpr float shotWidthScale = 1.6f;
 
-void setShipMargin(Contacts& contacts) {
-    contacts.shipMarginX = shipMargin;
-    contacts.shipMarginY = shipMargin;
+void setShipMargin(Contacts& contacts, float margin = shipMargin) {
+    contacts.shipMarginX = margin;
+    contacts.shipMarginY = margin;
 }
 
 const engine::Sprite* sprite(Engine& engine, const std::string& name) { return engine.sprites().get(name); }
@@ -82,7 +88,7 @@ const Object& buildDisruptorTemplate(Engine& engine) {
     disruptor.add<engine::StepInterpolation>();  // moves in fixed steps
     auto& contacts = disruptor.add<Contacts>();
     contacts.watchedTags = {std::string(tags::Shot), std::string(tags::Player)};
-    setShipMargin(contacts);
+    setShipMargin(contacts, disruptorShipMargin);
     return disruptor;
 }
 

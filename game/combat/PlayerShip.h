@@ -41,14 +41,15 @@ public:
     // The ship's zone. At the top it ends at the spawn point's height (−11), which the
     // crawler's bottom zone still reaches (its top row is −11.5), so a ship parked anywhere
     // is in the crawler's way and the first wave, which has no disruptor, always ends. At
-    // the bottom it stops a fifth of a unit below the disruptor's floor (−17): lower, a ship
-    // sits where the disruptor can only slip in beside it and the crawler's last row runs
-    // into a column of fire; higher, a player who chases the disruptor along the bottom runs
-    // into it at once (both found with bench/balance). At the sides a shot from ±11.2 still
+    // the bottom it stops a fifth of a unit above the disruptor's floor (−17), so the
+    // disruptor's lowest sweep covers the centre of a ship parked there (the disruptor hits
+    // only a covered centre, see CombatTemplates); lower, a ship sits where the disruptor
+    // can only slip in beside it and the crawler's last row runs into a column of fire
+    // (found with bench/balance). At the sides a shot from ±11.2 still
     // reaches a hedge at the row's edge (±11.82) while the ship, 1.2 wide, stays on a 9:16
     // screen (±11.81).
     float maxY = -11;
-    float minY = -17.2f;
+    float minY = -16.8f;
     float maxX = 11.2f;
     float minX = -11.2f;
     bool goodToMove = true;

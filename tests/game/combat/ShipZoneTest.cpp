@@ -1,6 +1,7 @@
 // The ship's zone in the real game: the ship can be hit wherever it can go (so the first
 // wave, which has no disruptor, always ends), a shot from the side of the zone reaches a
-// hedge at the edge of its row, and the ship stays on screen.
+// hedge at the edge of its row, the disruptor's lowest sweep reaches a ship at the bottom,
+// and the ship stays on screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,9 @@
 #include "engine/input/Button.h"
 #include "engine/Engine.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/combat/CollisionGeometry.h"
+#include "game/combat/Contacts.h"
+#include "game/combat/Disruptor.h"
 #include "game/combat/PlayerShip.h"
 #include "game/playfield/RemoveHedge.h"
 #include "game/playfield/GameController.h"
@@ -120,6 +124,42 @@ TEST(ShipZone, AShotFromTheSideOfTheZoneReachesAHedgeAtTheEdgeOfItsRow) {
         const engine::Bounds drawn = ship->get<engine::SpriteRenderer>()->bounds();
         EXPECT_LE(std::abs(drawn.center.x) + drawn.extents.x, 21.0f * 540 / 960) << "side " << side;
         EXPECT_GE(drawn.center.y - drawn.extents.y, -21.0f);
+    }
+}
+
+TEST(ShipZone, TheDisruptorHitsAShipWhoseCentreItCoversDownToTheBottomOfTheZone) {
+    PlayedGame g;
+    g.start();
+    Object* ship = g.ship();
+    ASSERT_NE(ship, nullptr);
+    const auto* ball = ship->get<game::PlayerShip>();
+    const Object* disruptor = g.engine.templates().find("Disruptor");
+    ASSERT_NE(disruptor, nullptr);
+    const auto* contacts = disruptor->get<game::Contacts>();
+    ASSERT_NE(contacts, nullptr);
+    const engine::Vec3 scale = disruptor->transform().localScale();
+    const engine::Vec2 margin{contacts->shipMarginX * scale.x, contacts->shipMarginY * scale.y};
+    const engine::Vec2 half = game::halfSizeOf(*disruptor);
+    const engine::Vec2 shipHalf = game::halfSizeOf(*ship);
+    ASSERT_GT(half.y, 0);
+    // The disruptor at its floor, beside a ship parked at the bottom of the zone (the ship's
+    // x, and how far the ship's centre lies inside (+) or outside (−) the disruptor's box).
+    struct Row {
+        float shipX;
+        float centreInside;
+        bool hit;
+    };
+    const Row rows[] = {{0, half.x, true},         {ball->minX, 0.05f, true}, {ball->maxX, 0.05f, true},
+                        {0, -0.1f, false},         {ball->minX, -0.3f, false}};
+    for (const Row& r : rows) {
+        const engine::Vec2 shipAt{r.shipX, ball->minY};
+        const float inward = r.shipX > 0 ? -1.0f : 1.0f;  // the disruptor on the field's side
+        const engine::Vec2 at{r.shipX + inward * (half.x - r.centreInside), game::Disruptor::bottom};
+        ASSERT_LE(std::abs(at.x), game::Disruptor::side) << "a place the disruptor can be";
+        EXPECT_EQ(game::contact(at, half, false, shipAt, shipHalf, true, margin), r.hit)
+            << "ship at x " << r.shipX << ", centre " << r.centreInside << " inside";
+        // The picture overlaps the ship's wing in every row: only the covered centre counts.
+        EXPECT_LT(std::abs(at.x - shipAt.x), half.x + shipHalf.x);
     }
 }
 
