@@ -82,6 +82,7 @@ void Painter::drawElement(engine::Object& node, const Rect& pixels, float scale)
                 q.width = pixels.w;
                 q.height = pixels.h;
                 q.tint = tintOf(c);
+                q.pixels = &image->texture->image();
                 renderer_->draw(q);
             }
         }

@@ -29,6 +29,9 @@ struct Quad {
     Tint tint;
     // Source rectangle in texels; width 0 = the whole texture.
     int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+    // The texture's pixels when the caller still holds them (null: not at hand). A software
+    // renderer uses them to keep a scaled copy of a picture that reaches past the screen.
+    const Image* pixels = nullptr;
 };
 
 enum class TextAlign { Left, Center, Right };

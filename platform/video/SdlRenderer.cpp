@@ -17,6 +17,13 @@ constexpr std::size_t kTextCacheSize = 256;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// The pixel format a software renderer draws in: its surface's, or its window's.
+Uint32 outputFormat(SDL_Renderer* renderer, SDL_Surface* surface) {
+    if (surface != nullptr) return surface->format->format;
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    return window != nullptr ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+}
+
 void initTtf() {
     static bool done = false;
     if (!done) {
@@ -29,10 +36,15 @@ void initTtf() {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        scaledCopies_ = std::make_unique<ScaledCopies>(renderer_, outputFormat(renderer_, surface_));
+    }
     initTtf();
 }
 
 SdlRenderer::~SdlRenderer() {
+    scaledCopies_.reset();  // its textures go before the renderer
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
     for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
@@ -70,11 +82,13 @@ TextureId SdlRenderer::createTexture(const Image& image) {
 void SdlRenderer::destroyTexture(TextureId id) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
+    if (scaledCopies_) scaledCopies_->forget(id);
     SDL_DestroyTexture(it->second);
     textures_.erase(it);
 }
 
 void SdlRenderer::clear(Tint color) {
+    if (scaledCopies_) scaledCopies_->newFrame();
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
     SDL_RenderClear(renderer_);
 }
@@ -83,6 +97,18 @@ void SdlRenderer::draw(const Quad& quad) {
     auto it = textures_.find(quad.texture);
     if (it == textures_.end()) return;
     SDL_Texture* texture = it->second;
+    if (scaledCopies_) {
+        const Uint8 alpha = channel(quad.tint.a);
+        if (auto copy = scaledCopies_->copyFor(quad.texture, quad, alpha, width(), height(), clip_)) {
+            if (copy->texture == nullptr) return;  // no part of it shows
+            SDL_SetTextureColorMod(copy->texture, channel(quad.tint.r), channel(quad.tint.g), channel(quad.tint.b));
+            SDL_SetTextureAlphaMod(copy->texture, alpha);
+            // Opaque pixels at full alpha blend to themselves: a plain copy is the same.
+            SDL_SetTextureBlendMode(copy->texture, copy->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(renderer_, copy->texture, &copy->source, &copy->destination);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(texture, channel(quad.tint.r), channel(quad.tint.g), channel(quad.tint.b));
     SDL_SetTextureAlphaMod(texture, channel(quad.tint.a));
     SDL_Rect src{quad.srcX, quad.srcY, quad.srcW, quad.srcH};
@@ -93,9 +119,14 @@ void SdlRenderer::draw(const Quad& quad) {
 }
 
 void SdlRenderer::fillRect(float x, float y, float w, float h, Tint color) {
-    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+    const Uint8 alpha = channel(color.a);
+    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), alpha);
     SDL_FRect rect{x, y, w, h};
+    // An opaque colour blends to itself: filled without blending, it is the same pixels at a
+    // fraction of the cost (SDL's software renderer blends each pixel of a blended fill).
+    if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &rect);
+    if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 TTF_Font* SdlRenderer::font(int pixelHeight) {
@@ -151,6 +182,7 @@ void SdlRenderer::drawText(const std::string& text, float x, float y, float pixe
 }
 
 void SdlRenderer::setClip(std::optional<PixelRect> clip) {
+    clip_ = clip;
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

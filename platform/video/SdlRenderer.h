@@ -4,11 +4,13 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 
 #include "platform/video/Renderer.h"
+#include "platform/video/ScaledCopies.h"
 
 namespace platform {
 
@@ -42,6 +44,9 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
+    // SDL's software renderer only: copies of pictures drawn past the output's edge.
+    std::unique_ptr<ScaledCopies> scaledCopies_;
+    std::optional<PixelRect> clip_;
     std::unordered_map<TextureId, SDL_Texture*> textures_;
     TextureId nextTexture_ = 1;
     std::map<int, TTF_Font*> fonts_;

@@ -43,12 +43,13 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 # Line tables are all the debug information the sanitizers' reports need (-g costs a seventh
-# more compile time). No precompiled headers here: this build checks that the libraries it
-# compiles include what they use.
+# more compile time), and -O1 compiles a fifth faster than -O2 with the sanitizers' code in.
+# No precompiled headers here: this build checks that the libraries it compiles include what
+# they use.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DSKX_FUZZ=ON -DSKX_TESTS=OFF -DSKX_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DSKX_FUZZ=ON -DSKX_TESTS=OFF -DSKX_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
 targets=()
 for name in "${names[@]}"; do targets+=("${name}_fuzz"); done
