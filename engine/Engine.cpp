@@ -225,16 +225,19 @@ void Engine::render(platform::Renderer& renderer) {
 
     std::vector<DrawItem>& items = drawList_;
     items.clear();
-    for (Object* o : scene_->objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (const auto& c : o->components()) {
-            if (!c->enabled()) continue;
-            if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()); sr != nullptr && sr->sprite != nullptr) {
-                items.push_back({sr->sortingOrder, o->position().z, o->sequence(), sr, false});
-            } else if (auto* tr = dynamic_cast<const TextRenderer*>(c.get()); tr != nullptr && !tr->text.empty()) {
-                items.push_back({tr->sortingOrder, o->position().z, o->sequence(), tr, true});
-            }
-        }
+    // The scene's lists of renderers, not a walk of every component; the sort below fixes
+    // the order whatever order they are read in.
+    for (Component* c : scene_->tracked(SpriteRenderer::kind)) {
+        const auto* sr = static_cast<const SpriteRenderer*>(c);
+        const Object& o = sr->object();
+        if (!sr->enabled() || sr->sprite == nullptr || !o.activeInHierarchy()) continue;
+        items.push_back({sr->sortingOrder, o.position().z, o.sequence(), sr, false});
+    }
+    for (Component* c : scene_->tracked(TextRenderer::kind)) {
+        const auto* tr = static_cast<const TextRenderer*>(c);
+        const Object& o = tr->object();
+        if (!tr->enabled() || tr->text.empty() || !o.activeInHierarchy()) continue;
+        items.push_back({tr->sortingOrder, o.position().z, o.sequence(), tr, true});
     }
     // Lower order first; within an order, farther from the camera (larger z) first, then
     // the older object. Sequences are unique, so the order is total and a plain sort (which,

@@ -13,6 +13,10 @@ struct Bounds {
 
 class SpriteRenderer : public ComponentOf<SpriteRenderer> {
 public:
+    // Tracked so that drawing reads the scene's list rather than every component.
+    static constexpr TrackedKind kind{"SpriteRenderer"};
+    const TrackedKind* trackedKind() const override { return &kind; }
+
     SpriteRenderer() = default;
     explicit SpriteRenderer(const Sprite* s, int order = 0) : sprite(s), sortingOrder(order) {}
 
@@ -37,6 +41,9 @@ public:
 // One line of text drawn at its object's position, `size` world units high.
 class TextRenderer : public ComponentOf<TextRenderer> {
 public:
+    static constexpr TrackedKind kind{"TextRenderer"};
+    const TrackedKind* trackedKind() const override { return &kind; }
+
     enum class Align { Left, Center, Right };
     std::string text;
     float size = 1;
