@@ -18,18 +18,25 @@ start_ad_server() {
   [ -n "$server" ] || { echo "the ad server did not start:" >&2; cat "$prefix.log" >&2; exit 1; }
 }
 
+# forced_catalogue FOLDER BANNER INTERSTITIAL copies assets/adserver to FOLDER with a catalogue
+# whose providers for banners and interstitials are forced to those two (OrbelAds, AdMob).
+forced_catalogue() {
+  local folder=$1 banner=$2 interstitial=$3
+  cp -r assets/adserver "$folder"
+  python3 - "$folder/catalog.json" "$banner" "$interstitial" <<'PY'
+import json, sys
+path, banner, interstitial = sys.argv[1:4]
+catalog = json.load(open(path))
+catalog["providers"]["Banner"] = [{"provider": banner, "weight": 1}]
+catalog["providers"]["Interstitial"] = [{"provider": interstitial, "weight": 1}]
+json.dump(catalog, open(path, "w"), indent=2)
+PY
+}
+
 # start_house_server BUILD TMP starts it with a copy of assets/adserver whose catalogue forces
 # house ads for banners and interstitials.
 start_house_server() {
   local build=$1 tmp=$2
-  cp -r assets/adserver "$tmp/catalogue"
-  python3 - "$tmp/catalogue/catalog.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-catalog = json.load(open(path))
-catalog["providers"]["Banner"] = [{"provider": "OrbelAds", "weight": 1}]
-catalog["providers"]["Interstitial"] = [{"provider": "OrbelAds", "weight": 1}]
-json.dump(catalog, open(path, "w"), indent=2)
-PY
+  forced_catalogue "$tmp/catalogue" OrbelAds OrbelAds
   start_ad_server "$build" "$tmp/catalogue" "$tmp/reports"
 }

@@ -196,15 +196,7 @@ done
 echo "== ads in the game (two starts, --ads)"
 kill "$server_pid" 2>/dev/null || true
 wait "$server_pid" 2>/dev/null || true
-cp -r assets/adserver "$tmp/ads-catalogue"
-python3 - "$tmp/ads-catalogue/catalog.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-catalog = json.load(open(path))
-catalog["providers"]["Banner"] = [{"provider": "OrbelAds", "weight": 1}]
-catalog["providers"]["Interstitial"] = [{"provider": "AdMob", "weight": 1}]
-json.dump(catalog, open(path, "w"), indent=2)
-PY
+forced_catalogue "$tmp/ads-catalogue" OrbelAds AdMob
 start_server "$tmp/ads-catalogue" ads-server
 mkdir "$tmp/ads-data"
 for row in "${ad_pictures[@]}"; do
