@@ -463,8 +463,10 @@ private:
                 fail(where, "array lengths must be whole numbers from 0");
             }
             lengths.push_back(static_cast<std::int32_t>(length.get<std::int64_t>()));
-            product *= static_cast<std::uint64_t>(lengths.back());
-            if (product > items) break;
+            // Saturates above `items` rather than stopping there: a later length of 0 still
+            // makes the product 0 (a [2, 0] array holds no items).
+            const auto n = static_cast<std::uint64_t>(lengths.back());
+            product = (n != 0 && product > (items + 1) / n) ? items + 1 : product * n;
         }
         if (lengths.empty() || product != items) fail(where, "\"lengths\" do not match the number of items");
         return lengths;
