@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/video/RedrawOnChange.h"
 #include "platform/video/SdlRenderer.h"
 
 namespace platform {
@@ -139,7 +140,16 @@ Window::Window(const std::string& title, const WindowPlacement& placement, Rende
         Log::info("platform", std::string("renderer ") + (info.name != nullptr ? info.name : "?") + (vsync_ ? ", vsync" : ", no vsync") +
                   ", display refresh " + std::to_string(refreshRate()) + " Hz" + (why.empty() ? "" : " (" + why + ")"));
     }
-    renderer_ = std::make_unique<SdlRenderer>(renderer, nullptr);
+    auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        // The window's surface keeps its picture between presents: a frame that repeats the
+        // last one need not be drawn again.
+        auto skipping = std::make_unique<RedrawOnChange>(std::move(sdlRenderer));
+        redraw_ = skipping.get();
+        renderer_ = std::move(skipping);
+    } else {
+        renderer_ = std::move(sdlRenderer);
+    }
     if (!placement.fullScreen) rememberPlacement();
 }
 
@@ -306,6 +316,17 @@ void Window::onWindowEvent(const SDL_Event& e, WindowEvents& events) {
         case SDL_WINDOWEVENT_FOCUS_LOST: events.focusLost = true; break;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_RESIZED: rememberPlacement(); break;
+        default: break;
+    }
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (redraw_ != nullptr) redraw_->invalidate();
+            break;
         default: break;
     }
 }

@@ -14,6 +14,9 @@
 #include "platform/video/Renderer.h"
 
 struct SDL_Window;
+namespace platform {
+class RedrawOnChange;
+}
 struct _SDL_GameController;
 union SDL_Event;
 
@@ -123,6 +126,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    RedrawOnChange* redraw_ = nullptr;  // renderer_ when it skips repeated frames (software only)
     bool vsync_ = false;
     bool leftDown_ = false;
     bool rightDown_ = false;

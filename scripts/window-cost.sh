@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# What a window costs under a virtual X server (Xvfb), paced at 60 by its 0 Hz display:
+# process CPU per frame over a run's steady part (a run of FRAMES minus a run of the first
+# 240, so start-up is left out), peak RSS, and the main thread's CPU per frame (p50 / max) over
+# that part. Scenes: "title" (the game's title, 540 x 960, no ad server) or "interstitial"
+# (orbel-adview's house interstitial from assets/adserver, 1080 x 1920).
+# Usage: scripts/window-cost.sh title|interstitial [FRAMES] (default 540). SKX_BUILD_DIR picks
+# the build (build/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scene=${1:?title or interstitial}
+frames=${2:-540}
+build=${SKX_BUILD_DIR:-build}
+tmp=$(mktemp -d)
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+display=
+for _ in $(seq 100); do
+  display=$(cat "$tmp/display" 2>/dev/null)
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+
+case $scene in
+  title) program=("$build/apps/skitterax/skitterax" --ad-server http://127.0.0.1:9/ --width 540 --height 960) ;;
+  interstitial) program=("$build/apps/orbel-adview/orbel-adview" --type interstitial --catalog assets/adserver) ;;
+  *) echo "unknown scene $scene" >&2; exit 2 ;;
+esac
+
+# run FRAMES NAME: the process's CPU seconds and peak RSS (KiB) into $tmp/NAME.time
+run() {
+  mkdir -p "$tmp/data-$2"
+  local data=()
+  [ "$scene" = title ] && data=(--data-dir "$tmp/data-$2")
+  DISPLAY=":$display" SDL_AUDIODRIVER=dummy /usr/bin/time -f "%U %S %M" -o "$tmp/$2.time" \
+    "${program[@]}" "${data[@]}" --frames "$1" --frame-times "$tmp/$2.jsonl" 2>"$tmp/$2.log" >/dev/null ||
+    { echo "the run failed:" >&2; tail "$tmp/$2.log" >&2; exit 1; }
+}
+run 240 start
+run "$frames" whole
+python3 - "$tmp" "$frames" <<'PY'
+import json, sys
+tmp, frames = sys.argv[1], int(sys.argv[2])
+def cpu(name):
+    u, s, rss = open(f"{tmp}/{name}.time").read().split()
+    return float(u) + float(s), int(rss)
+start, _ = cpu("start")
+whole, rss = cpu("whole")
+main = sorted(json.loads(l)["cpuMicros"] / 1000 for l in open(f"{tmp}/whole.jsonl") if json.loads(l)["frame"] > 240)
+steady = frames - 240
+print(f"process CPU {(whole - start) * 1000 / steady:.2f} ms a frame over frames 241-{frames}; "
+      f"peak RSS {rss / 1024:.0f} MiB; main thread p50 {main[len(main) // 2]:.2f} ms, max {main[-1]:.2f} ms")
+PY
