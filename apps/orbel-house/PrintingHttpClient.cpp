@@ -34,7 +34,7 @@ std::optional<platform::HttpResponse> PrintingHttpClient::take(platform::Request
     auto it = names_.find(id);
     if (response && it != names_.end()) {
         std::string outcome = response->ok ? std::to_string(response->status) + ", " +
-                                                 std::to_string(response->body.size()) + " bytes"
+                                                 std::to_string(response->body.size() + response->bytes.size()) + " bytes"
                                            : "failed: " + response->error;
         for (char& c : outcome) {
             if (c == '\n') c = ' ';
