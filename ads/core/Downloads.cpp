@@ -29,7 +29,9 @@ public:
         started_ = log_->requestStarted(kind_, address_);
     }
     void ended(const platform::HttpResponse& response) const {
-        if (log_) log_->requestEnded(kind_, address_, started_, response.status, response.body.size() + response.bytes.size(), response.error);
+        if (!log_) return;
+        const std::size_t size = response.body.size() + response.bytes.size();
+        log_->requestEnded(kind_, address_, started_, response.status, size, response.error);
     }
 
 private:

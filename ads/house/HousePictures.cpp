@@ -73,7 +73,8 @@ void HousePictures::run() {
         job->state = State::Running;
         lock.unlock();
         const OrbelLocalAd& ad = *job->record;
-        HouseAdTextures textures{quietTexture(ad, ad.Ad_Banner, "banner"), quietTexture(ad, ad.Ad_Animated, "animation")};
+        HouseAdTextures textures{quietTexture(ad, ad.Ad_Banner, "banner"),
+                                 quietTexture(ad, ad.Ad_Animated, "animation")};
         lock.lock();
         job->textures = std::move(textures);
         job->state = State::Done;

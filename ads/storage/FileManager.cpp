@@ -39,7 +39,8 @@ void FileManager::SaveObject(platform::FileWriteQueue& writes, CacheObject data,
                              const std::string& folder, SaveFailed failed) {
     // Shared, as std::function copies what it holds: the snapshot is never copied again.
     auto snapshot = std::make_shared<const CacheObject>(std::move(data));
-    submit(writes, persistentPath(file, folder), [snapshot] { return nrbf::encodeCache(*snapshot); }, std::move(failed));
+    submit(writes, persistentPath(file, folder), [snapshot] { return nrbf::encodeCache(*snapshot); },
+           std::move(failed));
 }
 
 void FileManager::SaveObject(platform::FileWriteQueue& writes, SharedCatalogue catalogue, const std::string& file,

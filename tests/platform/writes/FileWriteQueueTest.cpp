@@ -119,9 +119,10 @@ TEST(FileWriteQueue, AnEncoderMakesTheBytesWhereTheWriteRunsAndItsExceptionFails
                          return bytesOf("encoded");
                      }),
                      false, heard.completion());
-        queue.submit(dir / "bad.dat",
-                     FileWriteQueue::Encoder([]() -> std::vector<std::uint8_t> { throw std::runtime_error("over the cap"); }),
-                     false, heard.completion());
+        const FileWriteQueue::Encoder refused = []() -> std::vector<std::uint8_t> {
+            throw std::runtime_error("over the cap");
+        };
+        queue.submit(dir / "bad.dat", refused, false, heard.completion());
         queue.drain();
         ASSERT_EQ(heard.results.size(), 2u) << started;
         EXPECT_TRUE(heard.results[0].written) << heard.results[0].error;
