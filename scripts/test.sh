@@ -10,26 +10,30 @@ jobs=$(nproc 2>/dev/null || echo 2)
 echo "== dependencies"
 scripts/deps.sh --tests
 
-run_suite() {  # run_suite BUILD_DIR TARGET [cmake args...]
-  local dir=$1 target=$2; shift 2
+run_suite() {  # run_suite BUILD_DIR "TARGET..." [cmake args...]
+  local dir=$1 targets
+  read -ra targets <<< "$2"
+  shift 2
   echo "== configure $dir"
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   echo "== build $dir"
-  cmake --build "$dir" -j "$jobs" --target "$target"
+  cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
   echo "== test $dir"
   (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 900)
 }
 
-# Both builds precompile the standard, JSON and GoogleTest headers, and link with gold (part
-# of binutils) where it is installed: the default linker is several times slower.
-common=(-DSKX_PCH=ON)
+# Both builds link with gold (part of binutils) where it is installed: the default linker is
+# several times slower.
+common=()
 command -v ld.gold >/dev/null && common+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold)
 # ccache, where it is installed, keeps every compile between runs (its folder is kept across
 # runs on developers' and CI machines). It caches compiles that use a precompiled header only
 # when told that __DATE__/__TIME__ and the header's own macros do not matter; the include_file
 # entries let it cache files of a fresh checkout, whose times are all "just now". The base
 # folder and the unhashed working folder let a clone at another path reuse the same entries
-# (the debug line tables then name the first clone's folder, which no test reads).
+# (the debug line tables then name the first clone's folder, which no test reads); the unity
+# build's generated files name the sources by their full path, so its compiles are reused
+# from the same checkout path only.
 if command -v ccache >/dev/null; then
   common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -38,15 +42,23 @@ fi
 
 # The optimised suite builds everything (apps and benchmarks included, so that they keep
 # compiling), at -O1 and without debug information: -O2 costs a fifth more compile time and
-# does not make the suite faster.
-run_suite build all "${common[@]}" \
+# does not make the suite faster. It compiles each file on its own, without precompiled
+# headers, as a plain build does: it is the build that checks every file includes what it uses.
+run_suite build all "${common[@]}" -DSKX_PCH=OFF -DCMAKE_UNITY_BUILD=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
   -DSKX_TESTS=ON -DSKX_BENCH=ON
-# The sanitizer suite builds only what the tests run, with line tables only (-g1): enough for
-# the sanitizers' stack traces, and a tenth less compile time than full debug information.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-asan skx_test_programs "${common[@]}" \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSKX_SANITIZE=ON -DSKX_TESTS=ON -DSKX_BENCH=OFF
+# The sanitizer suite and the fuzz targets share one clang build: every file carries
+# AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzer's coverage, so the libraries
+# compile once for both, and at -O1 the suite runs in under half the time it takes unoptimised.
+# It builds only what the tests run and the fuzz targets, with line tables only (all the
+# sanitizers' reports need), precompiled standard, JSON and GoogleTest headers, and each
+# target's files compiled a few at a time as one (a unity build: a quarter less compile time);
+# the fuzz step (scripts/test.d/fuzz.sh) then uses this build.
+CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite build-sanitize "skx_test_programs skx_fuzz_targets" "${common[@]}" -DSKX_PCH=ON -DCMAKE_UNITY_BUILD=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+  -DSKX_SANITIZE=ON -DSKX_FUZZ=ON -DSKX_TESTS=ON -DSKX_BENCH=OFF
+export FUZZ_BUILD=build-sanitize
 
 for step in scripts/test.d/*.sh; do
   [ -e "$step" ] || continue
