@@ -32,6 +32,8 @@ public:
     engine::RoutineHandle coroutine() const { return coroutine_; }
     // The wrapped routine's final value, or nothing (still running, stopped or failed).
     const std::optional<T>& result() const { return *state_; }
+    // Moves the final value out (a picture's bytes are not copied); result() is nothing after.
+    std::optional<T> takeResult() { return std::exchange(*state_, std::nullopt); }
 
 private:
     static engine::Task<void> Run(std::shared_ptr<std::optional<T>> state, engine::Task<T> target) {

@@ -29,7 +29,9 @@ public:
         started_ = log_->requestStarted(kind_, address_);
     }
     void ended(const platform::HttpResponse& response) const {
-        if (log_) log_->requestEnded(kind_, address_, started_, response.status, response.body.size(), response.error);
+        if (!log_) return;
+        const std::size_t size = response.body.size() + response.bytes.size();
+        log_->requestEnded(kind_, address_, started_, response.status, size, response.error);
     }
 
 private:
@@ -64,7 +66,7 @@ engine::Task<std::optional<std::vector<std::uint8_t>>> getBytes(platform::HttpCl
     platform::HttpResponse response = co_await engine::HttpWait(*http, std::move(request));
     note.ended(response);
     if (!response.ok) co_return std::nullopt;
-    co_return std::vector<std::uint8_t>(response.body.begin(), response.body.end());
+    co_return std::move(response.bytes);
 }
 
 // The manager's two pages by name; every other form is one of the house module's answers.
@@ -95,7 +97,9 @@ engine::Task<std::string> Downloads::DownloadString(std::string LOC, platform::F
 }
 
 engine::Task<std::optional<std::vector<std::uint8_t>>> Downloads::DownloadData(std::string LOC) const {
-    return getBytes(http_, makeGet(serverAddress(serverLoc, LOC), imageLimits), inspectorLog);
+    platform::HttpRequest request = makeGet(serverAddress(serverLoc, LOC), imageLimits);
+    request.answer = platform::HttpRequest::Answer::Bytes;
+    return getBytes(http_, std::move(request), inspectorLog);
 }
 
 }  // namespace orbel

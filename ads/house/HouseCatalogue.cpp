@@ -33,13 +33,9 @@ void HouseCatalogue::adopt(AdType type, std::vector<OrbelLocalAd> ads) {
     list(type) = std::move(records);
 }
 
-std::vector<OrbelLocalAd> HouseCatalogue::stored(AdType type) const {
-    std::vector<OrbelLocalAd> ads;
-    if (const std::optional<AdList>& records = list(type)) {
-        ads.reserve(records->size());
-        for (const AdRecord& record : *records) ads.push_back(*record);
-    }
-    return ads;
+HouseCatalogue::AdList HouseCatalogue::stored(AdType type) const {
+    const std::optional<AdList>& records = list(type);
+    return records ? *records : AdList{};
 }
 
 // Those the answer keeps, and those it lists at the version held.
@@ -69,7 +65,7 @@ engine::Task<bool> HouseCatalogue::merge(AdType type, house::CatalogueAnswer ANS
     std::size_t leftOut = 0;
     bool changed = false;
     for (house::CatalogueEntry& ad : ANSWER.entries) {
-        const AdRecord record = findIn(ads, ad.id);
+        AdRecord record = findIn(ads, ad.id);
         if (record && record->Ad_Version == ad.version) {
             visibleAds.push_back(ad.id);
             continue;
@@ -83,22 +79,16 @@ engine::Task<bool> HouseCatalogue::merge(AdType type, house::CatalogueAnswer ANS
         }
         visibleAds.push_back(ad.id);
         auto [still, sheet] = co_await FETCH(ad.bannerLocation, ad.mobileLocation);
+        auto fresh = std::make_shared<const OrbelLocalAd>(ad.id, ad.link, ad.version, ad.priority, ad.width,
+                                                          ad.height, ad.delay.stored(), std::move(still),
+                                                          std::move(sheet), ad.wifi);
+        budget.add(*fresh);
         if (!record) {
-            ads.push_back(std::make_shared<OrbelLocalAd>(ad.id, ad.link, ad.version, ad.priority, ad.width, ad.height,
-                                                         ad.delay.stored(), std::move(still), std::move(sheet),
-                                                         ad.wifi));
-            budget.add(*ads.back());
+            ads.push_back(std::move(fresh));
         } else {
-            record->Ad_Link = ad.link;
-            record->Ad_Version = ad.version;
-            record->Ad_Priority = ad.priority;
-            record->Ad_Width = ad.width;
-            record->Ad_Height = ad.height;
-            record->Banner_Delay = ad.delay.stored();
-            record->Ad_Banner = std::move(still);
-            record->Ad_Animated = std::move(sheet);
-            record->WiFiAd = ad.wifi;
-            budget.add(*record);
+            // Looked up again: the list may have changed while the images downloaded.
+            if (auto held = std::find(ads.begin(), ads.end(), record); held != ads.end()) *held = fresh;
+            if (replaced) replaced(record, fresh);
         }
         changed = true;
     }

@@ -3,7 +3,9 @@
 // each merged with the ad server's catalogue answer by version. A new or changed entry gets
 // its images downloaded before it goes in; an entry the answer no longer lists goes out;
 // what the cache file could not hold is refused before a byte is fetched (CatalogueBudget).
-// The records are shared: a view and a chosen ad hold the same record as the list.
+// The records are shared and never change once made: a view, a chosen ad, a picture decode
+// and a cache file being written hold the same record as the list, on any thread. A new
+// version of an entry is a new record in the old one's place (`replaced` hears of it).
 //
 // The lists are read and changed on the module's host thread only. A merge changes the
 // list in place while images download, so a choice made meanwhile sees every change at once.
@@ -27,7 +29,7 @@ namespace orbel {
 class HouseCatalogue {
 public:
     using AdType = OrbelDatabaseIds::AdType;
-    using AdRecord = std::shared_ptr<OrbelLocalAd>;
+    using AdRecord = std::shared_ptr<const OrbelLocalAd>;
     using AdList = std::vector<AdRecord>;
     // Downloads an entry's still image and animation sheet; nothing for a failed download.
     using ImageFetch =
@@ -42,8 +44,8 @@ public:
     AdRecord find(AdType type, const std::string& id) const;
     // Makes ADS, as read from the type's cache file, the type's list.
     void adopt(AdType type, std::vector<OrbelLocalAd> ads);
-    // The type's list as its cache file stores it; empty while it has none.
-    std::vector<OrbelLocalAd> stored(AdType type) const;
+    // The type's list as its cache file stores it (the records, shared); empty while it has none.
+    AdList stored(AdType type) const;
 
     // Merges ANSWER into the type's list (a new list when it has none yet, set when the pass
     // ends); true when the list changed and its cache file is to be written. IMAGE_CAP: the
@@ -52,6 +54,8 @@ public:
 
     // What one catalogue may add to its cache file; entries past it are refused undownloaded.
     house::CatalogueLimits limits;
+    // Called in a merge when a new version of an entry takes the place of the record held.
+    std::function<void(const AdRecord& old, const AdRecord& fresh)> replaced;
     std::optional<AdList> banners;  // nothing until a cache file or an answer gives one
     std::optional<AdList> interstitials;
 

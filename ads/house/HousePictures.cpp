@@ -37,11 +37,10 @@ HousePictures::~HousePictures() {
 void HousePictures::prepare(const std::shared_ptr<const OrbelLocalAd>& record) {
     if (!record) return;
     auto job = std::make_shared<Job>();
-    job->key = record.get();
-    job->copy = *record;
+    job->record = record;
     {
         std::lock_guard lock(mutex_);
-        std::erase_if(jobs_, [&](const std::shared_ptr<Job>& old) { return old->key == job->key; });
+        std::erase_if(jobs_, [&](const std::shared_ptr<Job>& old) { return old->record == record; });
         if (jobs_.size() >= kKeptRecords) jobs_.pop_front();
         jobs_.push_back(std::move(job));
     }
@@ -52,13 +51,9 @@ std::optional<HouseAdTextures> HousePictures::take(const std::shared_ptr<const O
     if (!record) return std::nullopt;
     std::unique_lock lock(mutex_);
     auto it = std::find_if(jobs_.begin(), jobs_.end(),
-                           [&](const std::shared_ptr<Job>& job) { return job->key == record.get(); });
+                           [&](const std::shared_ptr<Job>& job) { return job->record == record; });
     if (it == jobs_.end()) return std::nullopt;
     std::shared_ptr<Job> job = *it;
-    if (!(job->copy == *record)) {
-        jobs_.erase(it);
-        return std::nullopt;
-    }
     changed_.wait(lock, [&] { return job->state == State::Done; });
     std::erase(jobs_, job);
     if (!job->textures.banner || !job->textures.animated) return std::nullopt;
@@ -77,8 +72,9 @@ void HousePictures::run() {
         std::shared_ptr<Job> job = *queued();
         job->state = State::Running;
         lock.unlock();
-        HouseAdTextures textures{quietTexture(job->copy, job->copy.Ad_Banner, "banner"),
-                                 quietTexture(job->copy, job->copy.Ad_Animated, "animation")};
+        const OrbelLocalAd& ad = *job->record;
+        HouseAdTextures textures{quietTexture(ad, ad.Ad_Banner, "banner"),
+                                 quietTexture(ad, ad.Ad_Animated, "animation")};
         lock.lock();
         job->textures = std::move(textures);
         job->state = State::Done;

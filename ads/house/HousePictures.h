@@ -3,9 +3,8 @@
 // record when it chooses it for the next show, and the view of that record takes the
 // finished textures when it is built, so that only the texture upload is left to the frame.
 //
-// The worker decodes a copy of the record, so a record refreshed in place after it was
-// handed over is never read from two threads; take() gives the textures only for a record
-// still equal to that copy.
+// Records never change once made (a catalogue refresh makes a new one), so the worker reads
+// the record it was handed, shared, and take() gives the textures of that record only.
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -43,15 +42,14 @@ public:
     void prepare(const std::shared_ptr<const OrbelLocalAd>& record);
     // The record's decoded textures, waiting for its decode when it is not done yet (shows
     // come seconds after the choice, so in play it is); nothing when the record was not
-    // handed over, has changed since, or either picture did not decode (the caller then
-    // decodes them itself, as it would have anyway).
+    // handed over or either picture did not decode (the caller then decodes them itself,
+    // as it would have anyway).
     std::optional<HouseAdTextures> take(const std::shared_ptr<const OrbelLocalAd>& record);
 
 private:
     enum class State { Queued, Running, Done };
     struct Job {
-        const OrbelLocalAd* key = nullptr;
-        OrbelLocalAd copy;
+        std::shared_ptr<const OrbelLocalAd> record;
         State state = State::Queued;
         HouseAdTextures textures;
     };

@@ -58,6 +58,14 @@ OrbelAdModule::OrbelAdModule(engine::Component& MONOTHREAD, OrbelAdHandlers& AD_
     for (AdType type : {AdType::Banner, AdType::Interstitial}) {
         if (auto ads = loadCache<std::vector<OrbelLocalAd>>(cacheFileOf(type))) catalogue.adopt(type, std::move(*ads));
     }
+    // An ad chosen for the next show goes on with its entry's new version.
+    catalogue.replaced = [this](const AdRecord& old, const AdRecord& fresh) {
+        for (AdType type : {AdType::Banner, AdType::Interstitial}) {
+            if (chosenOf(type) != old) continue;
+            chosenOf(type) = fresh;
+            views_->Prepare(fresh);
+        }
+    };
     mainMonoThread.engine().startRoutine(mainMonoThread, InitilizeOrbelAds());
 }
 
@@ -88,15 +96,12 @@ std::optional<T> OrbelAdModule::loadCache(const std::string& file) const {
     return result;
 }
 
-void OrbelAdModule::saveCache(const CacheObject& data, const std::string& file) const {
+template <class Data>
+void OrbelAdModule::saveCache(Data data, const std::string& file) const {
     auto failed = [](const StorageError& error) {
         platform::Log::error("ads.house", "OrbelAdModule: cannot save the cache file " + std::string(error.what()));
     };
-    try {
-        dataManager.SaveObject(mainMonoThread.engine().fileWrites(), data, file, localFolder, failed);
-    } catch (const StorageError& error) {
-        failed(error);
-    }
+    dataManager.SaveObject(mainMonoThread.engine().fileWrites(), std::move(data), file, localFolder, failed);
 }
 
 engine::Task<void> OrbelAdModule::InitilizeOrbelAds() {
@@ -173,7 +178,7 @@ std::string OrbelAdModule::GetAllInstalledAppsCSV() {
 engine::Task<NullableBytes> OrbelAdModule::downloadImage(std::string location) {
     CoroutineWithData<NullableBytes> image(mainMonoThread, server.DownloadData(std::move(location)));
     co_await image.coroutine();
-    co_return image.result() ? *image.result() : std::nullopt;
+    co_return image.takeResult().value_or(std::nullopt);
 }
 
 engine::Task<std::pair<NullableBytes, NullableBytes>> OrbelAdModule::downloadImages(std::string still,
@@ -182,8 +187,8 @@ engine::Task<std::pair<NullableBytes, NullableBytes>> OrbelAdModule::downloadIma
     CoroutineWithData<NullableBytes> sheetImage(mainMonoThread, server.DownloadData(std::move(sheet)));
     co_await stillImage.coroutine();
     co_await sheetImage.coroutine();
-    co_return std::pair<NullableBytes, NullableBytes>(stillImage.result() ? *stillImage.result() : std::nullopt,
-                                                      sheetImage.result() ? *sheetImage.result() : std::nullopt);
+    co_return std::pair<NullableBytes, NullableBytes>(stillImage.takeResult().value_or(std::nullopt),
+                                                      sheetImage.takeResult().value_or(std::nullopt));
 }
 
 // --- Catalogues ---

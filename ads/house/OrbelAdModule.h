@@ -165,7 +165,9 @@ private:
     template <class T>
     std::optional<T> loadCache(const std::string& file) const;
     // Writes a cache file atomically; a failure is logged and the old file stays.
-    void saveCache(const CacheObject& data, const std::string& file) const;
+    // DATA: a CacheObject, or a catalogue's shared records (FileManager::SharedCatalogue).
+    template <class Data>
+    void saveCache(Data data, const std::string& file) const;
 
     // Reports a pending interstitial closed when the fetches ended with nothing to show.
     void closeUnservedInterstitial();

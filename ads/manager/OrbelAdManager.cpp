@@ -190,12 +190,7 @@ void OrbelAdManager::ProcessAdList(AdType ADTOSERVE, ChoiceList DOC) {
     auto failed = [](const StorageError& error) {
         platform::Log::error("ads.manager", "OrbelAdManager: cannot save the cache file " + std::string(error.what()));
     };
-    try {
-        dataManager.SaveObject(mainMonoThread.engine().fileWrites(), *slot.choices, *slot.cacheFile, localFolder,
-                               failed);
-    } catch (const StorageError& error) {
-        failed(error);
-    }
+    dataManager.SaveObject(mainMonoThread.engine().fileWrites(), *slot.choices, *slot.cacheFile, localFolder, failed);
 }
 
 void OrbelAdManager::ProcessAndInitilizeAdModule() {

@@ -1,5 +1,6 @@
 #include "ads/storage/FileManager.h"
 
+#include <memory>
 #include <system_error>
 
 #include "ads/storage/CacheCodec.h"
@@ -34,16 +35,24 @@ void FileManager::SaveObject(const CacheObject& data, const std::string& file, c
     SaveObjectAt(data, path);
 }
 
-void FileManager::SaveObject(platform::FileWriteQueue& writes, const CacheObject& data, const std::string& file,
+void FileManager::SaveObject(platform::FileWriteQueue& writes, CacheObject data, const std::string& file,
                              const std::string& folder, SaveFailed failed) {
-    std::filesystem::path path = persistentPath(file, folder);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = nrbf::encodeCache(data);
-    } catch (const nrbf::NrbfError& error) {
-        throw StorageError(path, error.what());
-    }
-    writes.submit(path, std::move(bytes), true,
+    // Shared, as std::function copies what it holds: the snapshot is never copied again.
+    auto snapshot = std::make_shared<const CacheObject>(std::move(data));
+    submit(writes, persistentPath(file, folder), [snapshot] { return nrbf::encodeCache(*snapshot); },
+           std::move(failed));
+}
+
+void FileManager::SaveObject(platform::FileWriteQueue& writes, SharedCatalogue catalogue, const std::string& file,
+                             const std::string& folder, SaveFailed failed) {
+    auto records = std::make_shared<const SharedCatalogue>(std::move(catalogue));
+    submit(writes, persistentPath(file, folder), [records] { return nrbf::NrbfWriter::encode(*records); },
+           std::move(failed));
+}
+
+void FileManager::submit(platform::FileWriteQueue& writes, const std::filesystem::path& path,
+                         std::function<std::vector<std::uint8_t>()> encode, SaveFailed failed) {
+    writes.submit(path, std::move(encode), true,
                   [path, failed = std::move(failed)](const platform::FileWriteQueue::Result& result) {
                       if (!result.written && failed) failed(StorageError(path, result.error));
                   });

@@ -4,6 +4,7 @@
 // atomically, every load reads it whole.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,17 +30,27 @@ public:
     // The same at persistent data folder / folder / file.
     static std::optional<CacheObject> LoadObject(const std::string& file, const std::string& folder);
 
-    // The same, encoded now and written through `writes` (on its worker once it is started):
-    // an object that cannot be encoded throws StorageError at once; a write that fails
+    // The same, encoded and written through `writes` (both on its worker once it is started,
+    // so a catalogue's megabytes of pictures are not encoded on the frame thread; `data` is
+    // the snapshot that is saved): an object that cannot be encoded, or a write that fails,
     // reaches `failed` when the queue's completions run.
     using SaveFailed = std::function<void(const StorageError& error)>;
-    static void SaveObject(platform::FileWriteQueue& writes, const CacheObject& data, const std::string& file,
+    static void SaveObject(platform::FileWriteQueue& writes, CacheObject data, const std::string& file,
+                           const std::string& folder, SaveFailed failed);
+    // The same for a house-ad catalogue given as its shared records (which never change), so
+    // that not even a snapshot of its pictures is made on the frame thread.
+    using SharedCatalogue = std::vector<std::shared_ptr<const OrbelLocalAd>>;
+    static void SaveObject(platform::FileWriteQueue& writes, SharedCatalogue catalogue, const std::string& file,
                            const std::string& folder, SaveFailed failed);
 
     // The same for a full path. Every failure (unreadable or unwritable file, a file that is not
     // a regular file, too large, truncated or corrupt) throws StorageError naming the file.
     static void SaveObjectAt(const CacheObject& data, const std::filesystem::path& path);
     static std::optional<CacheObject> LoadObjectAt(const std::filesystem::path& path);
+
+private:
+    static void submit(platform::FileWriteQueue& writes, const std::filesystem::path& path,
+                       std::function<std::vector<std::uint8_t>()> encode, SaveFailed failed);
 };
 
 }  // namespace orbel

@@ -33,8 +33,8 @@ std::optional<platform::HttpResponse> PrintingHttpClient::take(platform::Request
     std::optional<platform::HttpResponse> response = inner_->take(id);
     auto it = names_.find(id);
     if (response && it != names_.end()) {
-        std::string outcome = response->ok ? std::to_string(response->status) + ", " +
-                                                 std::to_string(response->body.size()) + " bytes"
+        const std::size_t size = response->body.size() + response->bytes.size();
+        std::string outcome = response->ok ? std::to_string(response->status) + ", " + std::to_string(size) + " bytes"
                                            : "failed: " + response->error;
         for (char& c : outcome) {
             if (c == '\n') c = ' ';

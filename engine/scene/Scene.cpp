@@ -55,6 +55,7 @@ Object& Scene::adopt(std::unique_ptr<Object> object, Object* parent) {
         o->sequence_ = nextSequence_++;
         o->bornFrame_ = frame_;
         order_.push_back(o);
+        unstarted_.push_back(o);
         insertIndex(byName_, o->name_, *o);
         insertIndex(byTag_, o->tag_, *o);
         for (auto& c : o->components_) track(*c);
@@ -173,7 +174,9 @@ void Scene::untrackRemoved() {
 }
 
 void Scene::insertIndex(Index& index, const std::string& key, Object& object) {
-    std::vector<Object*>& list = index[key];
+    Indexed& entry = index[key];
+    entry.firstActiveAt = Indexed::kNever;
+    std::vector<Object*>& list = entry.objects;
     if (list.empty() || list.back()->sequence_ < object.sequence_) {
         list.push_back(&object);
     } else {
@@ -184,7 +187,8 @@ void Scene::insertIndex(Index& index, const std::string& key, Object& object) {
 void Scene::eraseIndex(Index& index, const std::string& key, Object& object) {
     auto it = index.find(key);
     if (it == index.end()) return;
-    std::vector<Object*>& list = it->second;
+    it->second.firstActiveAt = Indexed::kNever;
+    std::vector<Object*>& list = it->second.objects;
     auto pos = std::lower_bound(list.begin(), list.end(), &object, bySequence);
     if (pos != list.end() && *pos == &object) list.erase(pos);
 }
@@ -192,10 +196,14 @@ void Scene::eraseIndex(Index& index, const std::string& key, Object& object) {
 Object* Scene::firstActive(const Index& index, std::string_view key) const {
     auto it = index.find(key);
     if (it == index.end()) return nullptr;
-    for (Object* o : it->second) {
-        if (o->activeInHierarchy()) return o;
+    const Indexed& entry = it->second;
+    if (entry.firstActiveAt != structureVersion_) {
+        auto active = std::find_if(entry.objects.begin(), entry.objects.end(),
+                                   [](const Object* o) { return o->activeInHierarchy(); });
+        entry.firstActive = active != entry.objects.end() ? *active : nullptr;
+        entry.firstActiveAt = structureVersion_;
     }
-    return nullptr;
+    return entry.firstActive;
 }
 
 Object* Scene::find(std::string_view name) const { return firstActive(byName_, name); }
@@ -206,7 +214,7 @@ void Scene::findAllWithTag(std::string_view tag, std::vector<Object*>& out) cons
     out.clear();
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return;
-    for (Object* o : it->second) {
+    for (Object* o : it->second.objects) {
         if (o->activeInHierarchy()) out.push_back(o);
     }
 }
@@ -259,11 +267,18 @@ void Scene::beginFrame(std::uint64_t frame) {
     frame_ = frame;
     walkCount_ = order_.size();
     walkSequenceEnd_ = nextSequence_;
-    // Objects built with create() + add<>() and never started explicitly start now.
-    for (std::size_t i = 0; i < walkCount_; ++i) {
-        Object* o = order_[i];
+    // Objects built with create() + add<>() and never started explicitly start now; those
+    // made meanwhile wait for the next frame.
+    std::vector<Object*>& waiting = startScratch_;
+    waiting.swap(unstarted_);
+    for (Object* o : waiting) {
         if (!o->started_ && o->parent_ == nullptr) startTree(*o);
     }
+    // A child that is not started yet starts with its root, or here once it has no parent.
+    std::erase_if(waiting, [](const Object* o) { return o->started_; });
+    waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
+    unstarted_.swap(waiting);
+    waiting.clear();
 }
 
 template <class F>
@@ -361,6 +376,7 @@ void Scene::flushRemovals() {
             if (o->parent_ != nullptr && !o->parent_->removed_) std::erase(o->parent_->children_, o);
         }
         std::erase_if(order_, [](const Object* o) { return o->removed_; });
+        std::erase_if(unstarted_, [](const Object* o) { return o->removed_; });
         untrackRemoved();
         ++structureVersion_;
         walkCount_ = std::min(walkCount_, order_.size());

@@ -96,7 +96,17 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
-    using Index = std::unordered_map<std::string, std::vector<Object*>, KeyHash, std::equal_to<>>;
+    // The objects of one name or tag, in creation order, and the first active one as of a
+    // structure version: a lookup repeated while nothing was activated, deactivated,
+    // re-parented, added or removed (every crawler segment finding the ship each frame)
+    // walks none of them.
+    struct Indexed {
+        static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+        std::vector<Object*> objects;
+        mutable Object* firstActive = nullptr;
+        mutable std::uint64_t firstActiveAt = kNever;
+    };
+    using Index = std::unordered_map<std::string, Indexed, KeyHash, std::equal_to<>>;
     struct Slot {
         std::unique_ptr<Object> object;
         std::uint32_t generation = 1;
@@ -125,6 +135,10 @@ private:
     Index byName_;
     Index byTag_;
     std::vector<Object*> pendingRemoval_;
+    // Objects not started yet, in creation order: what beginFrame looks at instead of
+    // every object (most were started when they were spawned).
+    std::vector<Object*> unstarted_;
+    std::vector<Object*> startScratch_;
     std::vector<TriggerBox2D*> triggerScratch_;
     std::vector<TriggerBox2D::Placement> placementScratch_;
     std::uint64_t nextSequence_ = 1;

@@ -1,6 +1,7 @@
 #include "platform/files/FileWriteQueue.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -25,8 +26,18 @@ void FileWriteQueue::start() {
 
 void FileWriteQueue::submit(std::filesystem::path path, std::vector<std::uint8_t> bytes, bool createFolder,
                             Completion done) {
-    Job job{std::move(path), std::move(bytes), createFolder, {}};
+    Job job{std::move(path), std::move(bytes), {}, createFolder, {}};
     if (done) job.completions.push_back(std::move(done));
+    enqueue(std::move(job));
+}
+
+void FileWriteQueue::submit(std::filesystem::path path, Encoder encode, bool createFolder, Completion done) {
+    Job job{std::move(path), {}, std::move(encode), createFolder, {}};
+    if (done) job.completions.push_back(std::move(done));
+    enqueue(std::move(job));
+}
+
+void FileWriteQueue::enqueue(Job job) {
     if (!worker_.joinable()) {
         const Result result = write(job);
         for (const Completion& completion : job.completions) completion(result);
@@ -37,6 +48,7 @@ void FileWriteQueue::submit(std::filesystem::path path, std::vector<std::uint8_t
         auto waiting = std::find_if(queued_.begin(), queued_.end(), [&](const Job& j) { return j.path == job.path; });
         if (waiting != queued_.end()) {
             waiting->bytes = std::move(job.bytes);
+            waiting->encode = std::move(job.encode);
             waiting->createFolder = waiting->createFolder || job.createFolder;
             for (Completion& completion : job.completions) waiting->completions.push_back(std::move(completion));
         } else {
@@ -79,7 +91,18 @@ FileWriteQueue::Result FileWriteQueue::write(const Job& job) {
             return result;
         }
     }
-    result.written = writeBytesAtomically(job.path, job.bytes, result.error);
+    if (!job.encode) {
+        result.written = writeBytesAtomically(job.path, job.bytes, result.error);
+        return result;
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = job.encode();
+    } catch (const std::exception& error) {
+        result.error = error.what();
+        return result;
+    }
+    result.written = writeBytesAtomically(job.path, bytes, result.error);
     return result;
 }
 

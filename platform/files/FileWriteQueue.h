@@ -30,6 +30,10 @@ public:
         std::string error;  // why not, when !written
     };
     using Completion = std::function<void(const Result&)>;
+    // Makes a file's bytes where the write runs (on the worker once started), so that a large
+    // file is not encoded on the frame thread; an exception it throws fails that write with
+    // its message.
+    using Encoder = std::function<std::vector<std::uint8_t>()>;
 
     FileWriteQueue() = default;
     ~FileWriteQueue();
@@ -42,6 +46,8 @@ public:
 
     // Replaces `path` with `bytes` (creating its folder first when `createFolder`).
     void submit(std::filesystem::path path, std::vector<std::uint8_t> bytes, bool createFolder, Completion done);
+    // The same with the bytes that `encode` makes when the write runs.
+    void submit(std::filesystem::path path, Encoder encode, bool createFolder, Completion done);
     // Runs the completions of the writes finished since the last poll.
     void poll();
     // Waits for every submitted write, then runs the completions.
@@ -53,6 +59,7 @@ private:
     struct Job {
         std::filesystem::path path;
         std::vector<std::uint8_t> bytes;
+        Encoder encode;  // when set, makes the bytes instead
         bool createFolder = false;
         std::vector<Completion> completions;
     };
@@ -62,6 +69,7 @@ private:
     };
 
     static Result write(const Job& job);
+    void enqueue(Job job);
     void run();
     void runCompletions(std::vector<Finished> finished);
 

@@ -64,7 +64,7 @@ void CurlTransfer::configure(const CurlSettings& settings) {
     double latest = limits.totalSeconds;
     if (limits.slowestBytesPerSecond > 0) latest += static_cast<double>(limits.maxBodyBytes) / limits.slowestBytesPerSecond;
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(latest * 1000));
-    if (request_.answer == HttpRequest::Answer::Body) {
+    if (request_.answer != HttpRequest::Answer::HeadersOnly) {
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     }
     if (request_.method == HttpRequest::Method::Post) {
@@ -82,7 +82,7 @@ void CurlTransfer::received(std::size_t bytes) {
 double CurlTransfer::deadlineSeconds() const {
     const HttpLimits& limits = request_.limits;
     if (limits.slowestBytesPerSecond <= 0) return limits.totalSeconds;
-    return limits.totalSeconds + static_cast<double>(body_.size()) / limits.slowestBytesPerSecond;
+    return limits.totalSeconds + static_cast<double>(bodySize()) / limits.slowestBytesPerSecond;
 }
 
 bool CurlTransfer::pastDeadline(Clock::time_point now) const {
@@ -101,11 +101,15 @@ size_t CurlTransfer::onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     size_t n = size * count;
     t->received(n);
-    if (t->body_.size() + n > t->request_.limits.maxBodyBytes) {
+    if (t->bodySize() + n > t->request_.limits.maxBodyBytes) {
         t->overCap_ = true;
         return 0;  // aborts the transfer
     }
-    t->body_.append(data, n);
+    if (t->request_.answer == HttpRequest::Answer::Bytes) {
+        t->bytes_.insert(t->bytes_.end(), data, data + n);
+    } else {
+        t->body_.append(data, n);
+    }
     return n;
 }
 
@@ -176,6 +180,7 @@ HttpResponse CurlTransfer::finish(CURLcode result) {
     } else {
         response.ok = true;
         response.body = std::move(body_);
+        response.bytes = std::move(bytes_);
     }
     return response;
 }

@@ -5,7 +5,9 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/http/Http.h"
 
@@ -33,6 +35,7 @@ private:
     double deadlineSeconds() const;
     bool pastDeadline(Clock::time_point now) const;
     bool endsHere() const;  // at the blank line ending a header block
+    std::size_t bodySize() const { return body_.size() + bytes_.size(); }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user);
     static size_t onHeader(char* data, size_t size, size_t count, void* user);
@@ -41,7 +44,8 @@ private:
     HttpRequest request_;
     CURL* easy_ = nullptr;
     std::string postBody_;
-    std::string body_;
+    std::string body_;                 // the body of a text answer
+    std::vector<std::uint8_t> bytes_;  // the body of an Answer::Bytes request
     std::string statusLine_;
     bool sawLocation_ = false;  // in the current header block
     bool endedAtHeaders_ = false;

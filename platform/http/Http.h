@@ -17,10 +17,12 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
     enum class Method { Get, Post };
+    // Bytes: the body comes in the response's `bytes` instead of its text (pictures), so the
+    // caller takes it as it was received, without a copy on the frame thread.
     // HeadersOnly: the transfer ends once the final status line and headers are in; the
     // body is neither read nor held to maxBodyBytes, and the response's body is empty.
     // For callers that only need the outcome (probes, reports).
-    enum class Answer { Body, HeadersOnly };
+    enum class Answer { Body, Bytes, HeadersOnly };
     Method method = Method::Get;
     Answer answer = Answer::Body;
     std::string url;
@@ -35,6 +37,7 @@ struct HttpResponse {
     std::string body;
     // Connection failure: the client's message; status >= 400: the status line.
     std::string error;
+    std::vector<std::uint8_t> bytes;  // the body instead of `body`, for an Answer::Bytes request
 };
 
 using RequestId = std::uint64_t;

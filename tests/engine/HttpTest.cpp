@@ -145,6 +145,25 @@ TEST_F(HttpTest, FormBodyDecodesBackToTheSameFields) {
     }
 }
 
+// A picture's answer comes as bytes, under the same body cap; the text stays empty.
+TEST_F(HttpTest, ABytesAnswerHoldsTheBodyInItsBytes) {
+    const std::pair<std::string, std::size_t> cases[] = {{"/big", 5000}, {"/empty", 0}};
+    for (const auto& [path, size] : cases) {
+        HttpRequest request = get(server.url(path));
+        request.answer = HttpRequest::Answer::Bytes;
+        HttpResponse response = fetch(*client, request);
+        EXPECT_TRUE(response.ok) << path << response.error;
+        EXPECT_EQ(response.bytes, std::vector<std::uint8_t>(size, 'x')) << path;
+        EXPECT_EQ(response.body, "") << path;
+    }
+    HttpRequest capped = get(server.url("/big"), {30, 15, 1000});
+    capped.answer = HttpRequest::Answer::Bytes;
+    HttpResponse over = fetch(*client, capped);
+    EXPECT_FALSE(over.ok);
+    EXPECT_TRUE(over.bytes.empty());
+    EXPECT_NE(over.error.find("exceeds the limit of 1000 bytes"), std::string::npos) << over.error;
+}
+
 TEST_F(HttpTest, LimitsEndRequestsAsFailuresThatNameTheCause) {
     HttpResponse big = fetch(*client, get(server.url("/big"), {30, 15, 1000}));
     EXPECT_FALSE(big.ok);

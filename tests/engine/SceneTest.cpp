@@ -1,6 +1,8 @@
 // Object lifetime, lookups, templates and callbacks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/render/Overlay.h"
 #include "engine/scene/TriggerBox2D.h"
 #include "platform/video/Renderer.h"
@@ -93,6 +95,59 @@ TEST_F(SceneTest, TagLookupReturnsFirstActiveInCreationOrder) {
     parent.setActive(false);
     scene.findAllWithTag("Head", all);
     EXPECT_EQ(all.size(), 2u) << "a child of an inactive parent is inactive in the hierarchy";
+}
+
+// A lookup repeated between changes answers from what it found last; each change that can
+// alter the answer is seen by the next lookup.
+TEST_F(SceneTest, ARepeatedLookupFollowsEveryChangeOfTheScene) {
+    Object& decoy = scene.create("decoy");
+    decoy.setTag("Player");
+    decoy.setActive(false);
+    Object& closed = scene.create("closed");
+    closed.setActive(false);
+    Object& ship = scene.create("ship");
+    ship.setTag("Player");
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        Object* player;  // findWithTag("Player") after it
+        Object* named;   // find("ship") after it
+    };
+    const Step steps[] = {
+        {"as made", [] {}, &ship, &ship},
+        {"an older one activated", [&] { decoy.setActive(true); }, &decoy, &ship},
+        {"moved under an inactive parent", [&] { decoy.setParent(&closed); }, &ship, &ship},
+        {"the parent activated", [&] { closed.setActive(true); }, &decoy, &ship},
+        {"moved out again", [&] { decoy.setParent(nullptr); }, &decoy, &ship},
+        {"retagged", [&] { decoy.setTag("Other"); }, &ship, &ship},
+        {"tagged again", [&] { decoy.setTag("Player"); }, &decoy, &ship},
+        {"the ship renamed", [&] { ship.setName("hull"); }, &decoy, nullptr},
+        {"another named ship", [&] { closed.setName("ship"); }, &decoy, &closed},
+        {"removed, until the flush", [&] { scene.remove(decoy); }, &decoy, &closed},
+        {"flushed", [&] { frames(1); }, &ship, &closed},
+    };
+    for (const Step& step : steps) {
+        EXPECT_NE(scene.findWithTag("Player"), nullptr);  // looked up before the change too
+        step.apply();
+        EXPECT_EQ(scene.findWithTag("Player"), step.player) << step.change;
+        EXPECT_EQ(scene.find("ship"), step.named) << step.change;
+    }
+}
+
+// An object made under a started parent waits for it; given no parent, it starts at the next frame.
+TEST_F(SceneTest, AChildNeverStartedStartsOnceItHasNoParent) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    Object& parent = scene.create("parent");
+    frames(1);
+    Object& child = scene.create("child", &parent);
+    child.add<Probe>(log);
+    frames(2);
+    EXPECT_TRUE(log->empty());
+    child.setParent(nullptr);
+    frames(1);
+    ASSERT_GE(log->size(), 2u);
+    EXPECT_EQ((*log)[0], "child:start");
+    EXPECT_EQ((*log)[1], "child:enable");
 }
 
 TEST_F(SceneTest, ObjectsMadeDuringAFrameFirstUpdateOnTheNext) {

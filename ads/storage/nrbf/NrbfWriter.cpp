@@ -20,11 +20,22 @@ void checkTextSize(std::size_t size) {
     if (size > kMaxTextBytes) throw NrbfError("a text of " + std::to_string(size) + " bytes exceeds the cache's cap");
 }
 
-// Bytes the encoded list will take, near enough to reserve the buffer once.
+// A list's entry, held in it or shared.
 template <class Record>
-std::size_t estimatedSize(const std::vector<Record>& list) {
+const Record& entryOf(const Record& entry) {
+    return entry;
+}
+template <class Record>
+const Record& entryOf(const std::shared_ptr<const Record>& entry) {
+    return *entry;
+}
+
+// Bytes the encoded list will take, near enough to reserve the buffer once.
+template <class Record, class Item>
+std::size_t estimatedSize(const std::vector<Item>& list) {
     std::size_t size = 512 + 64 * list.size();
-    for (const Record& entry : list) {
+    for (const Item& item : list) {
+        const Record& entry = entryOf<Record>(item);
         for (const auto& member : RecordSchema<Record>::members) {
             if (auto* text = std::get_if<NullableText Record::*>(&member.pointer); text && (entry.**text)) {
                 size += (entry.**text)->size() + 10;
@@ -44,14 +55,25 @@ std::vector<std::uint8_t> NrbfWriter::encode(const CacheObject& data) {
     if (const auto* text = std::get_if<std::string>(&data)) {
         writer.writeRootText(*text);
     } else if (const auto* served = std::get_if<std::vector<ServedAd>>(&data)) {
-        writer.writeList(*served);
+        writer.writeList<ServedAd>(*served);
     } else if (const auto* apps = std::get_if<std::vector<OrbelApps>>(&data)) {
-        writer.writeList(*apps);
+        writer.writeList<OrbelApps>(*apps);
     } else {
-        writer.writeList(std::get<std::vector<OrbelLocalAd>>(data));
+        writer.writeList<OrbelLocalAd>(std::get<std::vector<OrbelLocalAd>>(data));
     }
-    record(writer.out_, RecordType::MessageEnd);
-    std::vector<std::uint8_t> bytes = writer.out_.take();
+    return writer.finish();
+}
+
+std::vector<std::uint8_t> NrbfWriter::encode(const std::vector<std::shared_ptr<const OrbelLocalAd>>& catalogue) {
+    NrbfWriter writer;
+    writer.writeHeader();
+    writer.writeList<OrbelLocalAd>(catalogue);
+    return writer.finish();
+}
+
+std::vector<std::uint8_t> NrbfWriter::finish() {
+    record(out_, RecordType::MessageEnd);
+    std::vector<std::uint8_t> bytes = out_.take();
     if (bytes.size() > kMaxFileBytes) {
         throw NrbfError("the encoded object takes " + std::to_string(bytes.size()) + " bytes, above the cache's cap");
     }
@@ -81,13 +103,13 @@ void NrbfWriter::writeRootText(const std::string& text) {
     out_.lengthPrefixedString(valid);
 }
 
-template <class Record>
-void NrbfWriter::writeList(const std::vector<Record>& list) {
+template <class Record, class Item>
+void NrbfWriter::writeList(const std::vector<Item>& list) {
     const std::string& className = RecordSchema<Record>::className;
     if (list.size() > kMaxListLength) {
         throw NrbfError("a list of " + std::to_string(list.size()) + " " + className + " exceeds the cache's cap");
     }
-    out_.reserve(estimatedSize(list));
+    out_.reserve(estimatedSize<Record>(list));
     const auto count = static_cast<std::int32_t>(list.size());
     const std::size_t capacity = listCapacity(list.size());
     const std::int32_t listId = newId();
@@ -141,7 +163,7 @@ void NrbfWriter::writeList(const std::vector<Record>& list) {
             out_.i32(firstElementId + i);
             out_.i32(firstElementId);
         }
-        writeMembers(list[static_cast<std::size_t>(i)]);
+        writeMembers(entryOf<Record>(list[static_cast<std::size_t>(i)]));
     }
     writeQueuedArrays();
 }

@@ -6,6 +6,7 @@
 // ClassWithId, texts inline where they are used, and byte arrays after all elements.
 // The same object always gives the same bytes.
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ class NrbfWriter {
 public:
     // Throws NrbfError for what the reader would refuse (a list, text or array above the caps).
     static std::vector<std::uint8_t> encode(const CacheObject& data);
+    // A house-ad catalogue given as its shared records: the bytes the list of them gives,
+    // without copying the records' pictures first.
+    static std::vector<std::uint8_t> encode(const std::vector<std::shared_ptr<const OrbelLocalAd>>& catalogue);
 
     // Item slots of the list's array: 0 for an empty list, else 4 doubled until it holds `count`.
     static std::size_t listCapacity(std::size_t count);
@@ -27,8 +31,10 @@ public:
 private:
     void writeHeader();
     void writeRootText(const std::string& text);
-    template <class Record>
-    void writeList(const std::vector<Record>& list);
+    // Items are records or shared records.
+    template <class Record, class Item>
+    void writeList(const std::vector<Item>& list);
+    std::vector<std::uint8_t> finish();
     template <class Record>
     void writeClassRecord(std::int32_t id, std::int32_t libraryId);
     template <class Record>

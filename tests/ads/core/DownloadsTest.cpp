@@ -246,7 +246,7 @@ TEST(DownloadsLimits, EachRoutineRunsUnderTheSharedLimits) {
         {M::Get, A::HeadersOnly, "http://server/", platform::kAnswerLimits},
         {M::Get, A::HeadersOnly, "http://probe/", platform::kAnswerLimits},
         {M::Post, A::Body, "http://server/AppAds/GetAds.php", platform::kAnswerLimits},
-        {M::Get, A::Body, "http://server/img/a.png", platform::kImageLimits},
+        {M::Get, A::Bytes, "http://server/img/a.png", platform::kImageLimits},
     };
     for (std::size_t i = 0; i < client.requests.size(); ++i) {
         const platform::HttpRequest& r = client.requests[i];

@@ -30,15 +30,18 @@ TEST(HousePictures, ATakenRecordHasTheTexturesItsViewWouldDecode) {
     EXPECT_FALSE(pictures.take(ad)) << "taken once";
 }
 
-TEST(HousePictures, ChangedOrUndecodableRecordsAreLeftToTheViewWithoutALogLine) {
+TEST(HousePictures, OtherOrUndecodableRecordsAreLeftToTheViewWithoutALogLine) {
     platform::LogCapture log;
     HousePictures pictures;
-    std::shared_ptr<OrbelLocalAd> refreshed = record(400, 600, 3, pngBytes(700, 100), pngBytes(1200, 1200));
+    std::shared_ptr<OrbelLocalAd> handed = record(400, 600, 3, pngBytes(700, 100), pngBytes(1200, 1200));
     std::shared_ptr<OrbelLocalAd> broken = record(400, 600, 3, std::vector<std::uint8_t>{1, 2, 3}, std::nullopt);
-    pictures.prepare(refreshed);
+    pictures.prepare(handed);
     pictures.prepare(broken);
-    refreshed->Ad_Banner = pngBytes(700, 100, 10);  // a catalogue refresh in place
+    // A catalogue refresh makes a new record of the entry; the one handed over stays as it was.
+    auto refreshed = std::make_shared<OrbelLocalAd>(*handed);
+    refreshed->Ad_Banner = pngBytes(700, 100, 10);
     EXPECT_FALSE(pictures.take(refreshed));
     EXPECT_FALSE(pictures.take(broken));
+    EXPECT_TRUE(pictures.take(handed));
     EXPECT_TRUE(log.lines().empty()) << "the view logs when it decodes them itself";
 }

@@ -1,6 +1,8 @@
 // Our writer against the format reference, and round trips of the four root kinds.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ads/storage/CacheCodec.h"
 #include "ads/storage/nrbf/CacheSchema.h"
 #include "ads/storage/nrbf/NrbfError.h"
@@ -56,6 +58,21 @@ TEST(CacheCodec, RoundTripsEveryRootKind) {
         const Bytes bytes = nrbf::encodeCache(original);
         EXPECT_EQ(nrbf::decodeCache(bytes), original);
         EXPECT_EQ(nrbf::encodeCache(nrbf::decodeCache(bytes)), bytes);
+    }
+}
+
+TEST(CacheCodec, ACatalogueOfSharedRecordsEncodesAsTheListOfThem) {
+    const Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0xFF};
+    const std::vector<OrbelLocalAd> lists[] = {
+        {},
+        {sampleAd("b1", png, Bytes{})},
+        {sampleAd("b1", png, Bytes{}), sampleAd("b2", std::nullopt, png), sampleAd("b3", png, png),
+         sampleAd("b4", Bytes{}, std::nullopt), sampleAd("b5", png, std::nullopt)},
+    };
+    for (const std::vector<OrbelLocalAd>& list : lists) {
+        std::vector<std::shared_ptr<const OrbelLocalAd>> shared;
+        for (const OrbelLocalAd& ad : list) shared.push_back(std::make_shared<const OrbelLocalAd>(ad));
+        EXPECT_EQ(nrbf::NrbfWriter::encode(shared), nrbf::encodeCache(list)) << list.size();
     }
 }
 

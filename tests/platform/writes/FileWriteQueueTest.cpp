@@ -7,7 +7,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/FileWriteQueue.h"
@@ -103,4 +105,31 @@ TEST(FileWriteQueue, GoingAwayWritesEverythingSubmitted) {
     }
     EXPECT_EQ(contents(dir / "f0"), "last");
     for (int i = 1; i < 8; ++i) EXPECT_EQ(contents(dir / ("f" + std::to_string(i))).size(), big.size()) << i;
+}
+
+TEST(FileWriteQueue, AnEncoderMakesTheBytesWhereTheWriteRunsAndItsExceptionFailsTheWrite) {
+    const fs::path dir = freshFolder("encoder");
+    for (bool started : {false, true}) {
+        FileWriteQueue queue;
+        if (started) queue.start();
+        Heard heard;
+        std::thread::id encodedOn;
+        queue.submit(dir / "a.dat", FileWriteQueue::Encoder([&] {
+                         encodedOn = std::this_thread::get_id();
+                         return bytesOf("encoded");
+                     }),
+                     false, heard.completion());
+        const FileWriteQueue::Encoder refused = []() -> std::vector<std::uint8_t> {
+            throw std::runtime_error("over the cap");
+        };
+        queue.submit(dir / "bad.dat", refused, false, heard.completion());
+        queue.drain();
+        ASSERT_EQ(heard.results.size(), 2u) << started;
+        EXPECT_TRUE(heard.results[0].written) << heard.results[0].error;
+        EXPECT_EQ(contents(dir / "a.dat"), "encoded");
+        EXPECT_EQ(encodedOn == std::this_thread::get_id(), !started) << "on the worker once started";
+        EXPECT_FALSE(heard.results[1].written);
+        EXPECT_EQ(heard.results[1].error, "over the cap");
+        EXPECT_FALSE(fs::exists(dir / "bad.dat"));
+    }
 }
