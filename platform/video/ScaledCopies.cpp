@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <system_error>
 
 #include "platform/Log.h"
 
@@ -157,9 +158,16 @@ ScaledCopies::Copy* ScaledCopies::copyOf(const Key& key, const Quad& quad, const
         const auto [id, sx, sy, sw, sh, width, height, firstRow, rows, fullAlpha] = key;
         Job job{quad.pixels, src, width, height, firstRow, rows, fullAlpha, targetFormat_};
         Copy copy;
-        if (making_ == Making::OnWorker) {
-            copy.making = std::async(std::launch::async, [job = std::move(job)] { return makeCopy(job); });
-        } else {
+        bool onWorker = making_ == Making::OnWorker;
+        if (onWorker) {
+            try {
+                copy.making = std::async(std::launch::async, [job] { return makeCopy(job); });
+            } catch (const std::system_error& e) {  // no thread to be had: made here
+                Log::warning("platform", std::string("scaled copy made on the frame: ") + e.what());
+                onWorker = false;
+            }
+        }
+        if (!onWorker) {
             std::promise<Made> done;
             done.set_value(makeCopy(job));
             copy.making = done.get_future();
@@ -168,7 +176,7 @@ ScaledCopies::Copy* ScaledCopies::copyOf(const Key& key, const Quad& quad, const
         it = copies_.emplace(key, std::move(copy)).first;
         // One started on the worker is taken by a later frame, never by the one that
         // started it: what a frame draws does not hang on the worker's speed.
-        if (making_ == Making::OnWorker) return &it->second;
+        if (onWorker) return &it->second;
     }
     take(it->second);
     return &it->second;
@@ -224,13 +232,25 @@ void ScaledCopies::forget(TextureId id) {
     }
 }
 
+bool ScaledCopies::dropped(const Key& key, const Copy& copy, std::int64_t& idleBytes) const {
+    if (copy.lastDrawn >= frame_) return false;
+    const auto [id, sx, sy, sw, sh, width, height, firstRow, rows, fullAlpha] = key;
+    const bool whole = std::int64_t{width} * height <= kWholeCopyPixels;
+    if (!whole || frame_ - copy.lastDrawn > kIdleFrames) return true;
+    idleBytes += std::int64_t{width} * height * 4;
+    return idleBytes > kIdleBytes;
+}
+
 void ScaledCopies::newFrame() {
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.lastDrawn < frame_) {
+    byLastDrawn_.clear();
+    for (auto it = copies_.begin(); it != copies_.end(); ++it) byLastDrawn_.push_back(it);
+    std::sort(byLastDrawn_.begin(), byLastDrawn_.end(),
+              [](const auto& a, const auto& b) { return a->second.lastDrawn > b->second.lastDrawn; });
+    std::int64_t idleBytes = 0;
+    for (auto it : byLastDrawn_) {
+        if (dropped(it->first, it->second, idleBytes)) {
             retire(it->second);
-            it = copies_.erase(it);
-        } else {
-            ++it;
+            copies_.erase(it);
         }
     }
     // A retired copy is freed once its worker is done, never waited for here.

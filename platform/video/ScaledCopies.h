@@ -58,7 +58,8 @@ public:
                                   const std::optional<PixelRect>& clip);
     // Drops the copies of a texture that is being destroyed.
     void forget(TextureId id);
-    // Starts a frame: drops the copies that were not drawn in the frame before.
+    // Starts a frame: drops the copies of big destinations that were not drawn in the frame
+    // before, and the whole copies not drawn for kIdleFrames or past kIdleBytes of them.
     void newFrame();
 
     // Whether the frame drawn since the last newFrame() left out a part of a picture whose
@@ -72,6 +73,11 @@ public:
     // Destinations of at most this many pixels are kept whole (8 MiB); bigger ones only for
     // the rows that show.
     static constexpr std::int64_t kWholeCopyPixels = std::int64_t{1} << 21;
+    // A whole copy outlives frames without it (a banner's sheet hidden between its showings
+    // comes back without a new scale, or a frame left out) for this many drawn frames, while
+    // such idle copies hold at most kIdleBytes (the least recently drawn go first).
+    static constexpr std::uint64_t kIdleFrames = 600;
+    static constexpr std::int64_t kIdleBytes = std::int64_t{32} << 20;
     // Copies the worker makes at a time at most (each is one thread and up to a whole
     // destination's pixels: 38 MB for a sheet drawn 3110 × 3110).
     static constexpr std::size_t kMakingAtMost = 3;
@@ -106,10 +112,14 @@ private:
     // [firstRow, endRow) and may be drawn at `fullAlpha`; null when there is none.
     std::pair<const Key, Copy>* cover(const Key& key, int firstRow, int endRow);
     void retire(Copy& copy);
+    // Whether a copy not drawn in the frame before is dropped; `idleBytes` counts the idle
+    // whole copies kept so far, most recently drawn first.
+    bool dropped(const Key& key, const Copy& copy, std::int64_t& idleBytes) const;
 
     Uint32 targetFormat_;
     Making making_;
     std::map<Key, Copy> copies_;
+    std::vector<std::map<Key, Copy>::iterator> byLastDrawn_;  // newFrame's, kept for its storage
     std::vector<std::future<Made>> retired_;  // copies no longer wanted, still being made
     std::uint64_t frame_ = 1;
     std::uint64_t made_ = 0;

@@ -217,40 +217,62 @@ TEST_P(SoftwareDrawingTest, PicturesMovingOverRowsAndColumnsTheyHoldAreDrawnFrom
     }
 }
 
-TEST_P(SoftwareDrawingTest, AKeptCopyLastsWhileItIsDrawnAndGoesWithAFrameWithoutItOrWithItsTexture) {
-    const auto first = picture(16, 16, true);
-    const auto second = picture(16, 16, true, 100);  // what the texture's owner holds later
-    const DrawCase wide{"past the edges", -8, -8, 80, 64, true, {}, std::nullopt};
-    Target kept = keptTarget(), fresh = keptTarget();
-    const platform::TextureId keptId = kept.renderer->createSharedTexture(first);
-    const platform::TextureId freshId = fresh.renderer->createSharedTexture(first);
-    // A frame that draws the picture; on a worker, the frame after the copy is done.
-    auto frame = [&](Target& t, platform::TextureId id, std::shared_ptr<const platform::Image> pixels, bool draw) {
-        auto once = [&] {
-            t.renderer->clear({0, 0, 0, 1});
-            if (!draw) return;
-            platform::Quad q = quadOf(wide, id);
-            q.pixels = pixels;
-            t.renderer->draw(q);
-        };
-        once();
-        if (t.renderer->waitingForCopies()) {
-            t.renderer->waitForCopies();
-            once();
-        }
-        return t.pixels();
+// A whole copy (a small destination) outlives frames without it, a copy of a big one's rows
+// goes with the first; either goes with its texture. The texture's owner handing other
+// pixels later shows which copy is drawn.
+TEST_P(SoftwareDrawingTest, AKeptCopyLastsWhileItIsDrawnOrIsSmallAndGoesWithItsTexture) {
+    struct LifeCase {
+        const char* what;
+        DrawCase draw;
+        std::uint64_t framesWithout;
+        bool kept;
     };
-    const std::vector<std::uint8_t> ofFirst = frame(fresh, freshId, first, true);
-    const std::vector<std::uint8_t> ofSecond = frame(fresh, fresh.renderer->createSharedTexture(second), second, true);
-    ASSERT_NE(ofFirst, ofSecond);
+    const DrawCase small{"", -8, -8, 80, 64, true, {}, std::nullopt};
+    const DrawCase big{"", -700, -800, 1500, 1600, true, {}, std::nullopt};
+    constexpr std::uint64_t idle = platform::ScaledCopies::kIdleFrames;
+    const LifeCase cases[] = {
+        {"small, kept whole, a few frames without it", small, 3, true},
+        {"small, the most frames a whole copy is kept without it", small, idle, true},
+        {"small, a frame more", small, idle + 1, false},
+        {"big, its rows kept, a frame without it", big, 1, false},
+    };
+    for (const LifeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto first = picture(16, 16, true);
+        const auto second = picture(16, 16, true, 100);
+        Target kept = keptTarget(), fresh = keptTarget();
+        const platform::TextureId keptId = kept.renderer->createSharedTexture(first);
+        const platform::TextureId freshId = fresh.renderer->createSharedTexture(first);
+        // A frame that draws the picture or not; on a worker, the frame after the copy is done.
+        auto frame = [&](Target& t, platform::TextureId id, std::shared_ptr<const platform::Image> pixels,
+                         bool draw) {
+            auto once = [&] {
+                t.renderer->clear({0, 0, 0, 1});
+                if (!draw) return;
+                platform::Quad q = quadOf(c.draw, id);
+                q.pixels = pixels;
+                t.renderer->draw(q);
+            };
+            once();
+            if (t.renderer->waitingForCopies()) {
+                t.renderer->waitForCopies();
+                once();
+            }
+            return t.pixels();
+        };
+        const std::vector<std::uint8_t> ofFirst = frame(fresh, freshId, first, true);
+        const std::vector<std::uint8_t> ofSecond =
+            frame(fresh, fresh.renderer->createSharedTexture(second), second, true);
+        ASSERT_NE(ofFirst, ofSecond);
 
-    EXPECT_EQ(frame(kept, keptId, first, true), ofFirst);
-    EXPECT_EQ(frame(kept, keptId, second, true), ofFirst) << "drawn the frame before: the copy is reused";
-    frame(kept, keptId, nullptr, false);
-    EXPECT_EQ(frame(kept, keptId, second, true), ofSecond) << "a frame without it: made again";
-    kept.renderer->destroyTexture(keptId);
-    const platform::TextureId again = kept.renderer->createSharedTexture(first);
-    EXPECT_EQ(frame(kept, again, first, true), ofFirst) << "no copy outlives its texture";
+        EXPECT_EQ(frame(kept, keptId, first, true), ofFirst);
+        EXPECT_EQ(frame(kept, keptId, second, true), ofFirst) << "drawn the frame before: the copy is reused";
+        for (std::uint64_t i = 0; i < c.framesWithout; ++i) frame(kept, keptId, nullptr, false);
+        EXPECT_EQ(frame(kept, keptId, second, true), c.kept ? ofFirst : ofSecond) << "after frames without it";
+        kept.renderer->destroyTexture(keptId);
+        const platform::TextureId again = kept.renderer->createSharedTexture(second);
+        EXPECT_EQ(frame(kept, again, second, true), ofSecond) << "no copy outlives its texture";
+    }
 }
 
 // The worker holds the pixels it reads: the picture's owner, its texture and the renderer
