@@ -320,10 +320,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, SoftwareDrawingTest,
                          ::testing::Combine(::testing::Values(SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888,
                                                               SDL_PIXELFORMAT_ARGB8888),
                                             ::testing::Values(Making::AtOnce, Making::OnWorker)),
-                         [](const ::testing::TestParamInfo<Param>& info) {
-                             std::string name = SDL_GetPixelFormatName(std::get<0>(info.param));
+                         [](const ::testing::TestParamInfo<Param>& p) {
+                             std::string name = SDL_GetPixelFormatName(std::get<0>(p.param));
                              name = name.substr(name.rfind('_') + 1);
-                             return name + (std::get<1>(info.param) == Making::OnWorker ? "_OnWorker" : "_AtOnce");
+                             return name + (std::get<1>(p.param) == Making::OnWorker ? "_OnWorker" : "_AtOnce");
                          });
 
 }  // namespace
