@@ -107,10 +107,10 @@ cmp -s "$tmp/paused-b.xwd" <(xwd -silent -id "$window") && fail "still paused af
 # line and the kept choice tell what happened.
 xdotool key --window "$window" F11
 sleep 1
-grep -q '\[info\] full screen$' "$out/game.log" || fail "F11 did not turn full screen on"
+grep -q '\[info\] \[platform\] full screen$' "$out/game.log" || fail "F11 did not turn full screen on"
 xdotool key --window "$window" alt+Return
 sleep 1
-grep -q '\[info\] windowed$' "$out/game.log" || fail "Alt+Enter did not turn full screen off"
+grep -q '\[info\] \[platform\] windowed$' "$out/game.log" || fail "Alt+Enter did not turn full screen off"
 xdotool key --window "$window" F11
 sleep 0.5
 

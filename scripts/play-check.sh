@@ -136,7 +136,7 @@ drag() {  # drag SECONDS: the left button held low on the screen, swept left and
 }
 
 # The title's buttons, the continue offer's and ship select's, in a 540x960 window.
-start=(270 707) ships=(270 841) accept=(270 552) decline=(270 637) ship1=(210 400) back=(140 875)
+start=(270 707) ships=(270 841) accept=(270 552) decline=(270 637) ship1=(210 400) back=(140 809)
 
 echo "== playing"
 sleep 1

@@ -2,9 +2,11 @@
 # What a window costs under a virtual X server (Xvfb), paced at 60 by its 0 Hz display:
 # process CPU per frame over a run's steady part (a run of FRAMES minus a run of the first
 # 240, so start-up is left out), peak RSS, and the main thread's CPU per frame (p50 / max) over
-# that part. Scenes: "title" (the game's title, 540 x 960, no ad server) or "interstitial"
-# (orbel-adview's house interstitial from assets/adserver, 1080 x 1920).
-# Usage: scripts/window-cost.sh title|interstitial [FRAMES] (default 540). SKX_BUILD_DIR picks
+# that part. Scenes: "title" (the game's title, 540 x 960, no ad server), "interstitial"
+# (orbel-adview's house interstitial from assets/adserver, 1080 x 1920), or the yardstick to
+# give beside them: "bare" (bench/window: a 1080 x 1920 window that only clears and presents;
+# it writes no frame times) or "bare-small" (the same at 540 x 960).
+# Usage: scripts/window-cost.sh title|interstitial|bare|bare-small [FRAMES] (default 540). SKX_BUILD_DIR picks
 # the build (build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +30,8 @@ done
 case $scene in
   title) program=("$build/apps/skitterax/skitterax" --ad-server http://127.0.0.1:9/ --width 540 --height 960) ;;
   interstitial) program=("$build/apps/orbel-adview/orbel-adview" --type interstitial --catalog assets/adserver) ;;
+  bare) program=("$build/bench/window/skx_bare_window" 1080 1920) ;;
+  bare-small) program=("$build/bench/window/skx_bare_window" 540 960) ;;
   *) echo "unknown scene $scene" >&2; exit 2 ;;
 esac
 
@@ -36,8 +40,10 @@ run() {
   mkdir -p "$tmp/data-$2"
   local data=()
   [ "$scene" = title ] && data=(--data-dir "$tmp/data-$2")
+  local args=("${data[@]}" --frames "$1" --frame-times "$tmp/$2.jsonl")
+  case $scene in bare*) args=("$1") ;; esac
   DISPLAY=":$display" SDL_AUDIODRIVER=dummy /usr/bin/time -f "%U %S %M" -o "$tmp/$2.time" \
-    "${program[@]}" "${data[@]}" --frames "$1" --frame-times "$tmp/$2.jsonl" 2>"$tmp/$2.log" >/dev/null ||
+    "${program[@]}" "${args[@]}" 2>"$tmp/$2.log" >/dev/null ||
     { echo "the run failed:" >&2; tail "$tmp/$2.log" >&2; exit 1; }
 }
 run 240 start
@@ -50,8 +56,12 @@ def cpu(name):
     return float(u) + float(s), int(rss)
 start, _ = cpu("start")
 whole, rss = cpu("whole")
-main = sorted(json.loads(l)["cpuMicros"] / 1000 for l in open(f"{tmp}/whole.jsonl") if json.loads(l)["frame"] > 240)
 steady = frames - 240
-print(f"process CPU {(whole - start) * 1000 / steady:.2f} ms a frame over frames 241-{frames}; "
-      f"peak RSS {rss / 1024:.0f} MiB; main thread p50 {main[len(main) // 2]:.2f} ms, max {main[-1]:.2f} ms")
+line = f"process CPU {(whole - start) * 1000 / steady:.2f} ms a frame over frames 241-{frames}; peak RSS {rss / 1024:.0f} MiB"
+try:
+    main = sorted(json.loads(l)["cpuMicros"] / 1000 for l in open(f"{tmp}/whole.jsonl") if json.loads(l)["frame"] > 240)
+    line += f"; main thread p50 {main[len(main) // 2]:.2f} ms, max {main[-1]:.2f} ms"
+except FileNotFoundError:
+    pass
+print(line)
 PY

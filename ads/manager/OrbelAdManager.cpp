@@ -72,8 +72,6 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-bool failedAnswer(const std::string& text) { return text.empty() || text.find("ERROR") != std::string::npos; }
-
 }  // namespace
 
 OrbelModuleSettings OrbelAdManager::LoadSettings(Device CURR_DEVICE) {
@@ -178,7 +176,7 @@ engine::Task<void> OrbelAdManager::DownloadAdsList(AdType ADTOSERVE) {
     CoroutineWithData<std::string> answer(mainMonoThread, server.DownloadString(ads_, providerForm(ADTOSERVE, supportedAds_)));
     co_await answer.coroutine();
     const std::string text = answer.result().value_or("");
-    if (failedAnswer(text)) co_return;
+    if (manager::failedAnswer(text)) co_return;
     std::optional<ChoiceList> list = manager::parseAdList(text);
     if (!list) co_return;
     ProcessAdList(ADTOSERVE, std::move(*list));

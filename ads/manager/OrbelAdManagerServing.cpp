@@ -22,8 +22,6 @@ namespace {
 
 using OrbelDatabaseIds::ProviderNames;
 
-bool failedAnswer(const std::string& text) { return text.empty() || text.find("ERROR") != std::string::npos; }
-
 bool validType(OrbelDatabaseIds::AdType type) {
     return type == OrbelDatabaseIds::AdType::Banner || type == OrbelDatabaseIds::AdType::Interstitial ||
            type == OrbelDatabaseIds::AdType::Reward;
@@ -77,7 +75,7 @@ engine::Task<std::string> OrbelAdManager::ServeAd(AdType ADTOSERVE) {
                                               server.DownloadString(servedUri_, providerForm(ADTOSERVE, enabledAds_)));
         co_await answer.coroutine();
         const std::string text = answer.result().value_or("");
-        if (failedAnswer(text)) co_return decided(ADTOSERVE, "", "server", text.empty() ? "no answer" : text);
+        if (manager::failedAnswer(text)) co_return decided(ADTOSERVE, "", "server", text.empty() ? "no answer" : text);
         co_return decided(ADTOSERVE, manager::parseServedProvider(text).value_or(""), "server", "no fill");
     }
 

@@ -11,6 +11,8 @@ namespace orbel {
 
 namespace manager {
 
+bool failedAnswer(const std::string& text) { return text.empty() || text.find("ERROR") != std::string::npos; }
+
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

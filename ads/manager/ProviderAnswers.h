@@ -12,6 +12,10 @@ namespace orbel {
 
 namespace manager {
 
+// Whether an answer is the server's failure rather than an answer to parse: empty (no
+// answer at all) or carrying "ERROR".
+bool failedAnswer(const std::string& text);
+
 // A GetAds answer: every "Ad" element at any depth, in document order, with the first
 // "Priority" (a 32-bit decimal integer, optional sign, white space around it allowed) and
 // the first "Type" child (entries below priority 1 included). Nothing when the text is not

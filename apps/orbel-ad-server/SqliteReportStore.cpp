@@ -7,7 +7,7 @@
 namespace adserver {
 namespace {
 
-constexpr const char* kSchema =
+constexpr const char* kSqliteSchema =
     "CREATE TABLE IF NOT EXISTS reports ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " received TEXT NOT NULL,"  // UTC, ISO 8601 with milliseconds
@@ -99,7 +99,7 @@ SqliteReportStore::SqliteReportStore(const std::filesystem::path& path) : path_(
     if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db_, kSqliteSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(db_);
         close();
         throw ReportStoreError(path_.string() + ": " + message);

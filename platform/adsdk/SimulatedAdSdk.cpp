@@ -9,7 +9,6 @@
 namespace platform::adsdk {
 namespace {
 
-const AdError kNoFill{3, "No fill."};
 const AdError kNoUnitId{1, "Invalid request: the ad unit id is empty."};
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace {
 constexpr double kPageSeconds = 1.0;
 constexpr double kCloseAfterClickSeconds = 0.5;
 
-const AdError kNoFill{3, "No fill."};
 const AdError kAlreadyShown{1, "The ad has already been shown."};
 const AdError kAnotherShowing{1, "Another full-screen ad is showing."};
 

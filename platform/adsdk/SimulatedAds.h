@@ -11,6 +11,9 @@ namespace platform::adsdk {
 
 class SimulatedAdSdk;
 
+// The error a load that finds no ad ends with, from the SDK or from an ad object.
+inline const AdError kNoFill{3, "No fill."};
+
 class SimulatedBanner : public BannerView, public std::enable_shared_from_this<SimulatedBanner> {
 public:
     SimulatedBanner(SimulatedAdSdk& sdk, std::string unitId, AdSize size);

@@ -3,7 +3,8 @@
 # NAME_fuzz, and tests/fixtures/fuzz/NAME holds its seeds and every input that ever found a
 # fault (a file ending in .hex is hex text, '#' lines being comments; any other file is taken
 # as it is; an executable file named "generate" is run with the folder to write large inputs
-# into, instead of being copied). Builds its own clang build (build-fuzz).
+# into, instead of being copied). Uses the build named by FUZZ_BUILD (the test command's
+# sanitizer build, configured for fuzzing), or else makes its own clang build (build-fuzz).
 #
 #   scripts/test.d/fuzz.sh           the test command's step: replays every committed input,
 #                                    then a fixed number of runs from a fixed seed, so the
@@ -25,7 +26,7 @@ if [ "${1:-}" = "--long" ]; then
   shift
 fi
 
-build=build-fuzz
+build=${FUZZ_BUILD:-build-fuzz}
 runs=${FUZZ_RUNS:-60000}
 seed=${FUZZ_SEED:-20261224}
 seconds=${FUZZ_SECONDS:-600}
@@ -42,15 +43,17 @@ if [ ${#names[@]} -eq 0 ]; then
   exit 0
 fi
 
-# Line tables are all the debug information the sanitizers' reports need (-g costs a seventh
-# more compile time), and -O1 compiles a fifth faster than -O2 with the sanitizers' code in.
-# No precompiled headers here: this build checks that the libraries it compiles include what
-# they use.
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DSKX_FUZZ=ON -DSKX_TESTS=OFF -DSKX_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
+# Its own build: line tables are all the debug information the sanitizers' reports need (-g
+# costs a seventh more compile time), and -O1 compiles a fifth faster than -O2 with the
+# sanitizers' code in. No precompiled headers here: this build checks that the libraries it
+# compiles include what they use.
+if [ -z "${FUZZ_BUILD:-}" ]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DSKX_SANITIZE=ON -DSKX_FUZZ=ON \
+    -DSKX_TESTS=OFF -DSKX_BENCH=OFF >/dev/null
+fi
 targets=()
 for name in "${names[@]}"; do targets+=("${name}_fuzz"); done
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"

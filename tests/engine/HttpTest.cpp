@@ -159,13 +159,13 @@ TEST_F(HttpTest, LimitsEndRequestsAsFailuresThatNameTheCause) {
     EXPECT_NE(stalled.error.find("stalled"), std::string::npos) << stalled.error;
 }
 
-struct Host : engine::ComponentOf<Host> {};
+struct RequestHost : engine::ComponentOf<RequestHost> {};
 
 // The routine resumes on the thread that runs the frames, in a later frame than the one
 // that sent the request, although the transfer itself runs on the client's worker.
 TEST_F(HttpTest, RoutineWaitsForTheResponseWithoutBlockingFrames) {
     engine::Engine eng({nullptr, client.get()}, {}, 1);
-    Host& host = eng.scene().create("host").add<Host>();
+    RequestHost& host = eng.scene().create("host").add<RequestHost>();
     struct Seen {
         HttpResponse response;
         bool done = false;

@@ -19,7 +19,7 @@ constexpr int kBusyTimeoutMs = 2000;
 
 // Ordered like the reads that use them: kinds first, then the time inside each kind, so a
 // summary is one pass over the index in group order, with no sort.
-constexpr const char* kIndexes =
+constexpr const char* kSqliteIndexes =
     "CREATE INDEX IF NOT EXISTS reports_by_kind ON reports (AD_TYPE, AD_SOURCE, AD_ACTION, received);"
     "CREATE INDEX IF NOT EXISTS reports_by_app_kind ON reports (APP_ID, AD_TYPE, AD_SOURCE, AD_ACTION, received);"
     "CREATE INDEX IF NOT EXISTS reports_by_minute ON reports (substr(received, 1, 16), AD_ACTION, received, APP_ID);"
@@ -75,22 +75,22 @@ KindStatements kindStatements(bool oneApp) {
                 " AND received >= ?5 AND received < ?6"};
 }
 
-constexpr const char* kPaidMessages =
+constexpr const char* kSqlitePaidMessages =
     "SELECT AD_TYPE, AD_SOURCE, AD_MESSAGE, count(*) FROM reports INDEXED BY reports_paid"
     " WHERE AD_ACTION = '10' AND received >= ?1 AND received < ?2 AND (?3 = '' OR APP_ID = ?3)"
     " GROUP BY AD_TYPE, AD_SOURCE, AD_MESSAGE";
-constexpr const char* kPerMinute =
+constexpr const char* kSqlitePerMinute =
     "SELECT substr(received, 1, 16), AD_ACTION, count(*) FROM reports INDEXED BY reports_by_minute"
     " WHERE substr(received, 1, 16) >= substr(?1, 1, 16) AND substr(received, 1, 16) <= substr(?2, 1, 16)"
     " AND received >= ?1 AND received < ?2 AND (?3 = '' OR APP_ID = ?3)"
     " GROUP BY substr(received, 1, 16), AD_ACTION";
 // Walks the rows newest first and stops at the limit.
-constexpr const char* kRecent =
+constexpr const char* kSqliteRecent =
     "SELECT id, received, APP_ID, AD_SOURCE, AD_TYPE, AD_ACTION, AD_ID, AD_MESSAGE FROM reports NOT INDEXED"
     " WHERE received >= ?1 AND received < ?2 AND (?3 = '' OR APP_ID = ?3) AND (?4 = '' OR AD_TYPE = ?4)"
     " AND (?5 = '' OR AD_SOURCE = ?5) AND (?6 = '' OR AD_ACTION = ?6) ORDER BY id DESC LIMIT CAST(?7 AS INTEGER)";
 // One index seek per app rather than a pass over every report.
-constexpr const char* kAppIds =
+constexpr const char* kSqliteAppIds =
     "WITH RECURSIVE apps(id) AS (SELECT (SELECT min(APP_ID) FROM reports INDEXED BY reports_by_app_kind)"
     " UNION ALL SELECT (SELECT min(APP_ID) FROM reports INDEXED BY reports_by_app_kind WHERE APP_ID > apps.id)"
     " FROM apps WHERE apps.id IS NOT NULL)"
@@ -111,7 +111,7 @@ public:
             throw ReportStoreError(path + ": " + message);
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        if (sqlite3_exec(db_, kIndexes, nullptr, nullptr, nullptr) != SQLITE_OK || !countHours()) {
+        if (sqlite3_exec(db_, kSqliteIndexes, nullptr, nullptr, nullptr) != SQLITE_OK || !countHours()) {
             const std::string message = sqlite3_errmsg(db_);
             if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(db_);
@@ -150,7 +150,7 @@ public:
 
     std::vector<PaidTotal> paidTotals(const TimeRange& range, const std::string& appId) override {
         PaidTotals totals;
-        query(kPaidMessages, rangeAndApp(range, appId), [&](sqlite3_stmt* row) {
+        query(kSqlitePaidMessages, rangeAndApp(range, appId), [&](sqlite3_stmt* row) {
             totals.add(columnText(row, 0), columnText(row, 1), columnText(row, 2), sqlite3_column_int64(row, 3));
         });
         return totals.list();
@@ -158,7 +158,7 @@ public:
 
     std::vector<MinuteCount> perMinute(const TimeRange& range, const std::string& appId) override {
         std::vector<MinuteCount> counts;
-        query(kPerMinute, rangeAndApp(range, appId), [&](sqlite3_stmt* row) {
+        query(kSqlitePerMinute, rangeAndApp(range, appId), [&](sqlite3_stmt* row) {
             counts.push_back({columnText(row, 0), columnText(row, 1), sqlite3_column_int64(row, 2)});
         });
         return counts;
@@ -168,7 +168,7 @@ public:
         std::vector<std::string> values = rangeAndApp(filter.range, filter.appId);
         values.insert(values.end(), {filter.adType, filter.adSource, filter.adAction, std::to_string(limit)});
         std::vector<StoredReport> rows;
-        query(kRecent, values, [&](sqlite3_stmt* row) {
+        query(kSqliteRecent, values, [&](sqlite3_stmt* row) {
             StoredReport stored;
             stored.id = sqlite3_column_int64(row, 0);
             stored.received = columnText(row, 1);
@@ -181,7 +181,7 @@ public:
 
     std::vector<std::string> appIds() override {
         std::vector<std::string> ids;
-        query(kAppIds, {}, [&](sqlite3_stmt* row) { ids.push_back(columnText(row, 0)); });
+        query(kSqliteAppIds, {}, [&](sqlite3_stmt* row) { ids.push_back(columnText(row, 0)); });
         return ids;
     }
 
