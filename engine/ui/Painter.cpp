@@ -82,7 +82,7 @@ void Painter::drawElement(engine::Object& node, const Rect& pixels, float scale)
                 q.width = pixels.w;
                 q.height = pixels.h;
                 q.tint = tintOf(c);
-                q.pixels = &image->texture->image();
+                q.pixels = image->texture->sharedImage();
                 renderer_->draw(q);
             }
         }
@@ -116,7 +116,7 @@ void Painter::applyClip(const std::optional<Rect>& clip) {
 platform::TextureId Painter::textureFor(const std::shared_ptr<Texture>& texture) {
     auto it = uploads_.find(texture->serial());
     if (it != uploads_.end() && it->second.renderer == renderer_->instanceId()) return it->second.id;
-    platform::TextureId id = renderer_->createTexture(texture->image());
+    platform::TextureId id = renderer_->createSharedTexture(texture->sharedImage());
     if (it != uploads_.end()) {
         it->second = {texture, renderer_->instanceId(), id};
     } else {

@@ -17,7 +17,7 @@ std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std
 }  // namespace
 
 Texture::Texture(std::string name, platform::Image image)
-    : name_(std::move(name)), image_(std::move(image)), serial_(nextSerial()) {}
+    : name_(std::move(name)), image_(std::make_shared<const platform::Image>(std::move(image))), serial_(nextSerial()) {}
 
 std::shared_ptr<Texture> Texture::solid(engine::Color color) {
     platform::Image pixel;

@@ -19,15 +19,17 @@ public:
     static std::shared_ptr<Texture> solid(engine::Color color);
 
     const std::string& name() const { return name_; }
-    const platform::Image& image() const { return image_; }
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
+    const platform::Image& image() const { return *image_; }
+    // The pixels for a renderer to share (they never change).
+    const std::shared_ptr<const platform::Image>& sharedImage() const { return image_; }
+    int width() const { return image_->width; }
+    int height() const { return image_->height; }
     // Unique for the life of the process (the renderer-side cache keys on it).
     std::uint64_t serial() const { return serial_; }
 
 private:
     std::string name_;
-    platform::Image image_;
+    std::shared_ptr<const platform::Image> image_;
     std::uint64_t serial_;
 };
 

@@ -32,6 +32,9 @@ public:
     int width() const override { return target_->width(); }
     int height() const override { return target_->height(); }
     TextureId createTexture(const Image& image) override { return target_->createTexture(image); }
+    TextureId createSharedTexture(std::shared_ptr<const Image> image) override {
+        return target_->createSharedTexture(std::move(image));
+    }
     void destroyTexture(TextureId id) override;
     void clear(Tint color) override;
     void draw(const Quad& quad) override;

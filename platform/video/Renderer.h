@@ -29,9 +29,10 @@ struct Quad {
     Tint tint;
     // Source rectangle in texels; width 0 = the whole texture.
     int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
-    // The texture's pixels when the caller still holds them (null: not at hand). A software
-    // renderer uses them to keep a scaled copy of a picture that reaches past the screen.
-    const Image* pixels = nullptr;
+    // The texture's pixels when the caller shares them (null: not at hand). A software
+    // renderer uses them to keep a scaled copy of a picture that reaches past the screen,
+    // made on a worker that holds them for as long as it needs them.
+    std::shared_ptr<const Image> pixels;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -48,6 +49,9 @@ public:
     virtual int width() const = 0;
     virtual int height() const = 0;
     virtual TextureId createTexture(const Image& image) = 0;
+    // The same for pixels the caller shares and never changes: the renderer may keep them
+    // and upload them only when a draw needs them.
+    virtual TextureId createSharedTexture(std::shared_ptr<const Image> image) { return createTexture(*image); }
     virtual void destroyTexture(TextureId id) = 0;
     virtual void clear(Tint color) = 0;
     virtual void draw(const Quad& quad) = 0;

@@ -1,5 +1,10 @@
 #include "platform/video/ScaledCopies.h"
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <system_error>
+
 #include "platform/Log.h"
 
 namespace platform {
@@ -36,14 +41,64 @@ bool opaqueRows(const std::uint8_t* first, int pitch, int width, int rows) {
     return true;
 }
 
-}  // namespace
-
-ScaledCopies::~ScaledCopies() {
-    for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
+bool ready(const std::future<ScaledCopies::Made>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-std::optional<ScaledCopies::Placed> ScaledCopies::copyFor(TextureId id, const Quad& quad, Uint8 alpha, int width,
-                                                          int height, const std::optional<PixelRect>& clip) {
+// What one copy is made of. The pixels are shared, so that they outlive the picture's
+// texture while the worker reads them.
+struct Job {
+    std::shared_ptr<const Image> pixels;
+    SDL_Rect src{};
+    int width = 0, height = 0;  // the whole destination
+    int firstRow = 0, rows = 0;
+    bool fullAlpha = false;
+    Uint32 targetFormat = 0;
+};
+
+// Scaled as SDL's software renderer scales for a destination past its output: the whole
+// source to the whole destination size, nearest texel, without blending or tints (those
+// apply when the copy is drawn). Then the rows kept, opaque ones drawn at full alpha
+// converted to the output's format once (as each draw would convert them), blended ones in
+// their own. Touches no renderer: safe on any thread.
+ScaledCopies::Made makeCopy(const Job& job) {
+    using SurfacePtr = ScaledCopies::SurfacePtr;
+    const Image& pixels = *job.pixels;
+    SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width,
+                                                         pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32));
+    ScaledCopies::Made made;
+    if (source == nullptr || scaled == nullptr) {
+        made.error = SDL_GetError();
+        return made;
+    }
+    SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect from = job.src;
+    SDL_Rect to{0, 0, job.width, job.height};
+    SDL_BlitScaled(source.get(), &from, scaled.get(), &to);
+    const auto* first = static_cast<const std::uint8_t*>(scaled->pixels) + job.firstRow * scaled->pitch;
+    made.opaque = job.fullAlpha && opaqueRows(first, scaled->pitch, job.width, job.rows);
+    const Uint32 format = made.opaque ? job.targetFormat : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+    if (format == SDL_PIXELFORMAT_RGBA32 && job.firstRow == 0 && job.rows == job.height) {
+        made.surface = std::move(scaled);  // kept whole, as it is
+        return made;
+    }
+    SurfacePtr kept(SDL_CreateRGBSurfaceWithFormat(0, job.width, job.rows, 32, format));
+    if (kept == nullptr || SDL_ConvertPixels(job.width, job.rows, SDL_PIXELFORMAT_RGBA32, first, scaled->pitch, format,
+                                             kept->pixels, kept->pitch) != 0) {
+        made.error = SDL_GetError();
+        return made;
+    }
+    made.surface = std::move(kept);
+    return made;
+}
+
+}  // namespace
+
+ScaledCopies::~ScaledCopies() = default;  // each future of a copy being made waits for it
+
+std::optional<ScaledCopies::Placed> ScaledCopies::copyFor(const Quad& quad, Uint8 alpha, int width, int height,
+                                                          const std::optional<PixelRect>& clip) {
     if (quad.pixels == nullptr || quad.angleDegrees != 0 || quad.flipX || quad.flipY) return std::nullopt;
     const SDL_Rect src = sourceOf(quad, *quad.pixels);
     const SDL_Rect dst = destinationOf(quad);
@@ -57,70 +112,119 @@ std::optional<ScaledCopies::Placed> ScaledCopies::copyFor(TextureId id, const Qu
         const SDL_Rect c{clip->x, clip->y, clip->w, clip->h};
         if (!SDL_IntersectRect(&visible, &c, &visible)) return Placed{};
     }
-    SDL_Rect part{};
-    if (!SDL_IntersectRect(&dst, &visible, &part)) return Placed{};
-    const int firstRow = part.y - dst.y;
+    // Rows and columns of the destination that show; rows that show while no column does
+    // yet still have their copy made, ahead of the quad sliding into view.
+    const int top = std::max(dst.y, visible.y), bottom = std::min(dst.y + dst.h, visible.y + visible.h);
+    const int left = std::max(dst.x, visible.x), right = std::min(dst.x + dst.w, visible.x + visible.w);
+    if (top >= bottom) return Placed{};
+    const bool whole = std::int64_t{dst.w} * dst.h <= kWholeCopyPixels;
+    const int firstRow = whole ? 0 : top - dst.y;
+    const int rows = whole ? dst.h : bottom - top;
 
     const bool fullAlpha = alpha == 255;
-    const Key key{id, src.x, src.y, src.w, src.h, dst.w, dst.h, firstRow, part.h, fullAlpha};
+    const Key key{quad.texture, src.x, src.y, src.w, src.h, dst.w, dst.h, firstRow, rows, fullAlpha};
+    Copy* copy = copyOf(key, quad, src);
+    if (copy != nullptr) copy->lastDrawn = frame_;
+    if (copy != nullptr && copy->failed) return std::nullopt;  // drawn as SDL draws it
+    if (left >= right) return Placed{};
+
+    const SDL_Rect part{left, top, right - left, bottom - top};
+    SDL_Surface* surface = copy != nullptr ? copy->surface.get() : nullptr;
+    bool opaque = copy != nullptr && copy->opaque;
+    int keptFirstRow = firstRow;
+    if (surface == nullptr) {
+        auto* other = cover(key, top - dst.y, bottom - dst.y);
+        // Too many copies being made (a picture changing size every frame): drawn as SDL
+        // draws it, slowly but right, until one is done.
+        if (other == nullptr && copy == nullptr) return std::nullopt;
+        if (other == nullptr) {
+            leftOut_ = true;
+            return Placed{};
+        }
+        other->second.lastDrawn = frame_;
+        surface = other->second.surface.get();
+        opaque = other->second.opaque;
+        keptFirstRow = std::get<7>(other->first);
+    }
+    return Placed{surface, SDL_Rect{left - dst.x, top - dst.y - keptFirstRow, part.w, part.h}, part, opaque};
+}
+
+// The copy for `key`: kept, or started now (made at once off-screen, on a worker in a
+// window), and taken when it is done. Null when the worker has too many copies to make.
+ScaledCopies::Copy* ScaledCopies::copyOf(const Key& key, const Quad& quad, const SDL_Rect& src) {
     auto it = copies_.find(key);
     if (it == copies_.end()) {
-        std::optional<Copy> copy = make(*quad.pixels, src, dst.w, dst.h, firstRow, part.h, fullAlpha);
-        if (!copy) return std::nullopt;  // drawn as SDL draws it
-        it = copies_.emplace(key, *copy).first;
+        if (making_ == Making::OnWorker && beingMade() >= kMakingAtMost) return nullptr;
+        const auto [id, sx, sy, sw, sh, width, height, firstRow, rows, fullAlpha] = key;
+        Job job{quad.pixels, src, width, height, firstRow, rows, fullAlpha, targetFormat_};
+        Copy copy;
+        bool onWorker = making_ == Making::OnWorker;
+        if (onWorker) {
+            try {
+                copy.making = std::async(std::launch::async, [job] { return makeCopy(job); });
+            } catch (const std::system_error& e) {  // no thread to be had: made here
+                Log::warning("platform", std::string("scaled copy made on the frame: ") + e.what());
+                onWorker = false;
+            }
+        }
+        if (!onWorker) {
+            std::promise<Made> done;
+            done.set_value(makeCopy(job));
+            copy.making = done.get_future();
+        }
+        ++made_;
+        it = copies_.emplace(key, std::move(copy)).first;
+        // One started on the worker is taken by a later frame, never by the one that
+        // started it: what a frame draws does not hang on the worker's speed.
+        if (onWorker) return &it->second;
     }
-    it->second.lastDrawn = frame_;
-    return Placed{it->second.texture, SDL_Rect{part.x - dst.x, 0, part.w, part.h}, part, it->second.opaque};
+    take(it->second);
+    return &it->second;
 }
 
-// Scaled as SDL's software renderer scales for a destination past its output: the whole
-// source to the whole destination size, nearest texel, without blending or tints (those
-// apply when the copy is drawn).
-std::optional<ScaledCopies::Copy> ScaledCopies::make(const Image& pixels, const SDL_Rect& src, int width, int height,
-                                                     int firstRow, int rows, bool fullAlpha) {
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width,
-                                                             pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    std::optional<Copy> copy;
-    if (source != nullptr && scaled != nullptr) {
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_Rect from = src;
-        SDL_Rect to{0, 0, width, height};
-        SDL_BlitScaled(source, &from, scaled, &to);
-        const auto* first = static_cast<const std::uint8_t*>(scaled->pixels) + firstRow * scaled->pitch;
-        // Opaque pixels drawn at full alpha are copied without blending: converted to the
-        // output's format once, as each draw would convert them. Blended pixels keep theirs.
-        const bool opaque = fullAlpha && opaqueRows(first, scaled->pitch, width, rows);
-        const Uint32 format = opaque ? targetFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
-        if (SDL_Texture* made = texture(format, first, scaled->pitch, width, rows)) copy = Copy{made, opaque};
-    }
-    if (!copy) Log::error("platform", std::string("cannot make a scaled copy: ") + SDL_GetError());
-    if (scaled != nullptr) SDL_FreeSurface(scaled);
-    if (source != nullptr) SDL_FreeSurface(source);
-    return copy;
+std::size_t ScaledCopies::beingMade() const {
+    std::size_t n = 0;
+    for (const auto& [key, copy] : copies_) n += copy.making.valid() && !ready(copy.making) ? 1 : 0;
+    for (const auto& f : retired_) n += ready(f) ? 0 : 1;
+    return n;
 }
 
-// Streaming: a static texture of the software renderer is run-length encoded, which blends
-// its translucent pixels differently from the temporary surface SDL uses.
-SDL_Texture* ScaledCopies::texture(Uint32 format, const std::uint8_t* rgba, int pitch, int width, int rows) {
-    SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, rows);
-    if (made == nullptr) return nullptr;
-    void* pixels = nullptr;
-    int texturePitch = 0;
-    if (SDL_LockTexture(made, nullptr, &pixels, &texturePitch) != 0 ||
-        SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_RGBA32, rgba, pitch, format, pixels, texturePitch) != 0) {
-        SDL_DestroyTexture(made);
-        return nullptr;
+void ScaledCopies::take(Copy& copy) {
+    if (!copy.making.valid() || !ready(copy.making)) return;
+    Made made = copy.making.get();
+    copy.surface = std::move(made.surface);
+    copy.opaque = made.opaque;
+    copy.failed = copy.surface == nullptr;
+    if (copy.failed) Log::error("platform", "cannot make a scaled copy: " + made.error);
+}
+
+std::pair<const ScaledCopies::Key, ScaledCopies::Copy>* ScaledCopies::cover(const Key& key, int firstRow, int endRow) {
+    const auto [id, sx, sy, sw, sh, width, height, keyFirstRow, keyRows, fullAlpha] = key;
+    // Kept in the output's format, an opaque copy is right only at full alpha; one in its
+    // own format is what SDL draws from at any alpha.
+    for (auto it = copies_.lower_bound(Key{id, sx, sy, sw, sh, width, height, INT_MIN, INT_MIN, false});
+         it != copies_.end(); ++it) {
+        const auto [otherId, ox, oy, ow, oh, otherWidth, otherHeight, otherFirst, otherRows, otherAlpha] = it->first;
+        if (std::tie(otherId, ox, oy, ow, oh, otherWidth, otherHeight) != std::tie(id, sx, sy, sw, sh, width, height)) {
+            break;
+        }
+        const Copy& other = it->second;
+        if (other.surface != nullptr && otherFirst <= firstRow && otherFirst + otherRows >= endRow &&
+            (!other.opaque || fullAlpha)) {
+            return &*it;
+        }
     }
-    SDL_UnlockTexture(made);
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    return made;
+    return nullptr;
+}
+
+void ScaledCopies::retire(Copy& copy) {
+    if (copy.making.valid()) retired_.push_back(std::move(copy.making));
 }
 
 void ScaledCopies::forget(TextureId id) {
     for (auto it = copies_.begin(); it != copies_.end();) {
         if (std::get<0>(it->first) == id) {
-            SDL_DestroyTexture(it->second.texture);
+            retire(it->second);
             it = copies_.erase(it);
         } else {
             ++it;
@@ -128,16 +232,38 @@ void ScaledCopies::forget(TextureId id) {
     }
 }
 
+bool ScaledCopies::dropped(const Key& key, const Copy& copy, std::int64_t& idleBytes) const {
+    if (copy.lastDrawn >= frame_) return false;
+    const auto [id, sx, sy, sw, sh, width, height, firstRow, rows, fullAlpha] = key;
+    const bool whole = std::int64_t{width} * height <= kWholeCopyPixels;
+    if (!whole || frame_ - copy.lastDrawn > kIdleFrames) return true;
+    idleBytes += std::int64_t{width} * height * 4;
+    return idleBytes > kIdleBytes;
+}
+
 void ScaledCopies::newFrame() {
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.lastDrawn < frame_) {
-            SDL_DestroyTexture(it->second.texture);
-            it = copies_.erase(it);
-        } else {
-            ++it;
+    byLastDrawn_.clear();
+    for (auto it = copies_.begin(); it != copies_.end(); ++it) byLastDrawn_.push_back(it);
+    std::sort(byLastDrawn_.begin(), byLastDrawn_.end(),
+              [](const auto& a, const auto& b) { return a->second.lastDrawn > b->second.lastDrawn; });
+    std::int64_t idleBytes = 0;
+    for (auto it : byLastDrawn_) {
+        if (dropped(it->first, it->second, idleBytes)) {
+            retire(it->second);
+            copies_.erase(it);
         }
     }
+    // A retired copy is freed once its worker is done, never waited for here.
+    std::erase_if(retired_, [](const std::future<Made>& f) { return ready(f); });
+    leftOut_ = false;
     ++frame_;
+}
+
+void ScaledCopies::waitForWorker() {
+    for (auto& [key, copy] : copies_) {
+        if (copy.making.valid()) copy.making.wait();
+    }
+    for (auto& f : retired_) f.wait();
 }
 
 }  // namespace platform

@@ -34,19 +34,22 @@ void initTtf() {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, ScaledCopies::Making making)
+    : renderer_(renderer), surface_(surface) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-        scaledCopies_ = std::make_unique<ScaledCopies>(renderer_, outputFormat(renderer_, surface_));
+        scaledCopies_ = std::make_unique<ScaledCopies>(outputFormat(renderer_, surface_), making);
     }
     initTtf();
 }
 
 SdlRenderer::~SdlRenderer() {
-    scaledCopies_.reset();  // its textures go before the renderer
+    scaledCopies_.reset();  // waits for the copies being made
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
-    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+    for (auto& [id, texture] : textures_) {
+        if (texture.sdl != nullptr) SDL_DestroyTexture(texture.sdl);
+    }
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -64,26 +67,52 @@ int SdlRenderer::height() const {
     return h;
 }
 
-TextureId SdlRenderer::createTexture(const Image& image) {
-    if (image.width <= 0 || image.height <= 0) return 0;
+SDL_Texture* SdlRenderer::upload(const Image& image) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (texture == nullptr) {
         Log::error("platform", std::string("cannot create texture: ") + SDL_GetError());
-        return 0;
+        return nullptr;
     }
     SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+TextureId SdlRenderer::createTexture(const Image& image) {
+    if (image.width <= 0 || image.height <= 0) return 0;
+    SDL_Texture* texture = upload(image);
+    if (texture == nullptr) return 0;
     TextureId id = nextTexture_++;
-    textures_[id] = texture;
+    textures_[id] = Texture{texture, nullptr};
     return id;
+}
+
+// On SDL's software renderer the upload waits for a draw that needs it: a big picture drawn
+// past the output's edge is drawn from its scaled copies and never needs it (its upload
+// took milliseconds of the frame that showed it first).
+TextureId SdlRenderer::createSharedTexture(std::shared_ptr<const Image> image) {
+    if (image == nullptr) return 0;
+    if (!scaledCopies_) return createTexture(*image);
+    if (image->width <= 0 || image->height <= 0) return 0;
+    TextureId id = nextTexture_++;
+    textures_[id] = Texture{nullptr, std::move(image)};
+    return id;
+}
+
+SDL_Texture* SdlRenderer::sdlTexture(Texture& texture) {
+    if (texture.sdl == nullptr && texture.pending != nullptr) {
+        texture.sdl = upload(*texture.pending);
+        texture.pending.reset();  // a failed upload is not tried again each frame
+    }
+    return texture.sdl;
 }
 
 void SdlRenderer::destroyTexture(TextureId id) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
     if (scaledCopies_) scaledCopies_->forget(id);
-    SDL_DestroyTexture(it->second);
+    if (it->second.sdl != nullptr) SDL_DestroyTexture(it->second.sdl);
     textures_.erase(it);
 }
 
@@ -96,19 +125,15 @@ void SdlRenderer::clear(Tint color) {
 void SdlRenderer::draw(const Quad& quad) {
     auto it = textures_.find(quad.texture);
     if (it == textures_.end()) return;
-    SDL_Texture* texture = it->second;
     if (scaledCopies_) {
         const Uint8 alpha = channel(quad.tint.a);
-        if (auto copy = scaledCopies_->copyFor(quad.texture, quad, alpha, width(), height(), clip_)) {
-            if (copy->texture == nullptr) return;  // no part of it shows
-            SDL_SetTextureColorMod(copy->texture, channel(quad.tint.r), channel(quad.tint.g), channel(quad.tint.b));
-            SDL_SetTextureAlphaMod(copy->texture, alpha);
-            // Opaque pixels at full alpha blend to themselves: a plain copy is the same.
-            SDL_SetTextureBlendMode(copy->texture, copy->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopy(renderer_, copy->texture, &copy->source, &copy->destination);
+        if (auto copy = scaledCopies_->copyFor(quad, alpha, width(), height(), clip_)) {
+            if (copy->surface != nullptr) drawCopy(*copy, quad, alpha);  // else nothing of it shows now
             return;
         }
     }
+    SDL_Texture* texture = sdlTexture(it->second);
+    if (texture == nullptr) return;
     SDL_SetTextureColorMod(texture, channel(quad.tint.r), channel(quad.tint.g), channel(quad.tint.b));
     SDL_SetTextureAlphaMod(texture, channel(quad.tint.a));
     SDL_Rect src{quad.srcX, quad.srcY, quad.srcW, quad.srcH};
@@ -116,6 +141,34 @@ void SdlRenderer::draw(const Quad& quad) {
     int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, texture, quad.srcW > 0 ? &src : nullptr, &dst, quad.angleDegrees, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+// The software renderer's target: the surface given, or the window's.
+SDL_Surface* SdlRenderer::output() {
+    if (surface_ != nullptr) return surface_;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+// Blitted straight to the target, as SDL's software renderer blits a texture's surface with
+// the draw's colour and alpha modulation; the calls before it are drawn first.
+void SdlRenderer::drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, Uint8 alpha) {
+    SDL_Surface* target = output();
+    if (target == nullptr) return;
+    SDL_RenderFlush(renderer_);
+    SDL_SetSurfaceColorMod(copy.surface, channel(quad.tint.r), channel(quad.tint.g), channel(quad.tint.b));
+    SDL_SetSurfaceAlphaMod(copy.surface, alpha);
+    // Opaque pixels at full alpha blend to themselves: a plain copy is the same.
+    SDL_SetSurfaceBlendMode(copy.surface, copy.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // The part is already inside the renderer's clip; the target's clip is the renderer's
+    // to set, and is put back.
+    SDL_Rect targetClip{};
+    SDL_GetClipRect(target, &targetClip);
+    SDL_SetClipRect(target, nullptr);
+    SDL_Rect source = copy.source;
+    SDL_Rect destination = copy.destination;
+    SDL_BlitSurface(copy.surface, &source, target, &destination);
+    SDL_SetClipRect(target, &targetClip);
 }
 
 void SdlRenderer::fillRect(float x, float y, float w, float h, Tint color) {

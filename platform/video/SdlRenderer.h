@@ -16,13 +16,17 @@ namespace platform {
 
 class SdlRenderer : public Renderer {
 public:
-    // Takes ownership of `renderer`; `surface` (software target) may be null.
-    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    // Takes ownership of `renderer`; `surface` (software target) may be null. On SDL's
+    // software renderer `making` says how scaled copies are made (ScaledCopies.h): at once
+    // for pictures, on a worker in a window.
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface,
+                ScaledCopies::Making making = ScaledCopies::Making::AtOnce);
     ~SdlRenderer() override;
 
     int width() const override;
     int height() const override;
     TextureId createTexture(const Image& image) override;
+    TextureId createSharedTexture(std::shared_ptr<const Image> image) override;
     void destroyTexture(TextureId id) override;
     void clear(Tint color) override;
     void draw(const Quad& quad) override;
@@ -33,12 +37,31 @@ public:
     void present() override;
     bool screenshot(const std::string& path) override;
 
+    // Whether the last frame drawn left out a picture whose scaled copy is being made: the
+    // next one must be drawn whatever it repeats.
+    bool waitingForCopies() const { return scaledCopies_ && scaledCopies_->leftOut(); }
+    // Tests: waits for the scaled copies being made, and counts the copies asked for.
+    void waitForCopies() {
+        if (scaledCopies_) scaledCopies_->waitForWorker();
+    }
+    std::uint64_t scaledCopiesMade() const { return scaledCopies_ ? scaledCopies_->made() : 0; }
+
 private:
+    // A texture: SDL's, or (software renderer, shared pixels) the pixels it is made of when
+    // a draw first needs it; a picture only ever drawn from its scaled copies never is.
+    struct Texture {
+        SDL_Texture* sdl = nullptr;
+        std::shared_ptr<const Image> pending;
+    };
     struct CachedText {
         SDL_Texture* texture;
         int w, h;
         std::uint64_t lastUsed;
     };
+    SDL_Texture* upload(const Image& image);
+    SDL_Texture* sdlTexture(Texture& texture);
+    void drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, Uint8 alpha);
+    SDL_Surface* output();
     TTF_Font* font(int pixelHeight);
     void trimTextCache();
 
@@ -47,7 +70,7 @@ private:
     // SDL's software renderer only: copies of pictures drawn past the output's edge.
     std::unique_ptr<ScaledCopies> scaledCopies_;
     std::optional<PixelRect> clip_;
-    std::unordered_map<TextureId, SDL_Texture*> textures_;
+    std::unordered_map<TextureId, Texture> textures_;
     TextureId nextTexture_ = 1;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::pair<std::string, int>, CachedText> texts_;

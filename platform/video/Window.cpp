@@ -140,7 +140,9 @@ Window::Window(const std::string& title, const WindowPlacement& placement, Rende
         Log::info("platform", std::string("renderer ") + (info.name != nullptr ? info.name : "?") + (vsync_ ? ", vsync" : ", no vsync") +
                   ", display refresh " + std::to_string(refreshRate()) + " Hz" + (why.empty() ? "" : " (" + why + ")"));
     }
-    auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr);
+    // Scaled copies of pictures past the window's edge are made on a worker, off the frame.
+    auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr, ScaledCopies::Making::OnWorker);
+    sdl_ = sdlRenderer.get();
     if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         // The window's surface keeps its picture between presents: a frame that repeats the
         // last one need not be drawn again.
@@ -332,6 +334,8 @@ void Window::onWindowEvent(const SDL_Event& e, WindowEvents& events) {
 }
 
 WindowEvents Window::pollEvents() {
+    // The last frame left out a picture whose copy is being made: the next one shows it.
+    if (redraw_ != nullptr && sdl_->waitingForCopies()) redraw_->invalidate();
     WindowEvents events;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -16,6 +16,7 @@
 struct SDL_Window;
 namespace platform {
 class RedrawOnChange;
+class SdlRenderer;
 }
 struct _SDL_GameController;
 union SDL_Event;
@@ -127,6 +128,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     RedrawOnChange* redraw_ = nullptr;  // renderer_ when it skips repeated frames (software only)
+    SdlRenderer* sdl_ = nullptr;        // renderer_, or the one redraw_ draws on
     bool vsync_ = false;
     bool leftDown_ = false;
     bool rightDown_ = false;

@@ -1,12 +1,15 @@
 // SDL's software renderer: the shortcuts SdlRenderer takes (kept scaled copies of pictures
-// drawn past the output's edge, opaque fills and copies without blending) leave the same
-// pixels as SDL's own drawing of the same calls, in the formats a window or a screenshot uses.
+// drawn past the output's edge, made at once or on a worker; opaque fills and copies without
+// blending; uploads left to the draw that needs them) leave the same pixels as SDL's own
+// drawing of the same calls, in the formats a window or a screenshot uses.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/video/SdlRenderer.h"
@@ -16,28 +19,31 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
+using Making = platform::ScaledCopies::Making;
+
 // A picture whose every pixel differs from its neighbours, opaque or with varied alpha.
-platform::Image picture(int w, int h, bool opaque, int seed = 0) {
-    platform::Image image;
-    image.width = w;
-    image.height = h;
+std::shared_ptr<const platform::Image> picture(int w, int h, bool opaque, int seed = 0) {
+    auto image = std::make_shared<platform::Image>();
+    image->width = w;
+    image->height = h;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            image.rgba.push_back(static_cast<std::uint8_t>(x * 37 + y * 11 + seed));
-            image.rgba.push_back(static_cast<std::uint8_t>(x * 5 + y * 53 + seed));
-            image.rgba.push_back(static_cast<std::uint8_t>(x * 91 + y * 7));
-            image.rgba.push_back(opaque ? 255 : static_cast<std::uint8_t>((x + y) * 29));
+            image->rgba.push_back(static_cast<std::uint8_t>(x * 37 + y * 11 + seed));
+            image->rgba.push_back(static_cast<std::uint8_t>(x * 5 + y * 53 + seed));
+            image->rgba.push_back(static_cast<std::uint8_t>(x * 91 + y * 7));
+            image->rgba.push_back(opaque ? 255 : static_cast<std::uint8_t>((x + y) * 29));
         }
     }
     return image;
 }
 
-// A software renderer over a surface of `format`, whose pixels the test reads.
+// A software renderer over a surface of `format`, whose pixels the test reads, making its
+// scaled copies as asked.
 struct Target {
-    explicit Target(Uint32 format) {
+    explicit Target(Uint32 format, Making making = Making::AtOnce) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format);
         sdl = SDL_CreateSoftwareRenderer(surface);
-        renderer = std::make_unique<platform::SdlRenderer>(sdl, surface);  // owns both
+        renderer = std::make_unique<platform::SdlRenderer>(sdl, surface, making);  // owns both
     }
     // As a screenshot reads them (the unused byte of a 24-bit format is no pixel's).
     std::vector<std::uint8_t> pixels() const {
@@ -77,9 +83,18 @@ platform::Quad quadOf(const DrawCase& c, platform::TextureId id) {
     return q;
 }
 
-class SoftwareDrawingTest : public ::testing::TestWithParam<Uint32> {
+// The pixel format of the target, and how its copies are made.
+using Param = std::tuple<Uint32, Making>;
+
+class SoftwareDrawingTest : public ::testing::TestWithParam<Param> {
 protected:
     static void SetUpTestSuite() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); }
+    Uint32 format() const { return std::get<0>(GetParam()); }
+    Making making() const { return std::get<1>(GetParam()); }
+    bool onWorker() const { return making() == Making::OnWorker; }
+    // A target that draws as SDL does (its quads carry no pixels) and one that keeps copies.
+    Target sdlTarget() const { return Target(format()); }
+    Target keptTarget() const { return Target(format(), making()); }
 };
 
 TEST_P(SoftwareDrawingTest, PicturesPastTheEdgeLeaveTheSamePixelsAsSdlDrawsThemFrameAfterFrame) {
@@ -92,58 +107,204 @@ TEST_P(SoftwareDrawingTest, PicturesPastTheEdgeLeaveTheSamePixelsAsSdlDrawsThemF
         {"a source part, past the right", 40, 2, 50, 44, false, {}, std::nullopt, 3, 2, 9, 7},
         {"wholly outside", 70, 0, 40, 40, true, {}, std::nullopt},
         {"scaled inside the output", 3, 4, 50, 30, false, {}, std::nullopt},
+        // Destinations past the whole-copy size: only the rows that show are kept.
+        {"big, only its rows kept", -700.4f, -500.7f, 1500, 1600, true, {}, std::nullopt},
+        {"big, translucent and tinted in a clip", -900, -10, 1800, 1300, false, {0.7f, 1, 0.6f, 0.8f},
+         platform::PixelRect{5, 5, 40, 30}},
     };
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const platform::Image image = picture(23, 17, c.opaque);
-        Target sdl(GetParam()), kept(GetParam());
-        const platform::TextureId sdlId = sdl.renderer->createTexture(image);
-        const platform::TextureId keptId = kept.renderer->createTexture(image);
-        // Three frames, the second and third from the kept copy.
+        const auto image = picture(23, 17, c.opaque);
+        Target sdl = sdlTarget(), kept = keptTarget();
+        const platform::TextureId sdlId = sdl.renderer->createTexture(*image);
+        const platform::TextureId keptId = kept.renderer->createSharedTexture(image);  // uploaded if a draw needs it
+        // Three frames; on a worker, the first only starts the copy, and once the worker is
+        // done the next frame shows it.
         for (int frame = 0; frame < 3; ++frame) {
             sdl.backdrop();
             kept.backdrop();
             for (Target* t : {&sdl, &kept}) t->renderer->setClip(c.clip);
             sdl.renderer->draw(quadOf(c, sdlId));  // no pixels at hand: SDL draws it its own way
             platform::Quad q = quadOf(c, keptId);
-            q.pixels = &image;
+            q.pixels = image;
             kept.renderer->draw(q);
             for (Target* t : {&sdl, &kept}) t->renderer->setClip(std::nullopt);
+            if (frame == 0 && onWorker()) {
+                kept.renderer->waitForCopies();
+                continue;
+            }
             ASSERT_EQ(sdl.pixels(), kept.pixels()) << "frame " << frame;
+            EXPECT_FALSE(kept.renderer->waitingForCopies());
         }
     }
 }
 
-TEST_P(SoftwareDrawingTest, AKeptCopyLastsWhileItIsDrawnAndGoesWithAFrameWithoutItOrWithItsTexture) {
-    const platform::Image first = picture(16, 16, true);
-    const platform::Image second = picture(16, 16, true, 100);  // what the texture's owner holds later
-    const DrawCase wide{"past the edges", -8, -8, 80, 64, true, {}, std::nullopt};
-    Target kept(GetParam()), fresh(GetParam());
-    const platform::TextureId keptId = kept.renderer->createTexture(first);
-    const platform::TextureId freshId = fresh.renderer->createTexture(first);
-    auto frame = [&](Target& t, platform::TextureId id, const platform::Image* pixels, bool draw) {
-        t.renderer->clear({0, 0, 0, 1});
-        if (!draw) return t.pixels();
-        platform::Quad q = quadOf(wide, id);
-        q.pixels = pixels;
-        t.renderer->draw(q);
-        return t.pixels();
-    };
-    const std::vector<std::uint8_t> ofFirst = frame(fresh, freshId, &first, true);
-    const std::vector<std::uint8_t> ofSecond = frame(fresh, fresh.renderer->createTexture(second), &second, true);
-    ASSERT_NE(ofFirst, ofSecond);
+// Made at once, nothing is ever left out.
+TEST(SoftwareDrawingOnAWorker, AFrameThatLeavesOutACopyBeingMadeSaysSo) {
+    const auto image = picture(23, 17, true);
+    const DrawCase wide{"past the edges", -64, -48, 192, 144, true, {}, std::nullopt};
+    Target kept(SDL_PIXELFORMAT_RGB888, Making::OnWorker);
+    const platform::TextureId id = kept.renderer->createSharedTexture(image);
+    platform::Quad q = quadOf(wide, id);
+    q.pixels = image;
+    kept.renderer->clear({0, 0, 0, 1});
+    kept.renderer->draw(q);
+    EXPECT_TRUE(kept.renderer->waitingForCopies()) << "its copy cannot be done before the draw returns";
+    kept.renderer->waitForCopies();
+    kept.renderer->clear({0, 0, 0, 1});
+    kept.renderer->draw(q);
+    EXPECT_FALSE(kept.renderer->waitingForCopies());
+}
 
-    EXPECT_EQ(frame(kept, keptId, &first, true), ofFirst);
-    EXPECT_EQ(frame(kept, keptId, &second, true), ofFirst) << "drawn the frame before: the copy is reused";
-    frame(kept, keptId, nullptr, false);
-    EXPECT_EQ(frame(kept, keptId, &second, true), ofSecond) << "a frame without it: made again";
-    kept.renderer->destroyTexture(keptId);
-    const platform::TextureId again = kept.renderer->createTexture(first);
-    EXPECT_EQ(frame(kept, again, &first, true), ofFirst) << "no copy outlives its texture";
+// One step of a picture's way across the screen: its top left and tint alpha.
+struct Step {
+    float x, y;
+    float alpha = 1;
+};
+
+struct MoveCase {
+    const char* what;
+    int pictureW, pictureH;
+    float w, h;  // destination size
+    bool opaque;
+    std::optional<platform::PixelRect> clip;
+    std::vector<Step> steps;
+    std::uint64_t copies;  // copies made in all
+};
+
+// The first step may wait for the worker; every later one is drawn at once from a copy
+// already kept, with SDL's pixels.
+TEST_P(SoftwareDrawingTest, PicturesMovingOverRowsAndColumnsTheyHoldAreDrawnFromTheCopiesKept) {
+    const MoveCase cases[] = {
+        {"a small sheet of frames shown one row at a time through a clip (a banner)", 28, 16, 112, 48, true,
+         platform::PixelRect{0, 10, 64, 12}, {{-20, 10}, {-20, -2}, {-20, -14}, {-20, -26}, {-20, 10}}, 1},
+        {"a small translucent sheet moving up and down past the edge", 23, 17, 90, 80, false, std::nullopt,
+         {{-10, -20}, {-10, -5}, {-10, 0}, {-13, -30}}, 1},
+        {"a big sheet sliding sideways", 23, 17, 1500, 1600, true, std::nullopt,
+         {{-700, -500}, {-690, -500}, {-650.5f, -500}, {-600, -500}}, 1},
+        {"a big sheet waiting beside the screen, then sliding in", 23, 17, 1500, 1600, true,
+         platform::PixelRect{0, 4, 64, 40}, {{64, -500}, {60, -500}, {30, -500}, {-10, -500}}, 1},
+        {"a big sheet fading in: its copy at part alpha serves until the opaque one is made", 23, 17, 1500, 1600,
+         true, std::nullopt, {{-700, -500, 0.5f}, {-700, -500, 1}, {-700, -500, 1}}, 2},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto image = picture(c.pictureW, c.pictureH, c.opaque);
+        Target sdl = sdlTarget(), kept = keptTarget();
+        const platform::TextureId sdlId = sdl.renderer->createTexture(*image);
+        const platform::TextureId keptId = kept.renderer->createSharedTexture(image);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            const DrawCase d{"", step.x, step.y, c.w, c.h, c.opaque, {1, 1, 1, step.alpha}, c.clip};
+            auto frame = [&] {
+                sdl.backdrop();
+                kept.backdrop();
+                for (Target* t : {&sdl, &kept}) t->renderer->setClip(c.clip);
+                sdl.renderer->draw(quadOf(d, sdlId));
+                platform::Quad q = quadOf(d, keptId);
+                q.pixels = image;
+                kept.renderer->draw(q);
+                for (Target* t : {&sdl, &kept}) t->renderer->setClip(std::nullopt);
+            };
+            frame();
+            if (i == 0) {
+                kept.renderer->waitForCopies();
+                frame();
+            }
+            ASSERT_EQ(sdl.pixels(), kept.pixels()) << "step " << i;
+        }
+        EXPECT_EQ(kept.renderer->scaledCopiesMade(), c.copies);
+    }
+}
+
+// A whole copy (a small destination) outlives frames without it, a copy of a big one's rows
+// goes with the first; either goes with its texture. The texture's owner handing other
+// pixels later shows which copy is drawn.
+TEST_P(SoftwareDrawingTest, AKeptCopyLastsWhileItIsDrawnOrIsSmallAndGoesWithItsTexture) {
+    struct LifeCase {
+        const char* what;
+        DrawCase draw;
+        std::uint64_t framesWithout;
+        bool kept;
+    };
+    const DrawCase small{"", -8, -8, 80, 64, true, {}, std::nullopt};
+    const DrawCase big{"", -700, -800, 1500, 1600, true, {}, std::nullopt};
+    constexpr std::uint64_t idle = platform::ScaledCopies::kIdleFrames;
+    const LifeCase cases[] = {
+        {"small, kept whole, a few frames without it", small, 3, true},
+        {"small, the most frames a whole copy is kept without it", small, idle, true},
+        {"small, a frame more", small, idle + 1, false},
+        {"big, its rows kept, a frame without it", big, 1, false},
+    };
+    for (const LifeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto first = picture(16, 16, true);
+        const auto second = picture(16, 16, true, 100);
+        Target kept = keptTarget(), fresh = keptTarget();
+        const platform::TextureId keptId = kept.renderer->createSharedTexture(first);
+        const platform::TextureId freshId = fresh.renderer->createSharedTexture(first);
+        // A frame that draws the picture or not; on a worker, the frame after the copy is done.
+        auto frame = [&](Target& t, platform::TextureId id, std::shared_ptr<const platform::Image> pixels,
+                         bool draw) {
+            auto once = [&] {
+                t.renderer->clear({0, 0, 0, 1});
+                if (!draw) return;
+                platform::Quad q = quadOf(c.draw, id);
+                q.pixels = pixels;
+                t.renderer->draw(q);
+            };
+            once();
+            if (t.renderer->waitingForCopies()) {
+                t.renderer->waitForCopies();
+                once();
+            }
+            return t.pixels();
+        };
+        const std::vector<std::uint8_t> ofFirst = frame(fresh, freshId, first, true);
+        const std::vector<std::uint8_t> ofSecond =
+            frame(fresh, fresh.renderer->createSharedTexture(second), second, true);
+        ASSERT_NE(ofFirst, ofSecond);
+
+        EXPECT_EQ(frame(kept, keptId, first, true), ofFirst);
+        EXPECT_EQ(frame(kept, keptId, second, true), ofFirst) << "drawn the frame before: the copy is reused";
+        for (std::uint64_t i = 0; i < c.framesWithout; ++i) frame(kept, keptId, nullptr, false);
+        EXPECT_EQ(frame(kept, keptId, second, true), c.kept ? ofFirst : ofSecond) << "after frames without it";
+        kept.renderer->destroyTexture(keptId);
+        const platform::TextureId again = kept.renderer->createSharedTexture(second);
+        EXPECT_EQ(frame(kept, again, second, true), ofSecond) << "no copy outlives its texture";
+    }
+}
+
+// The worker holds the pixels it reads: the picture's owner, its texture and the renderer
+// may all go while a copy is being made (the sanitizer build checks the memory).
+TEST_P(SoftwareDrawingTest, APictureGoneWhileItsCopyIsBeingMadeIsSafe) {
+    const DrawCase big{"big", -900, -900, 2000, 2000, true, {}, std::nullopt};
+    for (bool rendererToo : {false, true}) {
+        SCOPED_TRACE(rendererToo ? "renderer destroyed too" : "texture destroyed");
+        Target kept = keptTarget();
+        auto image = picture(300, 300, true);
+        const platform::TextureId id = kept.renderer->createSharedTexture(image);
+        platform::Quad q = quadOf(big, id);
+        q.pixels = image;
+        kept.renderer->clear({0, 0, 0, 1});
+        kept.renderer->draw(q);
+        q.pixels.reset();
+        image.reset();  // the worker's share is the last
+        if (rendererToo) {
+            kept.renderer.reset();
+            continue;
+        }
+        kept.renderer->destroyTexture(id);
+        kept.renderer->clear({0, 0, 0, 1});
+        kept.renderer->present();
+        kept.renderer->waitForCopies();
+        kept.renderer->clear({0, 0, 0, 1});
+        EXPECT_FALSE(kept.renderer->waitingForCopies());
+    }
 }
 
 TEST_P(SoftwareDrawingTest, AnOpaqueFillLeavesTheSamePixelsAsABlendedOne) {
-    Target ours(GetParam()), blended(GetParam());
+    Target ours = keptTarget(), blended = sdlTarget();
     ours.backdrop();
     blended.backdrop();
     ours.renderer->fillRect(5.5f, 3.2f, 40.7f, 30.1f, {0.3f, 0.7f, 0.1f, 1});
@@ -153,8 +314,16 @@ TEST_P(SoftwareDrawingTest, AnOpaqueFillLeavesTheSamePixelsAsABlendedOne) {
     EXPECT_EQ(ours.pixels(), blended.pixels());
 }
 
-// The formats of a screenshot's surface and of X11 windows at 24 and 32 bits.
+// The formats of a screenshot's surface and of X11 windows at 24 and 32 bits; copies made
+// at once (screenshots) and on a worker (a window).
 INSTANTIATE_TEST_SUITE_P(Formats, SoftwareDrawingTest,
-                         ::testing::Values(SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888));
+                         ::testing::Combine(::testing::Values(SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888,
+                                                              SDL_PIXELFORMAT_ARGB8888),
+                                            ::testing::Values(Making::AtOnce, Making::OnWorker)),
+                         [](const ::testing::TestParamInfo<Param>& p) {
+                             std::string name = SDL_GetPixelFormatName(std::get<0>(p.param));
+                             name = name.substr(name.rfind('_') + 1);
+                             return name + (std::get<1>(p.param) == Making::OnWorker ? "_OnWorker" : "_AtOnce");
+                         });
 
 }  // namespace
