@@ -25,10 +25,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folders this run made, removed once every test has run (a test's child processes never
+// reach that point, so they cannot remove them under the test).
+class MadeFolders : public ::testing::Environment {
+public:
+    static std::vector<fs::path>& list() {
+        static std::vector<fs::path> folders;
+        return folders;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const fs::path& dir : list()) fs::remove_all(dir, ignored);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kMadeFolders = ::testing::AddGlobalTestEnvironment(new MadeFolders);
+
 fs::path freshFolder(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("skx-prefs-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    MadeFolders::list().push_back(dir);
     return dir;
 }
 

@@ -97,4 +97,5 @@ TEST(OrbelModuleSettings, NoAssetGivesNothing) {
     platform::setAssetPath(folder);
     EXPECT_FALSE(OrbelModuleSettings::load().has_value());
     platform::setAssetPath(SKX_SOURCE_ASSETS);
+    std::filesystem::remove_all(folder);
 }
