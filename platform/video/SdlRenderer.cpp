@@ -118,6 +118,10 @@ void SdlRenderer::destroyTexture(TextureId id) {
 
 void SdlRenderer::clear(Tint color) {
     if (scaledCopies_) scaledCopies_->newFrame();
+    newTextsThisFrame_ = 0;
+    textsLeftOut_ = false;
+    textsWaiting_.swap(textsLeftOutNow_);
+    textsLeftOutNow_.clear();
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
     SDL_RenderClear(renderer_);
 }
@@ -207,6 +211,13 @@ void SdlRenderer::drawText(const std::string& text, float x, float y, float pixe
     auto key = std::make_pair(text, size);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
+        if (newTextsPerFrame_ > 0 && newTextsThisFrame_ >= newTextsPerFrame_ &&
+            std::find(textsWaiting_.begin(), textsWaiting_.end(), key) == textsWaiting_.end()) {
+            textsLeftOut_ = true;
+            textsLeftOutNow_.push_back(key);
+            return;
+        }
+        ++newTextsThisFrame_;
         TTF_Font* f = font(size);
         if (f == nullptr) return;
         // Rendered white; the colour is applied as a modulation so one texture serves all tints.

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/video/Renderer.h"
 #include "platform/video/ScaledCopies.h"
@@ -37,8 +38,19 @@ public:
     void present() override;
     bool screenshot(const std::string& path) override;
 
-    // Whether the last frame drawn left out a picture whose scaled copy is being made: the
-    // next one must be drawn whatever it repeats.
+    // At most `count` texts not drawn before are rendered in one frame (from one clear() to
+    // the next; 0: no limit); the others are left out of that frame and rendered in the next,
+    // whatever that frame's count. A panel coming up with many new texts then spreads their
+    // rendering (0.5-1 ms each, a font's first use more) over two frames instead of stalling
+    // one. (Texts whose strings change every frame, more of them than the allowance, would
+    // wait longer: no screen has those.) For windows: pictures and headless runs keep every
+    // text in the frame that draws it.
+    void limitNewTextsPerFrame(int count) { newTextsPerFrame_ = count; }
+    // Whether the last frame drawn left out something: a picture whose scaled copy is being
+    // made, or a text past the frame's allowance. The next one must be drawn whatever it
+    // repeats.
+    bool leftOut() const { return textsLeftOut_ || waitingForCopies(); }
+    // Whether the last frame drawn left out a picture whose scaled copy is being made.
     bool waitingForCopies() const { return scaledCopies_ && scaledCopies_->leftOut(); }
     // Tests: waits for the scaled copies being made, and counts the copies asked for.
     void waitForCopies() {
@@ -75,6 +87,12 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::map<std::pair<std::string, int>, CachedText> texts_;
     std::uint64_t useCounter_ = 0;
+    using TextKey = std::pair<std::string, int>;
+    int newTextsPerFrame_ = 0;
+    int newTextsThisFrame_ = 0;
+    bool textsLeftOut_ = false;
+    std::vector<TextKey> textsWaiting_;   // left out of the frame before: rendered in this one
+    std::vector<TextKey> textsLeftOutNow_;
 };
 
 }  // namespace platform

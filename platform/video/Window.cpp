@@ -16,6 +16,9 @@
 namespace platform {
 namespace {
 
+// New texts a window renders in one frame at most (SdlRenderer::limitNewTextsPerFrame).
+constexpr int kNewTextsPerFrame = 2;
+
 struct PadButtonName {
     SDL_GameControllerButton button;
     const char* name;
@@ -142,6 +145,8 @@ Window::Window(const std::string& title, const WindowPlacement& placement, Rende
     }
     // Scaled copies of pictures past the window's edge are made on a worker, off the frame.
     auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr, ScaledCopies::Making::OnWorker);
+    // A panel's new texts are rendered two a frame, so that no frame stalls on a dozen.
+    sdlRenderer->limitNewTextsPerFrame(kNewTextsPerFrame);
     sdl_ = sdlRenderer.get();
     if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         // The window's surface keeps its picture between presents: a frame that repeats the
@@ -334,8 +339,9 @@ void Window::onWindowEvent(const SDL_Event& e, WindowEvents& events) {
 }
 
 WindowEvents Window::pollEvents() {
-    // The last frame left out a picture whose copy is being made: the next one shows it.
-    if (redraw_ != nullptr && sdl_->waitingForCopies()) redraw_->invalidate();
+    // The last frame left out a picture whose copy is being made, or a text past its
+    // allowance: the next one shows it.
+    if (redraw_ != nullptr && sdl_->leftOut()) redraw_->invalidate();
     WindowEvents events;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

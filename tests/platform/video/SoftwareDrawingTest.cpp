@@ -314,6 +314,40 @@ TEST_P(SoftwareDrawingTest, AnOpaqueFillLeavesTheSamePixelsAsABlendedOne) {
     EXPECT_EQ(ours.pixels(), blended.pixels());
 }
 
+// A window renders at most so many new texts a frame: a frame of five new texts shows two and
+// says it left some out, and the next frame shows every one (a text left out is rendered in
+// the next frame whatever its count), the picture drawing them all at once gives.
+TEST(SoftwareTexts, NewTextsPastTheFramesAllowanceAreDrawnInTheNextFrame) {
+    Target limited(SDL_PIXELFORMAT_RGB888), all(SDL_PIXELFORMAT_RGB888);
+    limited.renderer->limitNewTextsPerFrame(2);
+    const char* texts[] = {"ONE", "TWO", "SIX", "TEN", "NIL"};
+    auto frame = [&](Target& t) {
+        t.renderer->clear({0, 0, 0, 1});
+        for (int i = 0; i < 5; ++i) {
+            t.renderer->drawText(texts[i], 2, 5 + 9.0f * i, 8, {1, 1, 1, 1}, platform::TextAlign::Left);
+        }
+    };
+    frame(all);
+    EXPECT_FALSE(all.renderer->leftOut());
+    const std::vector<bool> leftOut = {true, false, false};
+    for (std::size_t f = 0; f < leftOut.size(); ++f) {
+        frame(limited);
+        EXPECT_EQ(limited.renderer->leftOut(), leftOut[f]) << "frame " << f + 1;
+        EXPECT_EQ(limited.pixels() == all.pixels(), !leftOut[f]) << "frame " << f + 1;
+    }
+    // Five texts that change every frame: each is left out of one frame at most.
+    int shown = 0;
+    for (int f = 0; f < 4; ++f) {
+        limited.renderer->clear({0, 0, 0, 1});
+        for (int i = 0; i < 5; ++i) {
+            const std::string text = std::to_string(f / 2 * 10 + i);  // new every second frame
+            limited.renderer->drawText(text, 2, 5 + 9.0f * i, 8, {1, 1, 1, 1}, platform::TextAlign::Left);
+        }
+        shown += limited.renderer->leftOut() ? 0 : 1;
+    }
+    EXPECT_EQ(shown, 2) << "frames 2 and 4 show every text";
+}
+
 // The formats of a screenshot's surface and of X11 windows at 24 and 32 bits; copies made
 // at once (screenshots) and on a worker (a window).
 INSTANTIATE_TEST_SUITE_P(Formats, SoftwareDrawingTest,
