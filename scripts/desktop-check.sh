@@ -35,10 +35,11 @@ mkdir -p "$out" "$tmp/data"
 rm -f "$out"/[0-9][0-9]-*.png
 fail() { echo "desktop-check: $*" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+# shellcheck source=scripts/xvfb.sh
+source scripts/xvfb.sh
+start_xvfb 1280x1024x24 "$tmp"
+pids+=("$xvfb_pid")
+export DISPLAY=":$display"
 
 SDL_AUDIODRIVER=dummy "$build/apps/skitterax/skitterax" --scene game --width 540 --height 960 \
   --data-dir "$tmp/data" --ad-server http://127.0.0.1:9/ >"$out/game.log" 2>&1 &

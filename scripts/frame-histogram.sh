@@ -24,15 +24,9 @@ mkdir "$tmp/data"
 game=("$build/apps/skitterax/skitterax" --ad-server "$server" --seed 1 --data-dir "$tmp/data"
   --input tests/fixtures/input/session-with-ads.json --frame-times "$tmp/times.jsonl")
 if [ "$mode" = window ]; then
-  Xvfb -displayfd 3 -screen 0 1080x1200x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  xvfb_pid=$!
-  display=
-  for _ in $(seq 100); do
-    display=$(cat "$tmp/display" 2>/dev/null)
-    [ -n "$display" ] && break
-    sleep 0.1
-  done
-  [ -n "$display" ] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+  # shellcheck source=scripts/xvfb.sh
+  source scripts/xvfb.sh
+  start_xvfb 1080x1200x24 "$tmp"
   # The scripted game is over by frame 8,100 at 60 frames a second; 9,000 leave it some game over.
   DISPLAY=":$display" SDL_AUDIODRIVER=dummy "${game[@]}" --width 540 --height 960 --frames 9000 2>"$tmp/game.log" ||
     { echo "the game run failed:" >&2; tail "$tmp/game.log" >&2; exit 1; }

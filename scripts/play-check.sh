@@ -56,10 +56,10 @@ server=$(wait_for "$tmp/server.out" '^listening on \(http://127\.0\.0\.1:[0-9]*/
 echo "   $server"
 
 echo "== virtual X server"
-Xvfb -displayfd 3 -screen 0 1080x1200x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-display=$(wait_for "$tmp/display" '^\([0-9][0-9]*\)$') ||
-  { echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+# shellcheck source=scripts/xvfb.sh
+source scripts/xvfb.sh
+start_xvfb 1080x1200x24 "$tmp"
+pids+=("$xvfb_pid")
 export DISPLAY=":$display"
 echo "   $DISPLAY"
 

@@ -17,15 +17,9 @@ tmp=$(mktemp -d)
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-display=
-for _ in $(seq 100); do
-  display=$(cat "$tmp/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+# shellcheck source=scripts/xvfb.sh
+source scripts/xvfb.sh
+start_xvfb 1080x1920x24 "$tmp"
 
 case $scene in
   title) program=("$build/apps/skitterax/skitterax" --ad-server http://127.0.0.1:9/ --width 540 --height 960) ;;

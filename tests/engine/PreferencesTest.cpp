@@ -19,34 +19,14 @@
 #include "platform/files/FileWriteQueue.h"
 #include "platform/files/Files.h"
 #include "platform/Log.h"
+#include "tests/fixtures/FreshFolder.h"
 
 using engine::Preferences;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The folders this run made, removed once every test has run (a test's child processes never
-// reach that point, so they cannot remove them under the test).
-class MadeFolders : public ::testing::Environment {
-public:
-    static std::vector<fs::path>& list() {
-        static std::vector<fs::path> folders;
-        return folders;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const fs::path& dir : list()) fs::remove_all(dir, ignored);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kMadeFolders = ::testing::AddGlobalTestEnvironment(new MadeFolders);
-
-fs::path freshFolder(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("skx-prefs-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    MadeFolders::list().push_back(dir);
-    return dir;
-}
+fs::path freshFolder(const std::string& name) { return skxtest::freshFolder("prefs", name); }
 
 fs::path fixture(const std::string& name) { return fs::path(SKX_PREFS_FIXTURES) / name; }
 
