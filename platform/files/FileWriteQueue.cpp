@@ -26,18 +26,14 @@ void FileWriteQueue::start() {
 
 void FileWriteQueue::submit(std::filesystem::path path, std::vector<std::uint8_t> bytes, bool createFolder,
                             Completion done) {
-    Job job{std::move(path), std::move(bytes), {}, createFolder, {}};
-    if (done) job.completions.push_back(std::move(done));
-    enqueue(std::move(job));
+    // Bytes made already: handed over once, when the write runs (jobs are only ever moved).
+    submit(std::move(path), [bytes = std::move(bytes)]() mutable { return std::move(bytes); }, createFolder,
+           std::move(done));
 }
 
 void FileWriteQueue::submit(std::filesystem::path path, Encoder encode, bool createFolder, Completion done) {
-    Job job{std::move(path), {}, std::move(encode), createFolder, {}};
+    Job job{std::move(path), std::move(encode), createFolder, {}};
     if (done) job.completions.push_back(std::move(done));
-    enqueue(std::move(job));
-}
-
-void FileWriteQueue::enqueue(Job job) {
     if (!worker_.joinable()) {
         const Result result = write(job);
         for (const Completion& completion : job.completions) completion(result);
@@ -47,7 +43,6 @@ void FileWriteQueue::enqueue(Job job) {
         std::lock_guard lock(mutex_);
         auto waiting = std::find_if(queued_.begin(), queued_.end(), [&](const Job& j) { return j.path == job.path; });
         if (waiting != queued_.end()) {
-            waiting->bytes = std::move(job.bytes);
             waiting->encode = std::move(job.encode);
             waiting->createFolder = waiting->createFolder || job.createFolder;
             for (Completion& completion : job.completions) waiting->completions.push_back(std::move(completion));
@@ -90,10 +85,6 @@ FileWriteQueue::Result FileWriteQueue::write(const Job& job) {
             result.error = "cannot create the folder: " + ec.message();
             return result;
         }
-    }
-    if (!job.encode) {
-        result.written = writeBytesAtomically(job.path, job.bytes, result.error);
-        return result;
     }
     std::vector<std::uint8_t> bytes;
     try {

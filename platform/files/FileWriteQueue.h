@@ -58,8 +58,7 @@ public:
 private:
     struct Job {
         std::filesystem::path path;
-        std::vector<std::uint8_t> bytes;
-        Encoder encode;  // when set, makes the bytes instead
+        Encoder encode;  // makes the bytes, when the write runs
         bool createFolder = false;
         std::vector<Completion> completions;
     };
@@ -69,7 +68,6 @@ private:
     };
 
     static Result write(const Job& job);
-    void enqueue(Job job);
     void run();
     void runCompletions(std::vector<Finished> finished);
 
