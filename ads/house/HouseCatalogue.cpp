@@ -79,16 +79,16 @@ engine::Task<bool> HouseCatalogue::merge(AdType type, house::CatalogueAnswer ANS
         }
         visibleAds.push_back(ad.id);
         auto [still, sheet] = co_await FETCH(ad.bannerLocation, ad.mobileLocation);
-        auto fresh = std::make_shared<const OrbelLocalAd>(ad.id, ad.link, ad.version, ad.priority, ad.width,
-                                                          ad.height, ad.delay.stored(), std::move(still),
-                                                          std::move(sheet), ad.wifi);
-        budget.add(*fresh);
+        auto made = std::make_shared<const OrbelLocalAd>(ad.id, ad.link, ad.version, ad.priority, ad.width,
+                                                         ad.height, ad.delay.stored(), std::move(still),
+                                                         std::move(sheet), ad.wifi);
+        budget.add(*made);
         if (!record) {
-            ads.push_back(std::move(fresh));
+            ads.push_back(std::move(made));
         } else {
             // Looked up again: the list may have changed while the images downloaded.
-            if (auto held = std::find(ads.begin(), ads.end(), record); held != ads.end()) *held = fresh;
-            if (replaced) replaced(record, fresh);
+            if (auto held = std::find(ads.begin(), ads.end(), record); held != ads.end()) *held = made;
+            if (replaced) replaced(record, made);
         }
         changed = true;
     }

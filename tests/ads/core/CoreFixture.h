@@ -108,7 +108,7 @@ inline std::string deadBase() { return "http://127.0.0.1:" + std::to_string(unus
 // Keeps every request and answers each, at the next poll, with the given response.
 class RecordingHttpClient : public platform::HttpClient {
 public:
-    platform::HttpResponse answer{true, 200, "ok", ""};
+    platform::HttpResponse answer{true, 200, "ok", "", {}};
     std::vector<platform::HttpRequest> requests;
 
     platform::RequestId start(platform::HttpRequest request) override {

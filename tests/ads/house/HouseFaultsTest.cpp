@@ -53,7 +53,7 @@ protected:
 
 TEST_F(HouseFaults, OfflineFirstStartWithNoCacheSendsEveryRequestAndSavesNothing) {
     RecordingHttpClient offline;
-    offline.answer = {false, 0, "", "Couldn't connect to server"};
+    offline.answer = {false, 0, "", "Couldn't connect to server", {}};
     platform::LogCapture log;
     ModuleRig start("http://server/", &offline);
     start.settle();
