@@ -27,7 +27,7 @@ public:
         return id;
     }
     void poll() override {
-        for (platform::RequestId id : failing_) done_[id] = {false, 0, "", "Couldn't connect to server"};
+        for (platform::RequestId id : failing_) done_[id] = {false, 0, "", "Couldn't connect to server", {}};
         failing_.clear();
     }
     bool finished(platform::RequestId id) const override { return done_.count(id) != 0; }
