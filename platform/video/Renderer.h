@@ -3,6 +3,7 @@
 // text, in pixels with the origin at the top left. One implementation draws with SDL's
 // renderer API (a window, or SDL's software renderer on a surface for headless runs);
 // the null twin draws nothing.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -41,7 +42,16 @@ enum class TextAlign { Left, Center, Right };
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    bool empty() const { return w <= 0 || h <= 0; }
 };
+
+// The pixels both hold (empty when none).
+inline PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
 
 class Renderer {
 public:
@@ -53,6 +63,8 @@ public:
     // and upload them only when a draw needs them.
     virtual TextureId createSharedTexture(std::shared_ptr<const Image> image) { return createTexture(*image); }
     virtual void destroyTexture(TextureId id) = 0;
+    // Fills the whole target (the damage, when one is set) with `color`, whatever the clip,
+    // and starts a frame.
     virtual void clear(Tint color) = 0;
     virtual void draw(const Quad& quad) = 0;
     virtual void fillRect(float x, float y, float w, float h, Tint color) = 0;
@@ -61,6 +73,11 @@ public:
                           TextAlign align) = 0;
     // Limits every later draw call to `clip` (nothing: the whole target) until changed.
     virtual void setClip(std::optional<PixelRect> clip) { (void)clip; }
+    // Limits every later draw call, clears included, to `area` as well as to its clip, and
+    // present() to showing `area`, until changed (nothing: the whole target). For a target
+    // that keeps its picture between presents: a frame that changes a little of it redraws
+    // and shows only that. A target whose pixels nobody looks at may ignore it.
+    virtual void setDamage(std::optional<PixelRect> area) { (void)area; }
     virtual void present() = 0;
     // Saves what has been drawn since the last clear as PNG.
     virtual bool screenshot(const std::string& path) = 0;

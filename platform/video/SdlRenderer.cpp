@@ -116,7 +116,17 @@ void SdlRenderer::clear(Tint color) {
     if (scaledCopies_) scaledCopies_->newFrame();
     texts_->newFrame();
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
-    SDL_RenderClear(renderer_);
+    if (!damage_) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // The damage only, unblended, as a clear sets pixels: the rest keeps the last frame.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Rect area{damage_->x, damage_->y, damage_->w, damage_->h};
+    if (!damage_->empty()) SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    applyClip();
 }
 
 void SdlRenderer::draw(const Quad& quad) {
@@ -162,8 +172,19 @@ void SdlRenderer::drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, U
     SDL_Rect targetClip{};
     SDL_GetClipRect(target, &targetClip);
     SDL_SetClipRect(target, nullptr);
+    // The copy is chosen by the caller's clip; the damage only cuts what of it is drawn.
     SDL_Rect source = copy.source;
     SDL_Rect destination = copy.destination;
+    if (damage_) {
+        const PixelRect part = intersection({destination.x, destination.y, destination.w, destination.h}, *damage_);
+        if (part.empty()) {
+            SDL_SetClipRect(target, &targetClip);
+            return;
+        }
+        source.x += part.x - destination.x, source.y += part.y - destination.y;
+        source.w = part.w, source.h = part.h;
+        destination = SDL_Rect{part.x, part.y, part.w, part.h};
+    }
     SDL_BlitSurface(copy.surface, &source, target, &destination);
     SDL_SetClipRect(target, &targetClip);
 }
@@ -197,16 +218,38 @@ void SdlRenderer::drawText(const std::string& text, float x, float y, float pixe
 
 void SdlRenderer::setClip(std::optional<PixelRect> clip) {
     clip_ = clip;
-    if (!clip) {
+    applyClip();
+}
+
+void SdlRenderer::setDamage(std::optional<PixelRect> area) {
+    damage_ = area;
+    applyClip();
+}
+
+// SDL's clip: the caller's within the damage.
+void SdlRenderer::applyClip() {
+    std::optional<PixelRect> in = clip_;
+    if (damage_) in = clip_ ? intersection(*clip_, *damage_) : *damage_;
+    if (!in) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
+    // SDL takes an empty clip for none: one outside the target clips everything away.
+    SDL_Rect rect = in->empty() ? SDL_Rect{-1, -1, 1, 1} : SDL_Rect{in->x, in->y, in->w, in->h};
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 void SdlRenderer::present() {
-    if (surface_ == nullptr) SDL_RenderPresent(renderer_);
+    if (surface_ != nullptr) return;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    if (!damage_ || !scaledCopies_ || window == nullptr) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // SDL's software renderer draws on the window's surface: its damage is all to show.
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect area{damage_->x, damage_->y, damage_->w, damage_->h};
+    if (!damage_->empty()) SDL_UpdateWindowSurfaceRects(window, &area, 1);
 }
 
 bool SdlRenderer::screenshot(const std::string& path) {

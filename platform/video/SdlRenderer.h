@@ -31,6 +31,9 @@ public:
     void drawText(const std::string& text, float x, float y, float pixelHeight, Tint color,
                   TextAlign align) override;
     void setClip(std::optional<PixelRect> clip) override;
+    // In a window on SDL's software renderer, present() then updates only the damage of
+    // the window's surface.
+    void setDamage(std::optional<PixelRect> area) override;
     void present() override;
     bool screenshot(const std::string& path) override;
 
@@ -59,12 +62,14 @@ private:
     SDL_Texture* sdlTexture(Texture& texture);
     void drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, Uint8 alpha);
     SDL_Surface* output();
+    void applyClip();
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     // SDL's software renderer only: copies of pictures drawn past the output's edge.
     std::unique_ptr<ScaledCopies> scaledCopies_;
-    std::optional<PixelRect> clip_;
+    std::optional<PixelRect> clip_;    // the caller's
+    std::optional<PixelRect> damage_;  // drawn within as well as within clip_
     std::unordered_map<TextureId, Texture> textures_;
     TextureId nextTexture_ = 1;
     std::unique_ptr<TextCache> texts_;
