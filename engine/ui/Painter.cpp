@@ -1,6 +1,7 @@
 #include "engine/ui/ClipMask.h"
 #include "engine/ui/Painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/Object.h"
@@ -69,11 +70,11 @@ void Painter::drawElement(engine::Object& node, const Rect& pixels, float scale)
         engine::Color c = times(image->color, state);
         if (c.a > 0) {
             if (image->texture == nullptr) {
-                renderer_->fillRect(pixels.x, top(pixels), pixels.w, pixels.h, tintOf(c));
+                fill(pixels, tintOf(c));
             } else if (isSolid(*image->texture)) {
                 // One pixel stretched is a filled rectangle; SDL's software renderer scales
                 // a clipped copy's source in whole texels and would drop a single one.
-                renderer_->fillRect(pixels.x, top(pixels), pixels.w, pixels.h, tintOf(times(colourOf(*image->texture), c)));
+                fill(pixels, tintOf(times(colourOf(*image->texture), c)));
             } else if (platform::TextureId id = textureFor(image->texture); id != 0) {
                 platform::Quad q;
                 q.texture = id;
@@ -99,15 +100,29 @@ void Painter::drawElement(engine::Object& node, const Rect& pixels, float scale)
     }
 }
 
+// Each edge to the nearest pixel boundary: the pixels whose centres the rectangle holds.
+platform::PixelRect Painter::wholePixels(const Rect& r) const {
+    const int x0 = static_cast<int>(std::lround(r.x));
+    const int x1 = static_cast<int>(std::lround(r.x + r.w));
+    const int y0 = static_cast<int>(std::lround(top(r)));
+    const int y1 = static_cast<int>(std::lround(top(r) + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// In whole pixels, as clips are: a renderer that truncates a float place and size each
+// would leave the last row or column of a rectangle that reaches the screen's edge only
+// within a pixel (a full-screen background laid out in rounded UI units) unfilled. A line
+// thinner than a pixel still shows as one.
+void Painter::fill(const Rect& r, platform::Tint tint) {
+    platform::PixelRect p = wholePixels(r);
+    p.w = std::max(p.w, 1), p.h = std::max(p.h, 1);
+    renderer_->fillRect(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.w),
+                        static_cast<float>(p.h), tint);
+}
+
 void Painter::applyClip(const std::optional<Rect>& clip) {
     std::optional<platform::PixelRect> want;
-    if (clip) {
-        int x0 = static_cast<int>(std::lround(clip->x));
-        int x1 = static_cast<int>(std::lround(clip->x + clip->w));
-        int y0 = static_cast<int>(std::lround(top(*clip)));
-        int y1 = static_cast<int>(std::lround(top(*clip) + clip->h));
-        want = platform::PixelRect{x0, y0, x1 - x0, y1 - y0};
-    }
+    if (clip) want = wholePixels(*clip);
     if (want == clipSet_) return;
     clipSet_ = want;
     renderer_->setClip(want);

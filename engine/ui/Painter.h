@@ -35,6 +35,8 @@ private:
     void drawTree(engine::Object& node, const std::optional<Rect>& clip, float scale);
     void drawElement(engine::Object& node, const Rect& pixels, float scale);
     void applyClip(const std::optional<Rect>& clip);
+    platform::PixelRect wholePixels(const Rect& r) const;
+    void fill(const Rect& r, platform::Tint tint);
     platform::TextureId textureFor(const std::shared_ptr<Texture>& texture);
     void releaseUnowned();
     float top(const Rect& r) const { return static_cast<float>(screenHeight_) - (r.y + r.h); }

@@ -67,6 +67,36 @@ TEST_F(DrawingTest, AClipMaskClipsEveryDescendantToItsRectangle) {
     EXPECT_FALSE(r.calls[5].clip) << "the clip ends with the mask's subtree";
 }
 
+TEST_F(DrawingTest, FillsReachTheRendererInWholePixelsThatHoldTheirCentres) {
+    engine::Object& l = layer("L", 0);
+    struct Case {
+        const char* what;
+        engine::Vec2 position, size;  // centred on the 1000 × 800 screen
+        platform::PixelRect drawn;
+    } cases[] = {
+        {"whole already", {0, 0}, {200, 100}, {400, 350, 200, 100}},
+        // The background of a 1920 pixel high screen laid out in rounded UI units: a third of
+        // a pixel short at the top and the bottom, which truncated loses the last row.
+        {"a background a fraction short of the screen", {0, 0}, {2000, 799.314f}, {-500, 0, 2000, 800}},
+        {"a fraction past it", {0, 0}, {1000, 800.6f}, {0, 0, 1000, 800}},
+        {"edges on either side of pixel centres", {0.3f, -0.3f}, {10.2f, 9.8f}, {495, 395, 10, 10}},
+        {"a line thinner than a pixel", {0, 0}, {0.4f, 50}, {500, 375, 1, 50}},
+    };
+    for (const Case& c : cases) {
+        engine::Object& o = filled("F", l, c.position, c.size);
+        RecordingRenderer r(1000, 800);
+        engine.render(r);
+        ASSERT_EQ(r.calls.size(), 1u) << c.what;
+        const platform::PixelRect drawn{static_cast<int>(r.calls[0].x), static_cast<int>(r.calls[0].y),
+                                        static_cast<int>(r.calls[0].w), static_cast<int>(r.calls[0].h)};
+        EXPECT_EQ(drawn, c.drawn) << c.what;
+        EXPECT_EQ(r.calls[0].x, static_cast<float>(drawn.x)) << c.what;
+        EXPECT_EQ(r.calls[0].y, static_cast<float>(drawn.y)) << c.what;
+        scene.remove(o);
+        frames(1);
+    }
+}
+
 TEST_F(DrawingTest, InactiveElementsAndTheirChildrenAreNotDrawn) {
     engine::Object& l = layer("L", 0);
     engine::Object& hidden = filled("Hidden", l, {0, 0}, {10, 10});
