@@ -177,7 +177,7 @@ void RedrawOnChange::setClip(std::optional<PixelRect> clip) {
 
 void RedrawOnChange::present() {
     ++presented_;
-    const bool repeat = !passingOn_ && !invalid_ && held_ == lastCount_ && startClip_ == lastStartClip_ &&
+    const bool repeat = !passingOn_ && !invalid_ && !redrawTexts_ && held_ == lastCount_ && startClip_ == lastStartClip_ &&
                         std::equal(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(held_), last_.begin());
     if (!repeat) {
         const bool passedOn = passingOn_;
@@ -192,6 +192,7 @@ void RedrawOnChange::present() {
         lastStartClip_ = startClip_;
         // A frame passed on as it came may have drawn a picture destroyed since.
         invalid_ = passedOn;
+        redrawTexts_ = false;
     }
     held_ = 0;
     passingOn_ = false;
@@ -224,6 +225,13 @@ std::optional<PixelRect> RedrawOnChange::damage() const {
         }
         return in;
     };
+    if (redrawTexts_) {
+        std::optional<PixelRect> in = lastStartClip_;
+        for (std::size_t i = 0; i < lastCount_; ++i) {
+            if (last_[i].kind == Kind::Clip) in = last_[i].clip;
+            if (last_[i].kind == Kind::Text) area = unite(area, reach(last_[i], in));
+        }
+    }
     const std::optional<PixelRect> clipNow = middle(frame_, prefix, held_ - suffix);
     const std::optional<PixelRect> clipBefore = middle(last_, prefix, lastCount_ - suffix);
     // The shared calls at the end, up to a clip of their own, are drawn through another clip.

@@ -11,7 +11,8 @@
 // other call of either frame (conservatively, in pixels). The whole new frame is replayed
 // with the target limited to the damage (Renderer::setDamage), skipping the calls that
 // cannot reach it, and only the damage is shown. Damage over most of the target, a spoilt
-// target (invalidate()) or a first frame draw the whole frame.
+// target (invalidate()) or a first frame draw the whole frame; texts left out of the last
+// frame (redrawTexts()) add where its texts are.
 //
 // Either way calls wholly hidden under a later opaque one covering all that is drawn (a
 // clear, or an opaque fill that surely covers every pixel with no clip in force) are not
@@ -38,6 +39,9 @@ public:
     // The next frame is drawn whatever it holds: the target's picture was lost or is out of
     // date (the window was exposed, resized or restored).
     void invalidate() { invalid_ = true; }
+    // The next frame redraws where the last one drew texts, whatever it holds: texts were
+    // left out of it, still being made.
+    void redrawTexts() { redrawTexts_ = true; }
     // Frames presented and frames passed on to the target since the start.
     std::uint64_t framesPresented() const { return presented_; }
     std::uint64_t framesDrawn() const { return drawn_; }
@@ -99,6 +103,7 @@ private:
     std::optional<PixelRect> lastStartClip_;
     bool passingOn_ = false;  // this frame's calls go straight to the target
     bool invalid_ = true;
+    bool redrawTexts_ = false;
     std::uint64_t presented_ = 0;
     std::uint64_t drawn_ = 0;
     std::uint64_t drawnInPart_ = 0;

@@ -337,7 +337,11 @@ void Window::onWindowEvent(const SDL_Event& e, WindowEvents& events) {
 WindowEvents Window::pollEvents() {
     // The last frame left out a picture whose copy, or a text that, is being made: the next
     // one shows it.
-    if (redraw_ != nullptr && sdl_->leftOut()) redraw_->invalidate();
+    if (redraw_ != nullptr && sdl_->waitingForCopies()) {
+        redraw_->invalidate();
+    } else if (redraw_ != nullptr && sdl_->leftOut()) {
+        redraw_->redrawTexts();
+    }
     WindowEvents events;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

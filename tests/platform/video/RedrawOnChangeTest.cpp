@@ -349,3 +349,48 @@ TEST(RedrawOnChangeTest, AFrameDrawnWhereItChangedShowsWhatDrawingItWholeShows) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RedrawOnChangeTest, TextsLeftOutOfAFrameAreDrawnWhereTheyGoInTheNext) {
+    struct Surface {
+        Surface() {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_XRGB8888);
+            sdl = SDL_CreateSoftwareRenderer(surface);
+        }
+        SDL_Surface* surface;
+        SDL_Renderer* sdl;
+    };
+    Surface direct, behind;
+    platform::SdlRenderer every(direct.sdl, direct.surface);
+    // Texts made on a worker, as in a window: a frame asking for a new one goes without it.
+    auto late = std::make_unique<platform::SdlRenderer>(behind.sdl, behind.surface, platform::Making::OnWorker);
+    platform::SdlRenderer& lateTexts = *late;
+    RedrawOnChange skipping(std::move(late));
+    platform::Image sprite;
+    sprite.width = sprite.height = 2;
+    sprite.rgba.assign(16, 180);
+    for (Renderer* r : {static_cast<Renderer*>(&every), static_cast<Renderer*>(&skipping)}) {
+        ASSERT_EQ(r->createTexture(sprite), 1);
+        ASSERT_EQ(r->createTexture(sprite), 2);
+    }
+    Scene scene;
+    scene.spin = 33;  // no upright picture reaches the score's band
+    for (const char* score : {"SCORE 10", "SCORE 20"}) {
+        scene.score = score;
+        drawScene(every, scene);
+        drawScene(skipping, scene);
+        ASSERT_TRUE(lateTexts.leftOut()) << score;
+        lateTexts.waitForTexts();
+        skipping.redrawTexts();
+        const std::uint64_t inPart = skipping.framesDrawnInPart();
+        drawScene(skipping, scene);
+        EXPECT_EQ(skipping.framesDrawnInPart(), inPart + 1) << score;
+        std::vector<std::uint8_t> a(kW * kH * 4), b(kW * kH * 4);
+        ASSERT_EQ(SDL_RenderReadPixels(direct.sdl, nullptr, SDL_PIXELFORMAT_RGBA32, a.data(), kW * 4), 0);
+        ASSERT_EQ(SDL_RenderReadPixels(behind.sdl, nullptr, SDL_PIXELFORMAT_RGBA32, b.data(), kW * 4), 0);
+        EXPECT_EQ(differingPixels(a, b), 0) << score;
+    }
+}
+
+}  // namespace
