@@ -211,7 +211,7 @@ void SdlRenderer::drawText(const std::string& text, float x, float y, float pixe
                            TextAlign align) {
     if (text.empty() || pixelHeight < 1) return;
     int size = std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, 512);
-    const TextCache::Text* rendered = texts_->find(text, size);
+    const TextCache::Text* rendered = texts_->find(text, size, {x, y, static_cast<int>(align)});
     if (rendered == nullptr) return;  // being rendered on the worker, or it cannot be
     SDL_Texture* texture = rendered->texture;
     SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
