@@ -85,7 +85,8 @@ bool scaledThroughClip(const Quad& q, int width, int height) {
 
 // Whether the target may keep a scaled copy of the picture (ScaledCopies.h), which it
 // keeps only while the picture is drawn each frame: it is passed on however little of it
-// the damage holds.
+// the damage holds, as texts are (a text being made stands in with the last one drawn at
+// its place, TextCache.h).
 bool mayKeepCopy(const Quad& q) { return q.pixels != nullptr && q.angleDegrees == 0 && !q.flipX && !q.flipY; }
 
 }  // namespace
@@ -304,7 +305,7 @@ void RedrawOnChange::drawFrame(const std::optional<PixelRect>& damage) {
         // Clips and clears always: the target's clip, and its frames, are the caller's.
         const bool always = call.kind == Kind::Clip || call.kind == Kind::Clear;
         const bool hidden = i < cover;
-        const bool away = intersection(reach(call, clip), area).empty() &&
+        const bool away = intersection(reach(call, clip), area).empty() && call.kind != Kind::Text &&
                           !(call.kind == Kind::Draw && mayKeepCopy(call.quad));
         if (always || (!hidden && !away)) replay(call);
     }

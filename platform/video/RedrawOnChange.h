@@ -10,9 +10,10 @@
 // their start and at their end are left aside, and the damage is the bounding box of every
 // other call of either frame (conservatively, in pixels). The whole new frame is replayed
 // with the target limited to the damage (Renderer::setDamage), skipping the calls that
-// cannot reach it, and only the damage is shown. Damage over most of the target, a spoilt
-// target (invalidate()) or a first frame draw the whole frame; texts left out of the last
-// frame (redrawTexts()) add where its texts are.
+// cannot reach it (but texts, and pictures the target may keep a scaled copy of), and only
+// the damage is shown. Damage over most of the target, a spoilt target (invalidate()) or a
+// first frame draw the whole frame; texts left out of the last frame (redrawTexts()) add
+// where its texts are.
 //
 // Either way calls wholly hidden under a later opaque one covering all that is drawn (a
 // clear, or an opaque fill that surely covers every pixel with no clip in force) are not

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/Log.h"
@@ -18,6 +19,27 @@ Uint32 outputFormat(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (surface != nullptr) return surface->format->format;
     SDL_Window* window = SDL_RenderGetWindow(renderer);
     return window != nullptr ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+}
+
+// Copies `source` of `from` to `destination` (the same size) of `to`, both surfaces of one
+// 32-bit format: a plain copy of memory a row at a time. SDL's own blit copies unaligned rows
+// (a sheet sliding sideways starts its rows anywhere) eight bytes at a time, at a third of
+// memcpy's speed: 5 ms a frame for a 1080 x 1920 window.
+void copyRows(SDL_Surface* from, SDL_Rect source, SDL_Surface* to, SDL_Rect destination) {
+    SDL_Rect bounds{0, 0, to->w, to->h};
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&destination, &bounds, &shown)) return;
+    source.x += shown.x - destination.x;
+    source.y += shown.y - destination.y;
+    if (source.x < 0 || source.y < 0 || source.x + shown.w > from->w || source.y + shown.h > from->h) return;
+    const bool locked = SDL_MUSTLOCK(to) && SDL_LockSurface(to) == 0;
+    const auto rowBytes = static_cast<std::size_t>(shown.w) * 4;
+    for (int row = 0; row < shown.h; ++row) {
+        const auto* in = static_cast<const Uint8*>(from->pixels) + (source.y + row) * from->pitch + source.x * 4;
+        auto* out = static_cast<Uint8*>(to->pixels) + (shown.y + row) * to->pitch + shown.x * 4;
+        std::memcpy(out, in, rowBytes);
+    }
+    if (locked) SDL_UnlockSurface(to);
 }
 
 void initTtf() {
@@ -162,7 +184,23 @@ SDL_Surface* SdlRenderer::output() {
 void SdlRenderer::drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, Uint8 alpha) {
     SDL_Surface* target = output();
     if (target == nullptr) return;
+    // The copy is chosen by the caller's clip; the damage only cuts what of it is drawn.
+    SDL_Rect source = copy.source;
+    SDL_Rect destination = copy.destination;
+    if (damage_) {
+        const PixelRect part = intersection({destination.x, destination.y, destination.w, destination.h}, *damage_);
+        if (part.empty()) return;
+        source.x += part.x - destination.x, source.y += part.y - destination.y;
+        source.w = part.w, source.h = part.h;
+        destination = SDL_Rect{part.x, part.y, part.w, part.h};
+    }
     SDL_RenderFlush(renderer_);
+    const bool plain = copy.opaque && alpha == 255 && channel(quad.tint.r) == 255 && channel(quad.tint.g) == 255 &&
+                       channel(quad.tint.b) == 255;
+    if (plain && copy.surface->format->format == target->format->format && target->format->BytesPerPixel == 4) {
+        copyRows(copy.surface, source, target, destination);
+        return;
+    }
     SDL_SetSurfaceColorMod(copy.surface, channel(quad.tint.r), channel(quad.tint.g), channel(quad.tint.b));
     SDL_SetSurfaceAlphaMod(copy.surface, alpha);
     // Opaque pixels at full alpha blend to themselves: a plain copy is the same.
@@ -172,19 +210,6 @@ void SdlRenderer::drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, U
     SDL_Rect targetClip{};
     SDL_GetClipRect(target, &targetClip);
     SDL_SetClipRect(target, nullptr);
-    // The copy is chosen by the caller's clip; the damage only cuts what of it is drawn.
-    SDL_Rect source = copy.source;
-    SDL_Rect destination = copy.destination;
-    if (damage_) {
-        const PixelRect part = intersection({destination.x, destination.y, destination.w, destination.h}, *damage_);
-        if (part.empty()) {
-            SDL_SetClipRect(target, &targetClip);
-            return;
-        }
-        source.x += part.x - destination.x, source.y += part.y - destination.y;
-        source.w = part.w, source.h = part.h;
-        destination = SDL_Rect{part.x, part.y, part.w, part.h};
-    }
     SDL_BlitSurface(copy.surface, &source, target, &destination);
     SDL_SetClipRect(target, &targetClip);
 }
@@ -204,7 +229,7 @@ void SdlRenderer::drawText(const std::string& text, float x, float y, float pixe
                            TextAlign align) {
     if (text.empty() || pixelHeight < 1) return;
     int size = std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, 512);
-    const TextCache::Text* rendered = texts_->find(text, size);
+    const TextCache::Text* rendered = texts_->find(text, size, {x, y, static_cast<int>(align)});
     if (rendered == nullptr) return;  // being rendered on the worker, or it cannot be
     SDL_Texture* texture = rendered->texture;
     SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));

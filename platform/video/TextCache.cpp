@@ -62,28 +62,55 @@ TextCache::~TextCache() {
     }
 }
 
-const TextCache::Text* TextCache::find(const std::string& text, int pixelSize) {
+void TextCache::newFrame() {
+    leftOut_ = false;
+    drawnBefore_.swap(drawnNow_);
+    drawnNow_.clear();
+}
+
+const TextCache::Text* TextCache::find(const std::string& text, int pixelSize, Place place) {
     Key key(text, pixelSize);
-    auto it = texts_.find(key);
-    if (it != texts_.end()) {
-        it->second.lastUsed = ++useCounter_;
-        return it->second.text.texture != nullptr ? &it->second.text : nullptr;
-    }
-    if (making_ == Making::AtOnce) return keep(key, fonts_.render(key));
-    takeRendered();
-    it = texts_.find(key);
-    if (it != texts_.end()) {
-        it->second.lastUsed = ++useCounter_;
-        return it->second.text.texture != nullptr ? &it->second.text : nullptr;
-    }
-    if (asked_.insert(key).second) {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(key);
+    const Text* found = nullptr;
+    if (texts_.count(key) != 0) {
+        found = cached(key);
+    } else if (making_ == Making::AtOnce) {
+        found = keep(key, fonts_.render(key));
+    } else {
+        takeRendered();
+        if (texts_.count(key) != 0) {
+            found = cached(key);
+        } else {
+            if (asked_.insert(key).second) {
+                {
+                    std::lock_guard lock(mutex_);
+                    queue_.push_back(key);
+                }
+                wake_.notify_one();
+            }
+            leftOut_ = true;
+            return standIn(pixelSize, place);
         }
-        wake_.notify_one();
     }
-    leftOut_ = true;
+    if (found != nullptr) drawnNow_.emplace_back(place, std::move(key));
+    return found;
+}
+
+const TextCache::Text* TextCache::cached(const Key& key) {
+    Cached& entry = texts_.at(key);
+    entry.lastUsed = ++useCounter_;
+    return entry.text.texture != nullptr ? &entry.text : nullptr;
+}
+
+// What the place showed in the frame before, kept showing (and so recorded again) until the
+// new text is rendered.
+const TextCache::Text* TextCache::standIn(int pixelSize, Place place) {
+    for (const auto& [drawnAt, key] : drawnBefore_) {
+        if (drawnAt == place && key.second == pixelSize && texts_.count(key) != 0) {
+            const Text* text = cached(key);
+            if (text != nullptr) drawnNow_.emplace_back(place, key);
+            return text;
+        }
+    }
     return nullptr;
 }
 

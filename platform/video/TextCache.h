@@ -4,7 +4,10 @@
 // size's first use more), and a panel coming up brings half a dozen: in a window they are
 // rendered on a worker thread with fonts of its own, and a frame that asks for a text not done
 // yet goes without it (leftOut(), so that the window draws the next frame, which has it).
-// Only the texture is made on the frame thread, from the worker's surface. Off-screen
+// Only the texture is made on the frame thread, from the worker's surface. Meanwhile a text
+// that changes in place (a score, a countdown) stands in with the one drawn at that place in
+// the frame before, so a label whose string changes every frame lags instead of vanishing.
+// Off-screen
 // renderers (screenshots, headless runs) render each text at once, so their pictures stay the
 // same run to run.
 #include <SDL.h>
@@ -38,11 +41,19 @@ public:
         SDL_Texture* texture = nullptr;  // white: a draw tints it by colour modulation
         int w = 0, h = 0;
     };
-    // The texture of `text` at `pixelSize` (DejaVu Sans Bold): null while it is being rendered
-    // on the worker (ask again in a later frame) or when it cannot be rendered.
-    const Text* find(const std::string& text, int pixelSize);
+    // Where a text is drawn: its anchor point and alignment.
+    struct Place {
+        float x = 0, y = 0;
+        int align = 0;
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+    // The texture of `text` at `pixelSize` (DejaVu Sans Bold) drawn at `place`. While it is
+    // being rendered on the worker (ask again in a later frame): the text drawn at the same
+    // place and size in the frame before, if any, else null. Null too when it cannot be
+    // rendered.
+    const Text* find(const std::string& text, int pixelSize, Place place);
     // Starts a frame: forgets what the last one left out.
-    void newFrame() { leftOut_ = false; }
+    void newFrame();
     // Whether a text asked for since newFrame() was still being rendered.
     bool leftOut() const { return leftOut_; }
     // Waits until every text asked for is rendered (tests); the next find() takes them.
@@ -77,6 +88,8 @@ private:
         std::uint64_t lastUsed = 0;
     };
     const Text* keep(const Key& key, SurfacePtr surface);
+    const Text* cached(const Key& key);
+    const Text* standIn(int pixelSize, Place place);
     void trim();
     void takeRendered();
     void work();
@@ -86,6 +99,9 @@ private:
     std::map<Key, Cached> texts_;
     std::uint64_t useCounter_ = 0;
     bool leftOut_ = false;
+    // The texts drawn, and where, in the frame before and in this one.
+    std::vector<std::pair<Place, Key>> drawnBefore_;
+    std::vector<std::pair<Place, Key>> drawnNow_;
     Fonts fonts_;  // texts rendered at once
 
     // The worker's side: keys asked for (in order) and surfaces rendered, under mutex_.

@@ -336,7 +336,7 @@ void Window::onWindowEvent(const SDL_Event& e, WindowEvents& events) {
 
 WindowEvents Window::pollEvents() {
     // The last frame left out a picture whose copy, or a text that, is being made: the next
-    // one shows it.
+    // one shows it, drawn whole, or where the texts go.
     if (redraw_ != nullptr && sdl_->waitingForCopies()) {
         redraw_->invalidate();
     } else if (redraw_ != nullptr && sdl_->leftOut()) {

@@ -213,6 +213,8 @@ struct Scene {
     float shipX = 30, shipY = 30;           // an upright picture scaled up
     float spin = 0;                         // a turned one
     float bannerX = 20;                     // a picture reaching past the left edge
+    std::shared_ptr<const platform::Image> bannerPixels;  // shared: drawn from its scaled copy
+    float blipX = 0;                        // a small fill drawn after the ship (0: none)
     std::string score = "SCORE 10";
     std::optional<platform::PixelRect> clip;  // over the ship
     Sheet sheet = Sheet::None;
@@ -231,11 +233,14 @@ void drawScene(Renderer& r, const Scene& s) {
     q.centerX = 48, q.centerY = 40, q.width = 40, q.height = 28;
     r.draw(q);  // a backdrop SDL scales in place
     q.centerX = s.bannerX, q.centerY = 62, q.width = 70, q.height = 12;
+    q.pixels = s.bannerPixels;
     r.draw(q);
+    q.pixels = nullptr;
     r.setClip(s.clip);
     q.centerX = s.shipX, q.centerY = s.shipY, q.width = 12, q.height = 12;
     r.draw(q);
     r.setClip(std::nullopt);
+    if (s.blipX > 0) r.fillRect(s.blipX, 60, 4, 4, {0.2f, 0.9f, 0.2f, 1});
     q.texture = 2;
     q.centerX = 70, q.centerY = 20, q.width = 14, q.height = 10, q.angleDegrees = s.spin;
     r.draw(q);
@@ -294,9 +299,12 @@ TEST(RedrawOnChangeTest, AFrameDrawnWhereItChangedShowsWhatDrawingItWholeShows) 
         {"a clip came over the ship", [](Scene& s) { s.clip = platform::PixelRect{60, 20, 8, 9}; }, Drawn::InPart},
         {"the clip moved", [](Scene& s) { s.clip = platform::PixelRect{64, 25, 12, 12}; }, Drawn::InPart},
         {"the clip went", [](Scene& s) { s.clip.reset(); }, Drawn::InPart},
+        {"the ship came over the banner", [](Scene& s) { s.shipX = 12, s.shipY = 62; }, Drawn::InPart},
+        // The banner's copy is cut to the damage: the ship over it lies outside and is not drawn.
+        {"a small fill came beside it", [](Scene& s) { s.blipX = 40; }, Drawn::InPart},
+        {"the fill moved", [](Scene& s) { s.blipX = 44; }, Drawn::InPart},
         {"after the target was spoilt", [](Scene&) {}, Drawn::Whole, true},
-        // It reaches the ship, and with it the backdrop: held whole, that is most of the screen.
-        {"a panel came over the score", [](Scene& s) { s.panel = true; }, Drawn::Whole},
+        {"a panel came over the score", [](Scene& s) { s.panel = true; }, Drawn::InPart},
         {"the score changed under it", [](Scene& s) { s.score = "SCORE 1250"; }, Drawn::InPart},
         {"a picture came", [](Scene& s) { s.sheet = Sheet::Drawn; }, Drawn::InPart},
         {"it was destroyed between frames", [](Scene&) {}, Drawn::Whole, false, true},
@@ -327,6 +335,7 @@ TEST(RedrawOnChangeTest, AFrameDrawnWhereItChangedShowsWhatDrawingItWholeShows) 
         ASSERT_EQ(r->createTexture(sprite(4, 4, 200)), 2);
     }
     Scene scene;
+    scene.bannerPixels = std::make_shared<const platform::Image>(sprite(5, 7, 255));
     for (const Step& step : steps) {
         step.change(scene);
         if (step.destroySheet) {

@@ -341,6 +341,46 @@ TEST(SoftwareTexts, TextsRenderedOnAWorkerComeInALaterFrameWithTheSamePixels) {
     }
 }
 
+// A label whose string changes while its new text is being rendered keeps showing the one
+// it showed at that place in the frame before; a text at another place has no stand-in.
+TEST(SoftwareTexts, ATextChangingInPlaceShowsTheLastOneUntilTheNewOneIsRendered) {
+    Target onWorker(SDL_PIXELFORMAT_RGB888, Making::OnWorker);
+    auto frame = [](Target& t, const char* text, float x) {
+        t.renderer->clear({0, 0, 0, 1});
+        t.renderer->drawText(text, x, 20, 12, {1, 1, 1, 1}, platform::TextAlign::Center);
+    };
+    auto drawnAtOnce = [&](const char* text, float x) {
+        Target atOnce(SDL_PIXELFORMAT_RGB888);
+        if (text != nullptr) frame(atOnce, text, x);
+        else atOnce.renderer->clear({0, 0, 0, 1});
+        return atOnce.pixels();
+    };
+    frame(onWorker, "120", 30);
+    onWorker.renderer->waitForTexts();
+    frame(onWorker, "120", 30);
+    EXPECT_EQ(onWorker.pixels(), drawnAtOnce("120", 30));
+
+    struct Step {
+        const char* text;
+        float x;
+        const char* shows;  // null: nothing
+    };
+    const Step steps[] = {
+        {"130", 30, "120"},  // new at the same place: the last one stands in
+        {"140", 30, "120"},  // newer still, 130 not taken yet: the stand-in stays
+        {"150", 10, nullptr},  // elsewhere: no stand-in
+    };
+    for (const Step& step : steps) {
+        frame(onWorker, step.text, step.x);
+        EXPECT_TRUE(onWorker.renderer->leftOut()) << step.text;
+        EXPECT_EQ(onWorker.pixels(), drawnAtOnce(step.shows, 30)) << step.text;
+    }
+    onWorker.renderer->waitForTexts();
+    frame(onWorker, "150", 10);
+    EXPECT_FALSE(onWorker.renderer->leftOut());
+    EXPECT_EQ(onWorker.pixels(), drawnAtOnce("150", 10));
+}
+
 // A renderer destroyed while its worker renders texts drops them, whether none, some or all
 // of them were taken (run under ASan too).
 TEST(SoftwareTexts, ARendererDestroyedWhileTextsAreRenderedFreesThem) {
