@@ -360,17 +360,17 @@ TEST(SoftwareTexts, ATextChangingInPlaceShowsTheLastOneUntilTheNewOneIsRendered)
     frame(onWorker, "120", 30);
     EXPECT_EQ(onWorker.pixels(), drawnAtOnce("120", 30));
 
-    struct Step {
+    struct Change {
         const char* text;
         float x;
         const char* shows;  // null: nothing
     };
-    const Step steps[] = {
+    const Change changes[] = {
         {"130", 30, "120"},  // new at the same place: the last one stands in
         {"140", 30, "120"},  // newer still, 130 not taken yet: the stand-in stays
         {"150", 10, nullptr},  // elsewhere: no stand-in
     };
-    for (const Step& step : steps) {
+    for (const Change& step : changes) {
         frame(onWorker, step.text, step.x);
         EXPECT_TRUE(onWorker.renderer->leftOut()) << step.text;
         EXPECT_EQ(onWorker.pixels(), drawnAtOnce(step.shows, 30)) << step.text;
