@@ -12,6 +12,7 @@
 
 #include "platform/video/Renderer.h"
 #include "platform/video/ScaledCopies.h"
+#include "platform/video/SurfaceFill.h"
 
 namespace platform {
 
@@ -57,6 +58,8 @@ public:
         if (scaledCopies_) scaledCopies_->waitForWorker();
     }
     std::uint64_t scaledCopiesMade() const { return scaledCopies_ ? scaledCopies_->made() : 0; }
+    // Tests: the translucent fills blended straight into the output (SurfaceFill).
+    std::uint64_t surfaceFills() const { return surfaceFill_ ? surfaceFill_->fillsDrawn() : 0; }
 
 private:
     // A texture: SDL's, or (software renderer, shared pixels) the pixels it is made of when
@@ -81,6 +84,8 @@ private:
     SDL_Surface* surface_;
     // SDL's software renderer only: copies of pictures drawn past the output's edge.
     std::unique_ptr<ScaledCopies> scaledCopies_;
+    // SDL's software renderer only: translucent fills blended into the output.
+    std::unique_ptr<SurfaceFill> surfaceFill_;
     std::optional<PixelRect> clip_;
     std::unordered_map<TextureId, Texture> textures_;
     TextureId nextTexture_ = 1;
