@@ -26,13 +26,14 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/video/Making.h"
 #include "platform/video/Renderer.h"
 
 namespace platform {
 
 class ScaledCopies {
 public:
-    enum class Making { AtOnce, OnWorker };
+    using Making = platform::Making;
 
     // `targetFormat`: the pixel format of the renderer's output; opaque copies are kept in
     // it, so that drawing one is a plain copy of memory.

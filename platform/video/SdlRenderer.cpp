@@ -4,16 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/Log.h"
 
 namespace platform {
 namespace {
-
-// Debian's fonts-dejavu-core.
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr std::size_t kTextCacheSize = 256;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -22,6 +19,27 @@ Uint32 outputFormat(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (surface != nullptr) return surface->format->format;
     SDL_Window* window = SDL_RenderGetWindow(renderer);
     return window != nullptr ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+}
+
+// Copies `source` of `from` to `destination` (the same size) of `to`, both surfaces of one
+// 32-bit format: a plain copy of memory a row at a time. SDL's own blit copies unaligned rows
+// (a sheet sliding sideways starts its rows anywhere) eight bytes at a time, at a third of
+// memcpy's speed: 5 ms a frame for a 1080 x 1920 window.
+void copyRows(SDL_Surface* from, SDL_Rect source, SDL_Surface* to, SDL_Rect destination) {
+    SDL_Rect bounds{0, 0, to->w, to->h};
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&destination, &bounds, &shown)) return;
+    source.x += shown.x - destination.x;
+    source.y += shown.y - destination.y;
+    if (source.x < 0 || source.y < 0 || source.x + shown.w > from->w || source.y + shown.h > from->h) return;
+    const bool locked = SDL_MUSTLOCK(to) && SDL_LockSurface(to) == 0;
+    const auto rowBytes = static_cast<std::size_t>(shown.w) * 4;
+    for (int row = 0; row < shown.h; ++row) {
+        const auto* in = static_cast<const Uint8*>(from->pixels) + (source.y + row) * from->pitch + source.x * 4;
+        auto* out = static_cast<Uint8*>(to->pixels) + (shown.y + row) * to->pitch + shown.x * 4;
+        std::memcpy(out, in, rowBytes);
+    }
+    if (locked) SDL_UnlockSurface(to);
 }
 
 void initTtf() {
@@ -34,7 +52,7 @@ void initTtf() {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, ScaledCopies::Making making)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Making making)
     : renderer_(renderer), surface_(surface) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
@@ -43,15 +61,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, ScaledCop
         surfaceFill_ = std::make_unique<SurfaceFill>();
     }
     initTtf();
+    texts_ = std::make_unique<TextCache>(renderer_, making);
 }
 
 SdlRenderer::~SdlRenderer() {
     scaledCopies_.reset();  // waits for the copies being made
-    for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
+    texts_.reset();
     for (auto& [id, texture] : textures_) {
         if (texture.sdl != nullptr) SDL_DestroyTexture(texture.sdl);
     }
-    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
@@ -119,10 +137,7 @@ void SdlRenderer::destroyTexture(TextureId id) {
 
 void SdlRenderer::clear(Tint color) {
     if (scaledCopies_) scaledCopies_->newFrame();
-    newTextsThisFrame_ = 0;
-    textsLeftOut_ = false;
-    textsWaiting_.swap(textsLeftOutNow_);
-    textsLeftOutNow_.clear();
+    texts_->newFrame();
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
     SDL_RenderClear(renderer_);
 }
@@ -161,6 +176,12 @@ void SdlRenderer::drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, U
     SDL_Surface* target = output();
     if (target == nullptr) return;
     SDL_RenderFlush(renderer_);
+    const bool plain = copy.opaque && alpha == 255 && channel(quad.tint.r) == 255 && channel(quad.tint.g) == 255 &&
+                       channel(quad.tint.b) == 255;
+    if (plain && copy.surface->format->format == target->format->format && target->format->BytesPerPixel == 4) {
+        copyRows(copy.surface, copy.source, target, copy.destination);
+        return;
+    }
     SDL_SetSurfaceColorMod(copy.surface, channel(quad.tint.r), channel(quad.tint.g), channel(quad.tint.b));
     SDL_SetSurfaceAlphaMod(copy.surface, alpha);
     // Opaque pixels at full alpha blend to themselves: a plain copy is the same.
@@ -197,60 +218,17 @@ void SdlRenderer::fillRect(float x, float y, float w, float h, Tint color) {
     if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-TTF_Font* SdlRenderer::font(int pixelHeight) {
-    auto it = fonts_.find(pixelHeight);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(kFontPath, pixelHeight);
-    if (f == nullptr) Log::error("platform", std::string("cannot open font ") + kFontPath + ": " + TTF_GetError());
-    fonts_[pixelHeight] = f;
-    return f;
-}
-
-void SdlRenderer::trimTextCache() {
-    while (texts_.size() > kTextCacheSize) {
-        auto oldest = std::min_element(texts_.begin(), texts_.end(),
-                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
-        SDL_DestroyTexture(oldest->second.texture);
-        texts_.erase(oldest);
-    }
-}
-
 void SdlRenderer::drawText(const std::string& text, float x, float y, float pixelHeight, Tint color,
                            TextAlign align) {
     if (text.empty() || pixelHeight < 1) return;
     int size = std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, 512);
-    auto key = std::make_pair(text, size);
-    auto it = texts_.find(key);
-    if (it == texts_.end()) {
-        if (newTextsPerFrame_ > 0 && newTextsThisFrame_ >= newTextsPerFrame_ &&
-            std::find(textsWaiting_.begin(), textsWaiting_.end(), key) == textsWaiting_.end()) {
-            textsLeftOut_ = true;
-            textsLeftOutNow_.push_back(key);
-            return;
-        }
-        ++newTextsThisFrame_;
-        TTF_Font* f = font(size);
-        if (f == nullptr) return;
-        // Rendered white; the colour is applied as a modulation so one texture serves all tints.
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (surface == nullptr) return;
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        // Marked used before the cache is trimmed, so that the trim evicts an older text and
-        // never the one being drawn (a new entry marked 0 was the oldest of all).
-        CachedText cached{texture, surface->w, surface->h, ++useCounter_};
-        SDL_FreeSurface(surface);
-        if (texture == nullptr) return;
-        texts_.emplace(key, cached);
-        trimTextCache();
-        it = texts_.find(key);
-    } else {
-        it->second.lastUsed = ++useCounter_;
-    }
-    SDL_Texture* texture = it->second.texture;
+    const TextCache::Text* rendered = texts_->find(text, size, {x, y, static_cast<int>(align)});
+    if (rendered == nullptr) return;  // being rendered on the worker, or it cannot be
+    SDL_Texture* texture = rendered->texture;
     SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
     SDL_SetTextureAlphaMod(texture, channel(color.a));
-    float w = static_cast<float>(it->second.w);
-    float h = static_cast<float>(it->second.h);
+    float w = static_cast<float>(rendered->w);
+    float h = static_cast<float>(rendered->h);
     float left = align == TextAlign::Left ? x : align == TextAlign::Center ? x - w * 0.5f : x - w;
     SDL_FRect dst{left, y - h * 0.5f, w, h};
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);

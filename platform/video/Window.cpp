@@ -16,9 +16,6 @@
 namespace platform {
 namespace {
 
-// New texts a window renders in one frame at most (SdlRenderer::limitNewTextsPerFrame).
-constexpr int kNewTextsPerFrame = 2;
-
 struct PadButtonName {
     SDL_GameControllerButton button;
     const char* name;
@@ -143,10 +140,9 @@ Window::Window(const std::string& title, const WindowPlacement& placement, Rende
         Log::info("platform", std::string("renderer ") + (info.name != nullptr ? info.name : "?") + (vsync_ ? ", vsync" : ", no vsync") +
                   ", display refresh " + std::to_string(refreshRate()) + " Hz" + (why.empty() ? "" : " (" + why + ")"));
     }
-    // Scaled copies of pictures past the window's edge are made on a worker, off the frame.
-    auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr, ScaledCopies::Making::OnWorker);
-    // A panel's new texts are rendered two a frame, so that no frame stalls on a dozen.
-    sdlRenderer->limitNewTextsPerFrame(kNewTextsPerFrame);
+    // Texts, and scaled copies of pictures past the window's edge, are made on workers, off
+    // the frame.
+    auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr, Making::OnWorker);
     sdl_ = sdlRenderer.get();
     if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         // The window's surface keeps its picture between presents: a frame that repeats the
@@ -339,8 +335,8 @@ void Window::onWindowEvent(const SDL_Event& e, WindowEvents& events) {
 }
 
 WindowEvents Window::pollEvents() {
-    // The last frame left out a picture whose copy is being made, or a text past its
-    // allowance: the next one shows it.
+    // The last frame left out a picture whose copy, or a text that, is being made: the next
+    // one shows it.
     if (redraw_ != nullptr && sdl_->leftOut()) redraw_->invalidate();
     WindowEvents events;
     SDL_Event e;

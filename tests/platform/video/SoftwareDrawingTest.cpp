@@ -428,38 +428,90 @@ INSTANTIATE_TEST_SUITE_P(Outputs, SoftwareFillTest,
                                            FillOutput{"RGBA32", SDL_PIXELFORMAT_RGBA32, false, false}),
                          [](const ::testing::TestParamInfo<FillOutput>& p) { return std::string(p.param.name); });
 
-// A window renders at most so many new texts a frame: a frame of five new texts shows two and
-// says it left some out, and the next frame shows every one (a text left out is rendered in
-// the next frame whatever its count), the picture drawing them all at once gives.
-TEST(SoftwareTexts, NewTextsPastTheFramesAllowanceAreDrawnInTheNextFrame) {
-    Target limited(SDL_PIXELFORMAT_RGB888), all(SDL_PIXELFORMAT_RGB888);
-    limited.renderer->limitNewTextsPerFrame(2);
+// A window renders texts on a worker: a frame that asks for new ones goes without them and
+// says so, and once they are rendered the next frame is the picture drawing them at once gives.
+TEST(SoftwareTexts, TextsRenderedOnAWorkerComeInALaterFrameWithTheSamePixels) {
+    Target onWorker(SDL_PIXELFORMAT_RGB888, Making::OnWorker), atOnce(SDL_PIXELFORMAT_RGB888);
     const char* texts[] = {"ONE", "TWO", "SIX", "TEN", "NIL"};
     auto frame = [&](Target& t) {
         t.renderer->clear({0, 0, 0, 1});
         for (int i = 0; i < 5; ++i) {
-            t.renderer->drawText(texts[i], 2, 5 + 9.0f * i, 8, {1, 1, 1, 1}, platform::TextAlign::Left);
+            t.renderer->drawText(texts[i], 2, 5 + 9.0f * i, 8 + i, {1, 0.5f, 1, 0.8f}, platform::TextAlign::Left);
         }
     };
-    frame(all);
-    EXPECT_FALSE(all.renderer->leftOut());
-    const std::vector<bool> leftOut = {true, false, false};
-    for (std::size_t f = 0; f < leftOut.size(); ++f) {
-        frame(limited);
-        EXPECT_EQ(limited.renderer->leftOut(), leftOut[f]) << "frame " << f + 1;
-        EXPECT_EQ(limited.pixels() == all.pixels(), !leftOut[f]) << "frame " << f + 1;
+    frame(atOnce);
+    EXPECT_FALSE(atOnce.renderer->leftOut());
+    Target blank(SDL_PIXELFORMAT_RGB888);
+    blank.renderer->clear({0, 0, 0, 1});
+
+    frame(onWorker);
+    EXPECT_TRUE(onWorker.renderer->leftOut());
+    EXPECT_EQ(onWorker.pixels(), blank.pixels()) << "no text is rendered in the frame that asks for it";
+    onWorker.renderer->waitForTexts();
+    for (int f = 0; f < 2; ++f) {
+        frame(onWorker);
+        EXPECT_FALSE(onWorker.renderer->leftOut()) << "frame " << f + 2;
+        EXPECT_EQ(onWorker.pixels(), atOnce.pixels()) << "frame " << f + 2;
     }
-    // Five texts that change every frame: each is left out of one frame at most.
-    int shown = 0;
-    for (int f = 0; f < 4; ++f) {
-        limited.renderer->clear({0, 0, 0, 1});
-        for (int i = 0; i < 5; ++i) {
-            const std::string text = std::to_string(f / 2 * 10 + i);  // new every second frame
-            limited.renderer->drawText(text, 2, 5 + 9.0f * i, 8, {1, 1, 1, 1}, platform::TextAlign::Left);
-        }
-        shown += limited.renderer->leftOut() ? 0 : 1;
+}
+
+// A label whose string changes while its new text is being rendered keeps showing the one
+// it showed at that place in the frame before; a text at another place has no stand-in.
+TEST(SoftwareTexts, ATextChangingInPlaceShowsTheLastOneUntilTheNewOneIsRendered) {
+    Target onWorker(SDL_PIXELFORMAT_RGB888, Making::OnWorker);
+    auto frame = [](Target& t, const char* text, float x) {
+        t.renderer->clear({0, 0, 0, 1});
+        t.renderer->drawText(text, x, 20, 12, {1, 1, 1, 1}, platform::TextAlign::Center);
+    };
+    auto drawnAtOnce = [&](const char* text, float x) {
+        Target atOnce(SDL_PIXELFORMAT_RGB888);
+        if (text != nullptr) frame(atOnce, text, x);
+        else atOnce.renderer->clear({0, 0, 0, 1});
+        return atOnce.pixels();
+    };
+    frame(onWorker, "120", 30);
+    onWorker.renderer->waitForTexts();
+    frame(onWorker, "120", 30);
+    EXPECT_EQ(onWorker.pixels(), drawnAtOnce("120", 30));
+
+    struct Step {
+        const char* text;
+        float x;
+        const char* shows;  // null: nothing
+    };
+    const Step steps[] = {
+        {"130", 30, "120"},  // new at the same place: the last one stands in
+        {"140", 30, "120"},  // newer still, 130 not taken yet: the stand-in stays
+        {"150", 10, nullptr},  // elsewhere: no stand-in
+    };
+    for (const Step& step : steps) {
+        frame(onWorker, step.text, step.x);
+        EXPECT_TRUE(onWorker.renderer->leftOut()) << step.text;
+        EXPECT_EQ(onWorker.pixels(), drawnAtOnce(step.shows, 30)) << step.text;
     }
-    EXPECT_EQ(shown, 2) << "frames 2 and 4 show every text";
+    onWorker.renderer->waitForTexts();
+    frame(onWorker, "150", 10);
+    EXPECT_FALSE(onWorker.renderer->leftOut());
+    EXPECT_EQ(onWorker.pixels(), drawnAtOnce("150", 10));
+}
+
+// A renderer destroyed while its worker renders texts drops them, whether none, some or all
+// of them were taken (run under ASan too).
+TEST(SoftwareTexts, ARendererDestroyedWhileTextsAreRenderedFreesThem) {
+    enum class Before { Nothing, AnotherFrame, Waiting };
+    for (Before before : {Before::Nothing, Before::AnotherFrame, Before::Waiting}) {
+        Target onWorker(SDL_PIXELFORMAT_ARGB8888, Making::OnWorker);
+        auto frame = [&] {
+            onWorker.renderer->clear({0, 0, 0, 1});
+            for (int i = 0; i < 40; ++i) {
+                onWorker.renderer->drawText("text " + std::to_string(i), 2, 20, 10.0f + i, {1, 1, 1, 1},
+                                            platform::TextAlign::Left);
+            }
+        };
+        frame();
+        if (before == Before::AnotherFrame) frame();
+        if (before == Before::Waiting) onWorker.renderer->waitForTexts();
+    }
 }
 
 // The formats of a screenshot's surface and of X11 windows at 24 and 32 bits; copies made
