@@ -10,7 +10,7 @@ set -euo pipefail
 build_pkgs=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev
-  libcli11-dev libsqlite3-dev libmicrohttpd-dev libpq-dev libjpeg62-turbo-dev fonts-dejavu-core)
+  libcli11-dev libsqlite3-dev libmicrohttpd-dev libpq-dev libjpeg62-turbo-dev libpixman-1-dev fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libssl-dev clang libclang-rt-14-dev
   mono-runtime mono-mcs postgresql chromium nodejs npm curl dpkg-dev file)
 play_check_pkgs=(xvfb xdotool x11-apps)

@@ -58,6 +58,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Making ma
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         scaledCopies_ = std::make_unique<ScaledCopies>(outputFormat(renderer_, surface_), making);
+        surfaceFill_ = std::make_unique<SurfaceFill>();
     }
     initTtf();
     texts_ = std::make_unique<TextCache>(renderer_, making);
@@ -216,8 +217,18 @@ void SdlRenderer::drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, U
 
 void SdlRenderer::fillRect(float x, float y, float w, float h, Tint color) {
     const Uint8 alpha = channel(color.a);
+    const SDL_FRect rect{x, y, w, h};
+    // A translucent fill on the software renderer is blended straight into the output, at
+    // memory speed (SDL blends each pixel in turn); the calls before it are drawn first.
+    if (surfaceFill_ && alpha > 0 && alpha < 255) {
+        SDL_Surface* target = output();
+        if (target != nullptr && SurfaceFill::draws(*target)) {
+            SDL_RenderFlush(renderer_);
+            const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), alpha};
+            if (surfaceFill_->blend(*target, rect, drawnWithin(), c)) return;
+        }
+    }
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), alpha);
-    SDL_FRect rect{x, y, w, h};
     // An opaque colour blends to itself: filled without blending, it is the same pixels at a
     // fraction of the cost (SDL's software renderer blends each pixel of a blended fill).
     if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -251,10 +262,15 @@ void SdlRenderer::setDamage(std::optional<PixelRect> area) {
     applyClip();
 }
 
-// SDL's clip: the caller's within the damage.
+// The caller's clip within the damage.
+std::optional<PixelRect> SdlRenderer::drawnWithin() const {
+    if (!damage_) return clip_;
+    return clip_ ? intersection(*clip_, *damage_) : *damage_;
+}
+
+// SDL's clip: what is drawn within.
 void SdlRenderer::applyClip() {
-    std::optional<PixelRect> in = clip_;
-    if (damage_) in = clip_ ? intersection(*clip_, *damage_) : *damage_;
+    const std::optional<PixelRect> in = drawnWithin();
     if (!in) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

@@ -8,6 +8,7 @@
 
 #include "platform/video/Renderer.h"
 #include "platform/video/ScaledCopies.h"
+#include "platform/video/SurfaceFill.h"
 #include "platform/video/TextCache.h"
 
 namespace platform {
@@ -50,6 +51,8 @@ public:
     }
     void waitForTexts() { texts_->waitForWorker(); }
     std::uint64_t scaledCopiesMade() const { return scaledCopies_ ? scaledCopies_->made() : 0; }
+    // Tests: the translucent fills blended straight into the output (SurfaceFill).
+    std::uint64_t surfaceFills() const { return surfaceFill_ ? surfaceFill_->fillsDrawn() : 0; }
 
 private:
     // A texture: SDL's, or (software renderer, shared pixels) the pixels it is made of when
@@ -62,12 +65,15 @@ private:
     SDL_Texture* sdlTexture(Texture& texture);
     void drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, Uint8 alpha);
     SDL_Surface* output();
+    std::optional<PixelRect> drawnWithin() const;
     void applyClip();
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     // SDL's software renderer only: copies of pictures drawn past the output's edge.
     std::unique_ptr<ScaledCopies> scaledCopies_;
+    // SDL's software renderer only: translucent fills blended into the output.
+    std::unique_ptr<SurfaceFill> surfaceFill_;
     std::optional<PixelRect> clip_;    // the caller's
     std::optional<PixelRect> damage_;  // drawn within as well as within clip_
     std::unordered_map<TextureId, Texture> textures_;

@@ -1,13 +1,16 @@
 // SDL's software renderer: the shortcuts SdlRenderer takes (kept scaled copies of pictures
 // drawn past the output's edge, made at once or on a worker; opaque fills and copies without
 // blending; uploads left to the draw that needs them) leave the same pixels as SDL's own
-// drawing of the same calls, in the formats a window or a screenshot uses.
+// drawing of the same calls, in the formats a window or a screenshot uses; translucent fills
+// blended into the output by SurfaceFill cover the same pixels, each channel within a level.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -45,6 +48,18 @@ struct Target {
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<platform::SdlRenderer>(sdl, surface, making);  // owns both
     }
+    // Or over a hidden window of SDL's dummy video driver, as the game's window draws: a
+    // renderer made for a window holds its calls until a flush, and draws into the window's
+    // surface (XRGB8888).
+    struct OnWindow {};
+    explicit Target(OnWindow) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window.reset(SDL_CreateWindow("fills", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN));
+        sdl = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE);
+        surface = SDL_GetWindowSurface(window.get());  // the window's
+        renderer = std::make_unique<platform::SdlRenderer>(sdl, nullptr, Making::OnWorker);
+    }
     // As a screenshot reads them (the unused byte of a 24-bit format is no pixel's).
     std::vector<std::uint8_t> pixels() const {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
@@ -57,6 +72,7 @@ struct Target {
         renderer->fillRect(0, 0, kWidth / 2.0f, static_cast<float>(kHeight), {0.9f, 0.1f, 0.3f, 0.5f});
     }
 
+    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window{nullptr, SDL_DestroyWindow};  // after the renderer
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<platform::SdlRenderer> renderer;
@@ -314,6 +330,104 @@ TEST_P(SoftwareDrawingTest, AnOpaqueFillLeavesTheSamePixelsAsABlendedOne) {
     EXPECT_EQ(ours.pixels(), blended.pixels());
 }
 
+// Every pixel of the output set through its format: channels that differ from pixel to pixel,
+// so that the rounding of each blend shows, and in a format with alpha a varied alpha.
+void gradient(const Target& t) {
+    SDL_RenderFlush(t.sdl);
+    for (int y = 0; y < kHeight; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(t.surface->pixels) + y * t.surface->pitch);
+        for (int x = 0; x < kWidth; ++x) {
+            row[x] = SDL_MapRGBA(t.surface->format, static_cast<Uint8>(x * 4 + y), static_cast<Uint8>(y * 5 + x * 3),
+                                 static_cast<Uint8>(x * 7 + y * 11), static_cast<Uint8>(x * 3 + y * 2));
+        }
+    }
+}
+
+struct FillCase {
+    const char* what;
+    SDL_FRect rect;
+    std::optional<platform::PixelRect> clip;
+};
+
+// A surface of a pixel format, or a window.
+struct FillOutput {
+    const char* name;
+    Uint32 format;
+    bool window;
+    bool blendedHere;  // by SurfaceFill, else by SDL
+    friend void PrintTo(const FillOutput& o, std::ostream* os) { *os << o.name; }
+};
+
+class SoftwareFillTest : public ::testing::TestWithParam<FillOutput> {
+protected:
+    Target target() const {
+        return GetParam().window ? Target(Target::OnWindow{}) : Target(GetParam().format);
+    }
+};
+
+// A translucent fill leaves SDL's pixels: the same ones covered (a white fill over black
+// comes out exactly as SDL's, whatever the rounding) and every channel within one level of
+// SDL's over pixels that differ from one another. XRGB8888 and ARGB8888 (window surfaces)
+// are blended by SurfaceFill, after the calls held before it; other formats are SDL's to fill.
+TEST_P(SoftwareFillTest, ATranslucentFillCoversSdlsPixelsWithinALevel) {
+    const FillCase cases[] = {
+        {"the whole output", {0, 0, kWidth, kHeight}, std::nullopt},
+        {"fractional edges", {5.7f, 3.2f, 40.6f, 30.9f}, std::nullopt},
+        {"fractional, past the top left", {-3.6f, -2.4f, 20.3f, 15.8f}, std::nullopt},
+        {"past the bottom right", {50.5f, 40.5f, 30, 30}, std::nullopt},
+        {"far past every edge", {-1e6f, -1e6f, 2e6f, 2e6f}, std::nullopt},
+        {"under a clip", {2, 2, 60, 44}, platform::PixelRect{10, 8, 30, 20}},
+        {"under a clip partly off the output", {1.5f, 20.5f, 50, 40}, platform::PixelRect{-5, 30, 30, 40}},
+        {"under an empty clip", {0, 0, kWidth, kHeight}, platform::PixelRect{10, 10, 0, 5}},
+        {"thinner than a pixel", {20.9f, 4.5f, 0.4f, 0}, std::nullopt},
+        {"of negative size", {30.2f, 10.8f, -5, -3.5f}, std::nullopt},
+        {"wholly past the right", {70, 0, 10, 10}, std::nullopt},
+        {"wholly past the left", {-20.5f, 5, 10, 10}, std::nullopt},
+    };
+    for (const FillCase& c : cases) {
+        for (Uint8 alpha : {1, 128, 254}) {
+            SCOPED_TRACE(std::string(c.what) + ", alpha " + std::to_string(alpha));
+            Target ours = target(), sdl = target();
+            // The renderer's fill, and SDL's own of the same rectangle, colour and clip.
+            auto fill = [&](SDL_Color colour) {
+                ours.renderer->setClip(c.clip);
+                const platform::Tint tint{colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f};
+                ours.renderer->fillRect(c.rect.x, c.rect.y, c.rect.w, c.rect.h, tint);
+                ours.renderer->setClip(std::nullopt);
+                if (c.clip) {
+                    const SDL_Rect clip{c.clip->x, c.clip->y, c.clip->w, c.clip->h};
+                    SDL_RenderSetClipRect(sdl.sdl, &clip);
+                }
+                SDL_SetRenderDrawColor(sdl.sdl, colour.r, colour.g, colour.b, colour.a);
+                SDL_RenderFillRectF(sdl.sdl, &c.rect);
+                SDL_RenderSetClipRect(sdl.sdl, nullptr);
+            };
+            // Cleared (a call SDL holds until the fill draws it first), then white over black.
+            for (Target* t : {&ours, &sdl}) t->renderer->clear({0, 0, 0, 1});
+            fill({255, 255, 255, alpha});
+            ASSERT_EQ(ours.pixels(), sdl.pixels()) << "the pixels covered";
+
+            for (Target* t : {&ours, &sdl}) gradient(*t);
+            fill({230, 77, 153, alpha});
+            const std::vector<std::uint8_t> mine = ours.pixels(), theirs = sdl.pixels();
+            for (std::size_t i = 0; i < mine.size(); ++i) {
+                ASSERT_LE(std::abs(mine[i] - theirs[i]), 1) << "pixel " << i / 4 % kWidth << "," << i / 4 / kWidth
+                                                            << " channel " << i % 4;
+            }
+        }
+    }
+    Target probe = target();
+    probe.renderer->fillRect(0, 0, kWidth, kHeight, {1, 1, 1, 0.5f});
+    EXPECT_EQ(probe.renderer->surfaceFills(), GetParam().blendedHere ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SoftwareFillTest,
+                         ::testing::Values(FillOutput{"XRGB8888", SDL_PIXELFORMAT_XRGB8888, false, true},
+                                           FillOutput{"ARGB8888", SDL_PIXELFORMAT_ARGB8888, false, true},
+                                           FillOutput{"Window", 0, true, true},
+                                           FillOutput{"RGBA32", SDL_PIXELFORMAT_RGBA32, false, false}),
+                         [](const ::testing::TestParamInfo<FillOutput>& p) { return std::string(p.param.name); });
+
 // A window renders texts on a worker: a frame that asks for new ones goes without them and
 // says so, and once they are rendered the next frame is the picture drawing them at once gives.
 TEST(SoftwareTexts, TextsRenderedOnAWorkerComeInALaterFrameWithTheSamePixels) {
@@ -360,17 +474,17 @@ TEST(SoftwareTexts, ATextChangingInPlaceShowsTheLastOneUntilTheNewOneIsRendered)
     frame(onWorker, "120", 30);
     EXPECT_EQ(onWorker.pixels(), drawnAtOnce("120", 30));
 
-    struct Step {
+    struct Change {
         const char* text;
         float x;
         const char* shows;  // null: nothing
     };
-    const Step steps[] = {
+    const Change changes[] = {
         {"130", 30, "120"},  // new at the same place: the last one stands in
         {"140", 30, "120"},  // newer still, 130 not taken yet: the stand-in stays
         {"150", 10, nullptr},  // elsewhere: no stand-in
     };
-    for (const Step& step : steps) {
+    for (const Change& step : changes) {
         frame(onWorker, step.text, step.x);
         EXPECT_TRUE(onWorker.renderer->leftOut()) << step.text;
         EXPECT_EQ(onWorker.pixels(), drawnAtOnce(step.shows, 30)) << step.text;
