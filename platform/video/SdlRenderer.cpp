@@ -21,22 +21,28 @@ Uint32 outputFormat(SDL_Renderer* renderer, SDL_Surface* surface) {
     return window != nullptr ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
 }
 
+// Cuts a copy from `source` to `destination` (the same size) down to the part of the
+// destination inside `area`; false when none of it is.
+bool cutTo(const PixelRect& area, SDL_Rect& source, SDL_Rect& destination) {
+    const PixelRect part = intersection({destination.x, destination.y, destination.w, destination.h}, area);
+    if (part.empty()) return false;
+    source = SDL_Rect{source.x + part.x - destination.x, source.y + part.y - destination.y, part.w, part.h};
+    destination = SDL_Rect{part.x, part.y, part.w, part.h};
+    return true;
+}
+
 // Copies `source` of `from` to `destination` (the same size) of `to`, both surfaces of one
 // 32-bit format: a plain copy of memory a row at a time. SDL's own blit copies unaligned rows
 // (a sheet sliding sideways starts its rows anywhere) eight bytes at a time, at a third of
 // memcpy's speed: 5 ms a frame for a 1080 x 1920 window.
 void copyRows(SDL_Surface* from, SDL_Rect source, SDL_Surface* to, SDL_Rect destination) {
-    SDL_Rect bounds{0, 0, to->w, to->h};
-    SDL_Rect shown{};
-    if (!SDL_IntersectRect(&destination, &bounds, &shown)) return;
-    source.x += shown.x - destination.x;
-    source.y += shown.y - destination.y;
-    if (source.x < 0 || source.y < 0 || source.x + shown.w > from->w || source.y + shown.h > from->h) return;
+    if (!cutTo({0, 0, to->w, to->h}, source, destination)) return;
+    if (source.x < 0 || source.y < 0 || source.x + source.w > from->w || source.y + source.h > from->h) return;
     const bool locked = SDL_MUSTLOCK(to) && SDL_LockSurface(to) == 0;
-    const auto rowBytes = static_cast<std::size_t>(shown.w) * 4;
-    for (int row = 0; row < shown.h; ++row) {
+    const auto rowBytes = static_cast<std::size_t>(source.w) * 4;
+    for (int row = 0; row < source.h; ++row) {
         const auto* in = static_cast<const Uint8*>(from->pixels) + (source.y + row) * from->pitch + source.x * 4;
-        auto* out = static_cast<Uint8*>(to->pixels) + (shown.y + row) * to->pitch + shown.x * 4;
+        auto* out = static_cast<Uint8*>(to->pixels) + (destination.y + row) * to->pitch + destination.x * 4;
         std::memcpy(out, in, rowBytes);
     }
     if (locked) SDL_UnlockSurface(to);
@@ -188,13 +194,7 @@ void SdlRenderer::drawCopy(const ScaledCopies::Placed& copy, const Quad& quad, U
     // The copy is chosen by the caller's clip; the damage only cuts what of it is drawn.
     SDL_Rect source = copy.source;
     SDL_Rect destination = copy.destination;
-    if (damage_) {
-        const PixelRect part = intersection({destination.x, destination.y, destination.w, destination.h}, *damage_);
-        if (part.empty()) return;
-        source.x += part.x - destination.x, source.y += part.y - destination.y;
-        source.w = part.w, source.h = part.h;
-        destination = SDL_Rect{part.x, part.y, part.w, part.h};
-    }
+    if (damage_ && !cutTo(*damage_, source, destination)) return;
     SDL_RenderFlush(renderer_);
     const bool plain = copy.opaque && alpha == 255 && channel(quad.tint.r) == 255 && channel(quad.tint.g) == 255 &&
                        channel(quad.tint.b) == 255;

@@ -69,47 +69,52 @@ void TextCache::newFrame() {
 }
 
 const TextCache::Text* TextCache::find(const std::string& text, int pixelSize, Place place) {
-    Key key(text, pixelSize);
+    const KeyOrder::View wanted{text, pixelSize};
+    auto it = texts_.find(wanted);
+    if (it == texts_.end() && making_ == Making::OnWorker) {
+        takeRendered();
+        it = texts_.find(wanted);
+    }
     const Text* found = nullptr;
-    if (texts_.count(key) != 0) {
-        found = cached(key);
+    if (it != texts_.end()) {
+        found = use(it->second);
     } else if (making_ == Making::AtOnce) {
+        const Key key(text, pixelSize);
         found = keep(key, fonts_.render(key));
     } else {
-        takeRendered();
-        if (texts_.count(key) != 0) {
-            found = cached(key);
-        } else {
-            if (asked_.insert(key).second) {
-                {
-                    std::lock_guard lock(mutex_);
-                    queue_.push_back(key);
-                }
-                wake_.notify_one();
-            }
-            leftOut_ = true;
-            return standIn(pixelSize, place);
-        }
+        ask(Key(text, pixelSize));
+        leftOut_ = true;
+        return standIn(pixelSize, place);
     }
-    if (found != nullptr) drawnNow_.emplace_back(place, std::move(key));
+    if (found != nullptr) drawnNow_.emplace_back(place, Key(text, pixelSize));
     return found;
 }
 
-const TextCache::Text* TextCache::cached(const Key& key) {
-    Cached& entry = texts_.at(key);
+const TextCache::Text* TextCache::use(Cached& entry) {
     entry.lastUsed = ++useCounter_;
     return entry.text.texture != nullptr ? &entry.text : nullptr;
+}
+
+// Queued for the worker once, however many frames ask before it is done.
+void TextCache::ask(const Key& key) {
+    if (!asked_.insert(key).second) return;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(key);
+    }
+    wake_.notify_one();
 }
 
 // What the place showed in the frame before, kept showing (and so recorded again) until the
 // new text is rendered.
 const TextCache::Text* TextCache::standIn(int pixelSize, Place place) {
     for (const auto& [drawnAt, key] : drawnBefore_) {
-        if (drawnAt == place && key.second == pixelSize && texts_.count(key) != 0) {
-            const Text* text = cached(key);
-            if (text != nullptr) drawnNow_.emplace_back(place, key);
-            return text;
-        }
+        if (drawnAt != place || key.second != pixelSize) continue;
+        auto it = texts_.find(key);
+        if (it == texts_.end()) continue;
+        const Text* text = use(it->second);
+        if (text != nullptr) drawnNow_.emplace_back(place, key);
+        return text;
     }
     return nullptr;
 }

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -66,6 +67,17 @@ public:
     };
     using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
     using Key = std::pair<std::string, int>;
+    // Orders keys, and finds one by a string it does not own (no copy for a text drawn again).
+    struct KeyOrder {
+        using is_transparent = void;
+        using View = std::pair<std::string_view, int>;
+        static View view(const Key& key) { return {key.first, key.second}; }
+        static View view(const View& key) { return key; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return view(a) < view(b);
+        }
+    };
 
     // Fonts by pixel size, opened on first use by the thread that renders with them.
     class Fonts {
@@ -88,7 +100,8 @@ private:
         std::uint64_t lastUsed = 0;
     };
     const Text* keep(const Key& key, SurfacePtr surface);
-    const Text* cached(const Key& key);
+    const Text* use(Cached& entry);
+    void ask(const Key& key);
     const Text* standIn(int pixelSize, Place place);
     void trim();
     void takeRendered();
@@ -96,7 +109,7 @@ private:
 
     SDL_Renderer* renderer_;
     Making making_;
-    std::map<Key, Cached> texts_;
+    std::map<Key, Cached, KeyOrder> texts_;
     std::uint64_t useCounter_ = 0;
     bool leftOut_ = false;
     // The texts drawn, and where, in the frame before and in this one.
